@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace ixo {
+
+// Raccourci affiché par la page d'accueil sur macOS.
+inline constexpr std::string_view raccourciMac = "<kbd>⌘</kbd> <kbd>⇧</kbd> <kbd>E</kbd>";
+
+// Page d'accueil complète, police et logo en adresses data:, raccourci inséré sans échappement.
+std::string pageAccueil(std::string_view raccourci);
+
+// Script de l'astuce du Dock : titre en texte brut, texte en fragment HTML.
+std::string scriptBulle(std::string_view titre, std::string_view texte);
+
+}  // namespace ixo

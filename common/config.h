@@ -1,0 +1,36 @@
+#pragma once
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ixo {
+
+// L'enregistrement des réglages. Recents absent (nullopt) se distingue d'une liste vide.
+struct config {
+  std::string Last;
+  std::optional<std::vector<std::string>> Recents;
+  std::string Erreur;
+  bool operator==(const config&) const = default;
+};
+
+extern config cfg;
+extern std::mutex verrouConfig;
+
+std::string dossierAppli();
+void chargerConfig();
+void sauverConfig();  // l'appelant tient verrouConfig
+void memoriser(const std::string& nom);
+config lireConfig();
+void signalerErreur(const std::string& message);
+config oublier(const std::string& nom);
+
+std::string fichierDrapeau(std::string_view nom);
+bool drapeau(std::string_view nom);
+void poserDrapeau(std::string_view nom);
+
+// Texte exact de config.json pour un enregistrement (sans "erreur", sans saut final).
+std::string encoderConfig(const config& c);
+
+}  // namespace ixo

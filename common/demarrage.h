@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+namespace ixo {
+
+struct ArgumentsLancement {
+  std::string nom;      // dernier argument qui n'est ni un commutateur ni une option
+  bool forcer = false;  // /reset, --reset, /changer ou --changer, en toute casse
+};
+
+ArgumentsLancement argumentsLancement(int argc, const char* const* argv);
+
+// Le nom d'instance à ouvrir, ou le texte vide pour la page d'accueil.
+std::string demarrage(const std::string& nom, bool forcer);
+
+}  // namespace ixo

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/config.h"
+#include "common/erreur.h"
+
+namespace ixo {
+
+// Message posté par une page au gestionnaire « ixo ».
+struct messageJS {
+  int64_t ID = 0;
+  std::string Method;
+  std::vector<std::string> Params;  // valeurs JSON brutes, lues par param
+};
+
+// Le script de pont injecté au début de chaque document principal.
+std::string_view scriptPont();
+
+// Rien si le texte n'est pas un message décodable.
+std::optional<messageJS> decoderMessage(std::string_view texte);
+
+// La chaîne à la position index des paramètres, "" sinon.
+std::string param(const messageJS& message, size_t index);
+
+// window.__ixo&&window.__ixo.res(id,ok,json)
+std::string scriptReponse(int64_t id, bool ok, std::string_view json);
+
+// Scripts des notices de téléchargement.
+std::string scriptNoticeSucces(std::string_view titre, std::string_view texte, std::string_view action);
+std::string scriptNoticeEchec(std::string_view titre, std::string_view texte);
+
+// Forme JSON compacte des réglages donnée aux pages : "last", "recents" (ou null),
+// "erreur" seulement s'il n'est pas vide.
+std::string jsonConfigPage(const config& c);
+
+// Envoie une réponse par la fonction d'évaluation de la coquille ; rien pour l'id 0.
+// Un échec voyage toujours comme chaîne JSON (le message).
+using EvalJS = std::function<void(const std::string& script)>;
+using ValeurReponse = std::variant<std::string, config, Erreur>;
+void repondreJS(const EvalJS& evalJS, int64_t id, bool ok, const ValeurReponse& valeur);
+
+}  // namespace ixo

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installe ce qu'il faut pour construire, tester et lancer ixo sur Debian 12 (en root).
+# Idempotent : ne touche à apt que s'il manque quelque chose.
+set -euo pipefail
+
+paquets=(
+  build-essential cmake ninja-build pkg-config git python3
+  clang libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libutf8proc-dev liburiparser-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev
+  xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
+  xdg-user-dirs imagemagick hyperfine
+)
+
+manquants=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+done
+
+if ((${#manquants[@]})); then
+  echo "installation : ${manquants[*]}"
+  sudo_=""
+  [ "$(id -u)" -eq 0 ] || sudo_="sudo"
+  $sudo_ apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+fi

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Construit ixo de toutes les façons que la CI exige et passe tous les tests :
+# GCC, GCC + AddressSanitizer/UndefinedBehaviorSanitizer, GCC + ThreadSanitizer
+# (tests de concurrence), clang++/libc++, et les cibles libFuzzer.
+set -euo pipefail
+racine=$(cd "$(dirname "$0")/.." && pwd)
+cd "$racine"
+
+bash outils/installer.sh
+
+# Un écran pour les tests de pages et de fenêtres, s'il n'y en a pas.
+source outils/ecran.sh
+ecran_demarrer
+
+parallele=$(nproc)
+construire() {  # dossier, options cmake...
+  local dossier=$1; shift
+  cmake -S . -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dossier" -j "$parallele"
+}
+tester() {  # dossier, options ctest...
+  local dossier=$1; shift
+  ctest --test-dir "$dossier" --output-on-failure -j "$parallele" "$@"
+}
+
+echo "== GCC"
+construire build
+tester build
+
+echo "== GCC + AddressSanitizer + UndefinedBehaviorSanitizer"
+construire build-asan -DIXO_SANITISEURS=address,undefined -DIXO_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  tester build-asan -LE 'page|e2e|linux'
+
+echo "== GCC + ThreadSanitizer"
+construire build-tsan -DIXO_SANITISEURS=thread -DIXO_BENCH=OFF
+TSAN_OPTIONS=halt_on_error=1 tester build-tsan -L concurrence
+
+echo "== clang++ + libc++"
+construire build-libcxx -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DIXO_LIBCXX=ON
+tester build-libcxx -L 'unit|mac'
+
+echo "== libFuzzer"
+construire build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DIXO_FUZZ=ON \
+  -DIXO_SANITISEURS=address,undefined -DIXO_BENCH=OFF
+tester build-fuzz -L fuzz
