@@ -264,8 +264,8 @@ TEST_F(Dispatch, OuvrirEchoue) {
   const Cas cas[] = {
       // La normalisation échoue : la réponse passe quand même par la file.
       {R"(["a b"])", "Nom invalide : lettres, chiffres et tirets uniquement."},
-      {"[]", ""},        // pas d'argument : nom vide
-      {"[12]", ""},      // pas une chaîne : nom vide
+      {"[]", "Indiquez le nom de votre instance."},    // pas d'argument : nom vide
+      {"[12]", "Indiquez le nom de votre instance."},  // pas une chaîne : nom vide
       {R"(["inconnu"])", "Instance « inconnu." + D + " » introuvable. Vérifiez l'orthographe."},
   };
   for (const auto& c : cas) {
@@ -273,12 +273,9 @@ TEST_F(Dispatch, OuvrirEchoue) {
     recevoir(R"({"id":9,"method":"ouvrir","params":)" + c.params + "}", accueil);
     EXPECT_EQ(evenements(), std::vector<std::string>{});
     ASSERT_TRUE(executerProchaine()) << c.params;
-    const auto ev = evenements();
-    ASSERT_EQ(ev.size(), 1u) << c.params;
-    EXPECT_EQ(ev[0].rfind("eval " + reponse(9, false, "\""), 0), 0u) << ev[0];
-    if (!c.message.empty()) {
-      EXPECT_EQ(ev[0], "eval " + reponse(9, false, ixo::jsonChaine(c.message)) + " [last=]");
-    }
+    EXPECT_EQ(evenements(), std::vector<std::string>{"eval " + reponse(9, false, ixo::jsonChaine(c.message)) +
+                                                     " [last=]"})
+        << c.params;
   }
   // Les réglages n'ont pas été touchés.
   EXPECT_FALSE(fs::exists(fichierConfig()));
@@ -346,9 +343,12 @@ TEST_F(Dispatch, LancementImpossible) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   });
   recevoir(R"({"id":12,"method":"ouvrir","params":["acme"]})", accueil);
-  const auto ev = evenements();
-  ASSERT_EQ(ev.size(), 1u);
-  EXPECT_EQ(ev[0].rfind("eval " + reponse(12, false, "\"Impossible de v"), 0), 0u) << ev[0];
+  // Un refus en français plutôt qu'une promesse qui ne se règle jamais.
+  EXPECT_EQ(evenements(),
+            std::vector<std::string>{"eval " + reponse(12, false,
+                                                       ixo::jsonChaine("Impossible de vérifier l'instance pour le "
+                                                                       "moment. Réessayez.")) +
+                                     " [last=]"});
   EXPECT_EQ(ixo::lireConfig(), ixo::config{});
 }
 
