@@ -1,3 +1,7 @@
+// GCC 12 avec les sanitiseurs voit à tort une variable non initialisée dans <regex>.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__SANITIZE_ADDRESS__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "common/nom.h"
 
 #include <netdb.h>
