@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "common/dossiers.h"
 #include "common/json_texte.h"
@@ -59,15 +60,15 @@ std::string lireFichier(const std::string& chemin, bool& ok) {
   return contenu;
 }
 
-// Un nom de fichier temporaire à côté de config.json, que personne d'autre ne prend.
+// Un nom de fichier temporaire à côté de config.json : le processus, l'instant et un
+// compteur le rendent unique ; O_EXCL écarte ce qu'une panne aurait laissé.
 std::string nomTemporaire(const std::string& dossier) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::random_device alea;
-  std::string suffixe;
-  for (int i = 0; i < 2; ++i) {
-    for (unsigned v = alea(), k = 0; k < 8; ++k, v >>= 4) suffixe += hex[v & 0xF];
-  }
-  return joindreChemin(dossier, "." + std::string(nomFichier) + "-" + suffixe);
+  static std::atomic<unsigned> compteur{0};
+  const auto instant = std::chrono::steady_clock::now().time_since_epoch().count();
+  char suffixe[64];
+  std::snprintf(suffixe, sizeof suffixe, "-%ld-%llx-%u", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(instant), compteur++);
+  return joindreChemin(dossier, "." + std::string(nomFichier) + suffixe);
 }
 
 // Écrit le texte dans un fichier neuf puis le renomme sur config.json : un lecteur, même
