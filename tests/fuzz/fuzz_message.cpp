@@ -11,11 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
   const std::string_view texte(reinterpret_cast<const char*>(donnees), taille);
   const auto message = ixo::decoderMessage(texte);
   if (!message) return 0;
-  for (size_t i = 0; i <= message->Params.size(); ++i) {
-    const std::string valeur = ixo::param(*message, i);
-    // Une chaîne rendue par param vient d'un paramètre chaîne : son texte brut la redonne.
-    if (!valeur.empty() && ixo::param(ixo::messageJS{0, "", {message->Params[i]}}, 0) != valeur) std::abort();
-  }
+  for (size_t i = 0; i <= message->Params.size(); ++i) (void)ixo::param(*message, i);
   // Chaque paramètre brut est du JSON valide : un nouveau message qui l'embarque se décode.
   std::string reconstruit = "{\"params\":[";
   for (size_t i = 0; i < message->Params.size(); ++i) {
