@@ -17,6 +17,7 @@
     if (!document.body) return;
 
     var boite = document.createElement('div');
+    boite.id = '__ixo_bulle';
     boite.setAttribute('role', 'note');
     boite.style.cssText = [
       'all: initial', 'display: block', 'box-sizing: border-box',
