@@ -1,0 +1,97 @@
+#include "tests/page/natif.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/config.h"
+
+namespace banc {
+
+Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
+  char modele[] = "/tmp/ixo-page-XXXXXX";
+  home_ = mkdtemp(modele);
+  setenv("HOME", home_.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  {
+    std::lock_guard<std::mutex> l(ixo::verrouConfig);
+    ixo::cfg = ixo::config{};
+  }
+
+  // Le résolveur vit aussi longtemps que le dernier fil de vérification qui le tient.
+  resolveur_ = std::make_shared<Resolveur>();
+  ancien_ = ixo::remplacerResolveur([r = resolveur_](const std::string& hote) {
+    std::unique_lock<std::mutex> l(r->verrou);
+    r->reveil.wait(l, [&] { return !r->bloque; });
+    const auto i = r->hotes.find(hote);
+    return i == r->hotes.end() ? ixo::Resolution::introuvable : i->second;
+  });
+
+  coquille_.evalJS = [this](const std::string& s) { vue_.evalJS(s); };
+  coquille_.afficherAccueil = [this] {
+    etat.surAccueil = etat.documentAccueil = true;
+    webkit_web_view_load_html(vue_.vue(), page_.c_str(), nullptr);
+  };
+  coquille_.naviguer = [this](const std::string& nom) {
+    etat.surAccueil = etat.documentAccueil = false;
+    navigations.push_back(nom);
+    webkit_web_view_load_html(vue_.vue(), ("<p>instance " + nom + "</p>").c_str(), nullptr);
+  };
+  coquille_.surFilPrincipal = [](std::function<void()> f) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        +[](gpointer d) {
+          (*static_cast<std::function<void()>*>(d))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(f)), +[](gpointer d) { delete static_cast<std::function<void()>*>(d); });
+  };
+  coquille_.revelerFichier = [](const std::string&) {};
+  etat.surAccueil = etat.documentAccueil = true;
+  vue_.recevoir = [this](const std::string& corps) { ixo::recevoirMessage(coquille_, etat, corps); };
+}
+
+Natif::~Natif() {
+  vue_.recevoir = nullptr;
+  debloquer();
+  ixo::remplacerResolveur(ancien_);
+  std::error_code e;
+  std::filesystem::remove_all(home_, e);
+}
+
+void Natif::ecrireReglages(const std::string& texte) {
+  const std::string dossier = ixo::dossierAppli();
+  std::filesystem::create_directories(dossier);
+  std::ofstream(dossier + "/config.json", std::ios::binary) << texte;
+  ixo::chargerConfig();
+}
+
+std::string Natif::lireReglages() const {
+  std::ifstream f(ixo::dossierAppli() + "/config.json", std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Natif::bloquer() {
+  std::lock_guard<std::mutex> l(resolveur_->verrou);
+  resolveur_->bloque = true;
+}
+
+void Natif::debloquer() {
+  {
+    std::lock_guard<std::mutex> l(resolveur_->verrou);
+    resolveur_->bloque = false;
+  }
+  resolveur_->reveil.notify_all();
+}
+
+void Natif::repondreHote(const std::string& hote, ixo::Resolution r) {
+  std::lock_guard<std::mutex> l(resolveur_->verrou);
+  resolveur_->hotes[hote] = r;
+}
+
+}  // namespace banc
