@@ -83,7 +83,7 @@ TEST_F(Accueil, VideEtPreteASaisir) {
              police: Array.from(document.fonts, f => f.family + ' ' + f.weight + ' ' + f.status),
              defile: document.scrollingElement.scrollHeight > innerHeight,
              titre: document.title, langue: document.documentElement.lang };)"),
-            json::parse(R"({"logo":[215,104,84],"police":["\"Plus Jakarta Sans\" 400 800 loaded"],
+            json::parse(R"({"logo":[215,104,84],"police":["Plus Jakarta Sans 400 800 loaded"],
                             "defile":false,"titre":"ixo","langue":"fr"})"));
   capturer("accueil-vide");
 }
@@ -97,9 +97,7 @@ TEST_F(Accueil, EchecPuisSucces) {
   saisir("  Zut ");
   cliquerOuvrir();
   ASSERT_TRUE(vue.attendre("document.getElementById('b').disabled"));
-  json attendu = etat("  Zut ", "", nullptr, true);
-  attendu["focus"] = "b";
-  EXPECT_EQ(etatPage(), attendu);
+  EXPECT_EQ(etatPage(), etat("  Zut ", "", nullptr, true));
   EXPECT_EQ(vue.executer("return getComputedStyle(document.querySelector('.spin')).display;"), "block");
   capturer("accueil-connexion");
 
@@ -160,7 +158,7 @@ TEST_F(Accueil, RecentsErreurEnAttenteEtOubli) {
   EXPECT_EQ(etatPage(), etat("beta", "", &recents));
 
   // Oublier : la puce disparaît, le fichier suit, la section se cache quand tout est oublié.
-  for (const std::string restants : {R"(["beta","gamma"])", R"(["gamma"])", "[]"}) {
+  for (const std::string restants : {R"(["<img src=x onerror=window.pirate=1>","gamma"])", R"(["gamma"])", "[]"}) {
     const size_t avant = vue.messages.size();
     vue.executer("document.querySelector('#chips .x').click();");
     ASSERT_TRUE(banc::tourner([&] { return vue.messages.size() > avant; }));

@@ -129,6 +129,7 @@ TEST_F(Pont, NoticeRemplaceeEtSonMinuteurNeToucheQuELle) {
   EXPECT_EQ(vue.executer(lireNotice), json::parse(R"j({"nombre":1,"titre":"Fichier enregistré dans Téléchargements",
       "texte":"rapport (2).pdf","boutons":["Afficher dans le Finder","×"],"balises":0,
       "position":"fixed","z":"2147483647","fond":"rgb(13, 22, 51)","coupure":"break-all"})j"));
+  EXPECT_TRUE(vue.capturer("captures/notice.png"));
 
   vue.executer("__horloge.avancer(6000);");
   vue.evalJS(ixo::scriptNoticeEchec("Téléchargement <i>interrompu</i>", "<img src=x onerror=\"window.pirate=1\">"));
@@ -194,6 +195,7 @@ TEST_F(Bulle, UneFoisParPagePrincipaleJamaisDansUnCadre) {
       "texte":"Faites un clic droit sur l’icône ixo dans le Dock, puis Options → Garder dans le Dock.",
       "fermer":"×","dansLeCadre":0,"pontDansLeCadre":"undefined","position":"fixed"})");
   EXPECT_EQ(vue.executer(lireBulle), attendu);
+  EXPECT_TRUE(vue.capturer("captures/astuce.png"));
   // Le même script relancé dans la page ne double pas l'astuce.
   vue.executer(ixo::scriptBulle("Encore", "encore") + "; return null;");
   EXPECT_EQ(vue.executer(lireBulle), attendu);
