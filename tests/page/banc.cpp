@@ -135,7 +135,14 @@ nlohmann::json Vue::executer(const std::string& corps) {
 }
 
 bool Vue::attendre(const std::string& condition, double secondes) {
-  return tourner([&] { return executer("return !!(" + condition + ");") == true; }, secondes);
+  const gint64 echeance = g_get_monotonic_time() + static_cast<gint64>(secondes * G_USEC_PER_SEC);
+  for (;;) {
+    if (executer("return !!(" + condition + ");") == true) return true;
+    if (g_get_monotonic_time() > echeance) return false;
+    // Laisser la page et le natif avancer un peu avant de redemander.
+    const gint64 reprise = g_get_monotonic_time() + 10 * 1000;
+    tourner([&] { return g_get_monotonic_time() > reprise; });
+  }
 }
 
 void Vue::evaluer(const std::string& script) {

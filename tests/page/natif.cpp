@@ -12,8 +12,10 @@
 namespace banc {
 
 Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
-  char modele[] = "/tmp/ixo-page-XXXXXX";
-  home_ = mkdtemp(modele);
+  gchar* dossier = g_dir_make_tmp("ixo-page-XXXXXX", nullptr);
+  EXPECT_NE(dossier, nullptr);
+  home_ = dossier ? dossier : "";
+  g_free(dossier);
   setenv("HOME", home_.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
   {
@@ -59,7 +61,7 @@ Natif::~Natif() {
   debloquer();
   ixo::remplacerResolveur(ancien_);
   std::error_code e;
-  std::filesystem::remove_all(home_, e);
+  if (!home_.empty()) std::filesystem::remove_all(home_, e);
 }
 
 void Natif::ecrireReglages(const std::string& texte) {
