@@ -147,8 +147,11 @@ TEST_F(Pont, ChaqueSorteDArgumentArriveIntacte) {
   msg<void>(vue, "setAllowsBackForwardNavigationGestures:", ixo::YES);
   msg<void>(vue, "setPageZoom:", 1.25);
   msg<void>(fenetre, "setContentView:", vue);
+  // L’ordre d’évaluation des arguments varie d’un compilateur à l’autre : un envoi par
+  // instruction quand l’ordre du journal compte.
+  id source = ixo::nsStr("1");
   id script = msg<id>(msg<id>(ixo::classe("WKUserScript"), "alloc"), "initWithSource:injectionTime:forMainFrameOnly:",
-                      ixo::nsStr("1"), NSInteger{-7}, ixo::YES);
+                      source, NSInteger{-7}, ixo::YES);
 
   auto* f = sim::comme<sim::Fenetre>(s(fenetre));
   EXPECT_EQ(f->contenu.origin.x, 1.5);
