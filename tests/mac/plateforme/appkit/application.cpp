@@ -95,7 +95,19 @@ void enregistrerApplication() {
       .enregistrer();
 }
 
-void remettreApplication() { etatApp().etapes.clear(); }
+// L’objet partagé survit d’un test à l’autre ; son état repart de zéro.
+void remettreApplication() {
+  etatApp().etapes.clear();
+  if (auto* a = static_cast<Application*>(etatApp().application)) {
+    a->politique.reset();
+    a->delegue = nullptr;
+    a->menuPrincipal = nullptr;
+    a->menuFenetres = nullptr;
+    a->menuAide = nullptr;
+    a->activee = false;
+    a->demandesAttention.clear();
+  }
+}
 
 id application() { return etatApp().application; }
 

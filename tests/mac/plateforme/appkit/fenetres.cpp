@@ -145,7 +145,13 @@ void enregistrerFenetres() {
       .enregistrer();
 }
 
-void remettreFenetres() { etatF().cadresSauves.clear(); }
+// Les fenêtres d’un test précédent ne comptent plus (dernière fenêtre fermée, clé).
+void remettreFenetres() {
+  etatF().cadresSauves.clear();
+  if (id cle = etatF().cle) static_cast<Fenetre*>(cle)->cle = false;
+  etatF().cle = nullptr;
+  etatF().toutes.clear();
+}
 
 std::vector<id> fenetres() {
   std::vector<id> liste;

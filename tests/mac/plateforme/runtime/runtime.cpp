@@ -345,10 +345,15 @@ extern "C" __attribute__((visibility("hidden"))) IMP ixo_sim_chercher(id receveu
     abandonner("objc_msgSend : sélecteur invalide " + adresse(s) + " envoyé à " + adresse(receveur));
   }
   auto genre = e.vivants.find(receveur);
-  if (genre == e.vivants.end() || genre->second == Genre::bloc) {
+  if (genre == e.vivants.end()) {
     std::string nom = s->nom;
     v.unlock();
     abandonner("objc_msgSend : " + nom + " envoyé à " + adresse(receveur) + ", objet inconnu ou libéré");
+  }
+  if (genre->second == Genre::bloc) {
+    std::string nom = s->nom;
+    v.unlock();
+    abandonner("objc_msgSend : " + nom + " envoyé à un bloc ; un bloc s’appelle par sa fonction invoke");
   }
   Class c = receveur->isa;
   bool deClasse = genre->second == Genre::classe;
@@ -414,7 +419,8 @@ const char* sel_getName(SEL s) {
 }
 
 Class objc_allocateClassPair(Class superclasse, const char* nom, std::size_t extra) {
-  if (!nom || extra != 0) return nullptr;  // pas de variables d’instance ici
+  if (!nom) return nullptr;
+  if (extra != 0) abandonner("objc_allocateClassPair : variables d’instance non simulées");
   Etat& e = etat();
   std::lock_guard v(e.verrou);
   if (superclasse && (!e.vivants.count(superclasse) || superclasse->meta || !superclasse->enregistree))
