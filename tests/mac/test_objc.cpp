@@ -241,6 +241,7 @@ TEST_F(Pont, CreationDeClasse) {
           ixo::methode("applicationShouldTerminateAfterLastWindowClosed:", [](id, ixo::SEL, id) -> BOOL { return ixo::YES; }),
           ixo::methode("decision:valeur:", [](id, ixo::SEL, id bloc, NSInteger v) { ixo::appelerBloc(bloc, v); }),
           ixo::methode("zoom", [](id, ixo::SEL) -> double { return 1.5; }),
+          ixo::methode("rendu", [](id, ixo::SEL) -> id { return ixo::nsStr("rendu"); }),
       });
   ASSERT_TRUE(resultat.ok());
   id classe = resultat.valeur();
@@ -250,7 +251,10 @@ TEST_F(Pont, CreationDeClasse) {
   struct Cas {
     const char* nom;
     const char* encodage;
-  } cas[] = {{"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"}, {"decision:valeur:", "v@:@q"}, {"zoom", "d@:"}};
+  } cas[] = {{"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
+             {"decision:valeur:", "v@:@q"},
+             {"zoom", "d@:"},
+             {"rendu", "@@:"}};
   for (auto& c : cas) EXPECT_EQ(sim::encodageDe(s(classe), c.nom), c.encodage);
 
   id instance = msg<id>(classe, "new");
@@ -259,6 +263,7 @@ TEST_F(Pont, CreationDeClasse) {
   // La plateforme rappelle le programme par le trampoline, encodage vérifié.
   EXPECT_EQ(sim::appeler<sim::BOOL>(s(instance), "applicationShouldTerminateAfterLastWindowClosed:", sim::id{}), sim::YES);
   EXPECT_EQ(sim::appeler<double>(s(instance), "zoom"), 1.5);
+  EXPECT_EQ(sim::texte(sim::appeler<sim::id>(s(instance), "rendu")), "rendu");  // autolibéré, encore vivant
   sim::Bloc<NSInteger> bloc;
   sim::appeler(s(instance), "decision:valeur:", bloc.poignee(), NSInteger{1});
   EXPECT_EQ(bloc.appels(), (std::vector<std::tuple<NSInteger>>{{1}}));

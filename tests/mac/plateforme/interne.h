@@ -78,6 +78,7 @@ id allouerInstance(Class c);  // compte 1, comme alloc
 id retenir(id objet);
 void relacher(id objet);
 id autoliberer(id objet);  // abandonne sans réserve ouverte
+bool reserveOuverte();  // sur ce fil
 void ouvrirReserve(void* proprietaire);
 void viderReserve(void* proprietaire);  // vide aussi les réserves ouvertes par-dessus
 
@@ -215,8 +216,19 @@ R rappeler(id receveur, const char* nom, A... arguments) {
   SEL s = selecteur(nom);
   verifierEncodage(receveur, s, encodageMethode<R, A...>());
   VersProgramme vers;
-  ReserveLocale reserve;
-  return envoyer<R>(receveur, s, arguments...);
+  if constexpr (std::is_same_v<R, id>) {
+    id resultat;
+    {
+      ReserveLocale reserve;
+      // Un objet rendu autolibéré doit survivre à la réserve de l’appel, comme dans le
+      // vrai cadre qui le reçoit dans la sienne.
+      resultat = retenir(envoyer<R>(receveur, s, arguments...));
+    }
+    return reserveOuverte() ? autoliberer(resultat) : resultat;
+  } else {
+    ReserveLocale reserve;
+    return envoyer<R>(receveur, s, arguments...);
+  }
 }
 
 // ---- L’enveloppe : même prototype que la fonction, plus le journal et le fil.

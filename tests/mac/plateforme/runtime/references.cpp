@@ -58,6 +58,8 @@ id autoliberer(id objet) {
   return objet;
 }
 
+bool reserveOuverte() { return !pile().empty(); }
+
 void ouvrirReserve(void* proprietaire) { pile().push_back({proprietaire, {}}); }
 
 void viderReserve(void* proprietaire) {
