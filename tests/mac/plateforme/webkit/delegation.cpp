@@ -192,24 +192,22 @@ bool posterMessage(id vue, std::string_view nom, id corps, id cadre) {
   return true;
 }
 
-std::optional<NSInteger> deciderAction(id vue, id action) {
+// Décision de navigation : sans méthode chez le délégué, WebKit permet (1).
+static NSInteger decider(id vue, const char* nom, id objet) {
   id d = vueDe(vue)->delegueNavigation;
-  const char* nom = "webView:decidePolicyForNavigationAction:decisionHandler:";
   if (!repondA(d, nom)) return 1;
   Bloc<NSInteger> decision;
-  appeler(d, nom, vue, action, decision.poignee());
+  appeler(d, nom, vue, objet, decision.poignee());
   unSeulAppel(decision, nom);
   return std::get<0>(decision.appels()[0]);
 }
 
-std::optional<NSInteger> deciderReponse(id vue, id reponse) {
-  id d = vueDe(vue)->delegueNavigation;
-  const char* nom = "webView:decidePolicyForNavigationResponse:decisionHandler:";
-  if (!repondA(d, nom)) return 1;
-  Bloc<NSInteger> decision;
-  appeler(d, nom, vue, reponse, decision.poignee());
-  unSeulAppel(decision, nom);
-  return std::get<0>(decision.appels()[0]);
+NSInteger deciderAction(id vue, id action) {
+  return decider(vue, "webView:decidePolicyForNavigationAction:decisionHandler:", action);
+}
+
+NSInteger deciderReponse(id vue, id reponse) {
+  return decider(vue, "webView:decidePolicyForNavigationResponse:decisionHandler:", reponse);
 }
 
 void echecProvisoire(id vue, id erreurNS) {

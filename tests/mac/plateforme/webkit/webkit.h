@@ -124,8 +124,8 @@ id navigation();
 
 // La page poste au gestionnaire nommé ; faux si aucun n’est inscrit sous ce nom.
 bool posterMessage(id vue, std::string_view nom, id corps, id cadre = nullptr);
-std::optional<NSInteger> deciderAction(id vue, id action);      // 1 par défaut
-std::optional<NSInteger> deciderReponse(id vue, id reponse);    // 1 par défaut
+NSInteger deciderAction(id vue, id action);      // 1 par défaut
+NSInteger deciderReponse(id vue, id reponse);    // 1 par défaut
 void echecProvisoire(id vue, id erreur);
 void finirNavigation(id vue);
 id creerVue(id vue, id configuration, id action, id caracteristiques);  // nil par défaut
