@@ -12,10 +12,11 @@ struct Entree {
   const void* receveur = nullptr;
   std::string classe;     // classe du receveur (ou la classe elle-même pour +)
   bool deClasse = false;  // message envoyé à une classe
-  std::string selecteur;
+  std::string selecteur;  // ou le nom de la fonction C appelée
   std::vector<std::string> arguments;
+  bool fonction = false;  // un appel de fonction C du système (dlopen), pas un message
 
-  // « -[NSWindow setTitle:] "ixo" », « +[NSEvent modifierFlags] »
+  // « -[NSWindow setTitle:] "ixo" », « +[NSEvent modifierFlags] », « dlopen "…", 9 »
   std::string texte() const;
 };
 
@@ -25,6 +26,9 @@ std::vector<Entree> journal(std::string_view selecteur);
 // Les textes de toutes les entrées, pour comparer une suite d’un coup.
 std::vector<std::string> lignes();
 void viderJournal();
+
+// Un appel de fonction C du système simulé, noté à son rang parmi les messages.
+void noterFonction(std::string nom, std::vector<std::string> arguments);
 
 // Appelée sur le fil du receveur, à chaque entrée, hors de tout verrou de la plateforme.
 void surMessage(std::function<void(const Entree&)> espion);

@@ -22,6 +22,7 @@ struct File {
   std::mutex verrou;
   std::condition_variable depot;
   std::deque<Livraison> attente;
+  std::size_t depots = 0;
 };
 
 File& laFile() {
@@ -57,6 +58,7 @@ void performSelectorOnMainThread(id self, SEL, SEL action, id objet, BOOL attend
   {
     std::lock_guard v(f.verrou);
     f.attente.push_back(std::move(l));
+    ++f.depots;
   }
   f.depot.notify_all();
   if (attendre) fini.wait();
@@ -74,6 +76,7 @@ void remettreFil() {
   {
     std::lock_guard v(f.verrou);
     jetees.swap(f.attente);
+    f.depots = 0;
   }
   for (auto& l : jetees) {
     relacher(l.cible);
@@ -86,6 +89,12 @@ std::size_t livraisonsEnAttente() {
   File& f = laFile();
   std::lock_guard v(f.verrou);
   return f.attente.size();
+}
+
+std::size_t depots() {
+  File& f = laFile();
+  std::lock_guard v(f.verrou);
+  return f.depots;
 }
 
 bool livrer() {

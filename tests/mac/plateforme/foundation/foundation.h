@@ -78,6 +78,9 @@ std::vector<std::string> textesURL(id tableau);   // absoluteString de chaque NS
 
 // performSelectorOnMainThread: en attente de la boucle principale.
 std::size_t livraisonsEnAttente();
+// Les dépôts faits depuis la remise à zéro, livrés ou non : attendre qu’un fil ait déposé
+// sans se soucier de savoir si la boucle l’a déjà livré.
+std::size_t depots();
 bool livrer();            // une livraison, sur le fil principal ; faux s’il n’y en a pas
 std::size_t livrerTout(); // jusqu’à ce que la file soit vide, dépôts en cours de route compris
 // Attend qu’une livraison soit déposée (d’un autre fil) ; borne contre les blocages.

@@ -33,9 +33,20 @@ int& profondeur() {
 }
 
 std::string Entree::texte() const {
-  std::string t = (deClasse ? "+[" : "-[") + classe + " " + selecteur + "]";
+  std::string t = fonction ? selecteur : (deClasse ? "+[" : "-[") + classe + " " + selecteur + "]";
   for (std::size_t i = 0; i < arguments.size(); ++i) t += (i ? ", " : " ") + arguments[i];
   return t;
+}
+
+static void ajouter(Entree e) {
+  Journal& j = leJournal();
+  std::function<void(const Entree&)> espion;
+  {
+    std::lock_guard v(j.verrou);
+    j.entrees.push_back(e);
+    espion = j.espion;
+  }
+  if (espion) espion(e);
 }
 
 void noter(id receveur, SEL s, std::vector<std::string> arguments) {
@@ -45,14 +56,15 @@ void noter(id receveur, SEL s, std::vector<std::string> arguments) {
   e.classe = e.deClasse ? static_cast<Class>(receveur)->nom : receveur->isa->nom;
   e.selecteur = sel_getName(s);
   e.arguments = std::move(arguments);
-  Journal& j = leJournal();
-  std::function<void(const Entree&)> espion;
-  {
-    std::lock_guard v(j.verrou);
-    j.entrees.push_back(e);
-    espion = j.espion;
-  }
-  if (espion) espion(e);
+  ajouter(std::move(e));
+}
+
+void noterFonction(std::string nom, std::vector<std::string> arguments) {
+  Entree e;
+  e.fonction = true;
+  e.selecteur = std::move(nom);
+  e.arguments = std::move(arguments);
+  ajouter(std::move(e));
 }
 
 std::vector<Entree> journal() {

@@ -14,6 +14,7 @@ id messageFrameInfo(id self, SEL) { return comme<MessageScript>(self)->cadre.get
 
 BOOL isMainFrame(id self, SEL) { return comme<InfoCadre>(self)->principal ? YES : NO; }
 id securityOrigin(id self, SEL) { return comme<InfoCadre>(self)->origine.get(); }
+id frameRequest(id self, SEL) { return comme<InfoCadre>(self)->requete.get(); }
 
 id actionRequest(id self, SEL) { return comme<ActionNavigation>(self)->requete.get(); }
 BOOL shouldPerformDownload(id self, SEL) { return comme<ActionNavigation>(self)->telechargement ? YES : NO; }
@@ -78,6 +79,7 @@ void enregistrerDelegation() {
       .filPrincipal()
       .instance<&isMainFrame>("isMainFrame")
       .instance<&securityOrigin>("securityOrigin")
+      .instance<&frameRequest>("request")
       .enregistrer();
   Classe<ActionNavigation>("WKNavigationAction", "NSObject")
       .filPrincipal()
@@ -118,10 +120,15 @@ void enregistrerDelegation() {
 
 // ---- Objets pour les tests.
 
-id infoCadre(bool principal, id origineCadre) {
+id infoCadre(bool principal, id origineCadre, std::string_view adresse) {
   auto* c = nouveau<InfoCadre>();
   c->principal = principal;
   c->origine = origineCadre;
+  if (!adresse.empty()) {
+    auto* r = nouveau<Requete>();
+    if (id u = url(adresse)) garder(r->url, u);
+    garder(c->requete, r);
+  }
   return c;
 }
 
@@ -185,7 +192,7 @@ bool posterMessage(id vue, std::string_view nom, id corps, id cadre) {
   if (cadre)
     m->cadre = cadre;
   else
-    garder(m->cadre, infoCadre(true));
+    garder(m->cadre, infoCadre(true, nullptr, adresseDocument(vue)));
   appeler(gestionnaire, "userContentController:didReceiveScriptMessage:", static_cast<id>(controleur),
           static_cast<id>(m));
   relacher(m);

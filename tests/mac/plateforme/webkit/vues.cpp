@@ -103,10 +103,8 @@ double pageZoom(id self, SEL) { return comme<VueWeb>(self)->zoom; }
 void setPageZoom(id self, SEL, double z) { comme<VueWeb>(self)->zoom = z; }
 id vueTitle(id self, SEL) { return autoliberer(chaine(comme<VueWeb>(self)->titre)); }
 id vueURL(id self, SEL) {
-  auto* v = comme<VueWeb>(self);
-  if (v->chargements.empty()) return nullptr;
-  const Chargement& c = v->chargements.back();
-  id u = url(c.html ? (c.base.empty() ? "about:blank" : c.base) : c.contenu);
+  const std::string adresse = adresseDocument(self);
+  id u = adresse.empty() ? nullptr : url(adresse);
   return u ? autoliberer(u) : nullptr;
 }
 // Actions de la vue : leur effet est l’entrée au journal.
@@ -119,6 +117,13 @@ std::string decrireScript(id self) {
 }
 
 }  // namespace
+
+std::string adresseDocument(id vue) {
+  auto* v = comme<VueWeb>(vue);
+  if (v->chargements.empty()) return {};
+  const Chargement& c = v->chargements.back();
+  return c.html ? (c.base.empty() ? "about:blank" : c.base) : c.contenu;
+}
 
 void enregistrerVues() {
   Classe<Configuration>("WKWebViewConfiguration", "NSObject")

@@ -66,6 +66,7 @@ struct InfoCadre : ObjetSim {
   static constexpr const char* nomClasse = "WKFrameInfo";
   bool principal = true;
   Ref origine;
+  Ref requete;  // la requête du document que montre le cadre
 };
 
 struct ActionNavigation : ObjetSim {
@@ -108,7 +109,8 @@ struct ParametresPanneau : ObjetSim {
 };
 
 // ---- Objets que WebKit passe au délégué (tenus par le test).
-id infoCadre(bool principal = true, id origine = nullptr);
+// adresse : celle du document du cadre (request.URL) ; vide, le cadre n’a pas de requête.
+id infoCadre(bool principal = true, id origine = nullptr, std::string_view adresse = {});
 id origine(std::string hote, std::string protocole = "https", NSInteger port = 0);
 // adresse refusée par NSURL : requête sans URL.
 id actionNavigation(std::string_view adresse, bool telechargement = false);
@@ -122,8 +124,11 @@ id navigation();
 // être appelé une fois exactement avant le retour : sinon WebKit s’arrête, et ici aussi.
 // Sans méthode chez le délégué, WebKit fait son choix par défaut (rendu tel quel).
 
-// La page poste au gestionnaire nommé ; faux si aucun n’est inscrit sous ce nom.
+// La page poste au gestionnaire nommé ; faux si aucun n’est inscrit sous ce nom. Sans
+// cadre donné, c’est le cadre principal, qui montre le dernier document chargé dans la vue
+// (about:blank pour du HTML sans adresse de base).
 bool posterMessage(id vue, std::string_view nom, id corps, id cadre = nullptr);
+std::string adresseDocument(id vue);  // vide avant tout chargement
 NSInteger deciderAction(id vue, id action);      // 1 par défaut
 NSInteger deciderReponse(id vue, id reponse);    // 1 par défaut
 void echecProvisoire(id vue, id erreur);
