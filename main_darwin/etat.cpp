@@ -2,6 +2,14 @@
 
 namespace ixo {
 
+id appli = nil;
 id delegue = nil;
+id fenetre = nil;
+id vue = nil;
+bool surAccueil = false;
+std::string htmlAccueil;
+std::string dernierFichier;
+std::map<id, id> fenetresPopup;
+std::map<id, std::string> telechargements;
 
 }  // namespace ixo

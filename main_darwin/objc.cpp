@@ -41,7 +41,7 @@ Runtime ouvrir() {
   void* b = dlopen(cheminRuntime, RTLD_NOW | RTLD_GLOBAL);
   if (!b) {
     const char* texte = dlerror();
-    r.erreur = texte ? texte : cheminRuntime;
+    r.erreur = std::string("Impossible de charger le runtime Objective-C : ") + (texte ? texte : cheminRuntime);
     return r;
   }
   prendre(b, "objc_getClass", r.getClass, r.erreur);
@@ -80,9 +80,10 @@ std::optional<Erreur> chargerRuntime() {
 }
 
 std::optional<Erreur> chargerBibliotheque(const char* chemin) {
+  // Liaison paresseuse, symboles globaux : le mode 9 de macOS.
   if (dlopen(chemin, RTLD_LAZY | RTLD_GLOBAL)) return std::nullopt;
   const char* texte = dlerror();
-  return Erreur{texte ? texte : chemin};
+  return Erreur{std::string("Impossible de charger un cadre du système : ") + (texte ? texte : chemin)};
 }
 
 namespace detail {

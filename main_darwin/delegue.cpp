@@ -1,0 +1,84 @@
+#include "main_darwin/delegue.h"
+
+#include "main_darwin/actions.h"
+#include "main_darwin/dialogues.h"
+#include "main_darwin/etat.h"
+#include "main_darwin/file.h"
+#include "main_darwin/messages.h"
+#include "main_darwin/navigation.h"
+#include "main_darwin/popups.h"
+#include "main_darwin/telechargements.h"
+#include "main_darwin/zoom.h"
+
+namespace ixo {
+
+const std::vector<const char*>& protocolesDelegue() {
+  static const std::vector<const char*> p{"NSApplicationDelegate", "WKScriptMessageHandler", "WKNavigationDelegate",
+                                          "WKUIDelegate", "WKDownloadDelegate"};
+  return p;
+}
+
+// Chaque méthode renvoie aussitôt à la fonction qui porte la règle ; l’encodage vient du
+// prototype (@ objet ou bloc, q NSInteger, B BOOL, v rien).
+std::vector<Methode> methodesDelegue() {
+  return {
+      methode("applicationShouldTerminateAfterLastWindowClosed:",
+              [](id, SEL, id) -> BOOL { return terminerApresDerniereFenetre() ? YES : NO; }),
+      methode("ixoFile:", [](id, SEL, id) { executerFile(); }),
+      methode("changerInstance:", [](id, SEL, id) { changerInstance(); }),
+      methode("zoomAvant:", [](id, SEL, id) { zoomAvant(); }),
+      methode("zoomArriere:", [](id, SEL, id) { zoomArriere(); }),
+      methode("zoomReel:", [](id, SEL, id) { zoomReel(); }),
+      methode("aide:", [](id, SEL, id) { aide(); }),
+      methode("site:", [](id, SEL, id) { site(); }),
+      methode("userContentController:didReceiveScriptMessage:", [](id, SEL, id, id message) { recevoirScript(message); }),
+      methode("webView:decidePolicyForNavigationAction:decisionHandler:",
+              [](id, SEL, id vueWeb, id action, id decision) { deciderAction(vueWeb, action, decision); }),
+      methode("webView:decidePolicyForNavigationResponse:decisionHandler:",
+              [](id, SEL, id vueWeb, id reponse, id decision) { deciderReponse(vueWeb, reponse, decision); }),
+      methode("webView:navigationAction:didBecomeDownload:",
+              [](id, SEL, id, id, id telechargement) { suivreTelechargement(telechargement); }),
+      methode("webView:navigationResponse:didBecomeDownload:",
+              [](id, SEL, id, id, id telechargement) { suivreTelechargement(telechargement); }),
+      methode("webView:didFailProvisionalNavigation:withError:",
+              [](id, SEL, id vueWeb, id, id erreur) { echecProvisoire(vueWeb, erreur); }),
+      methode("webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:",
+              [](id, SEL, id, id configuration, id action, id caracteristiques) -> id {
+                return creerPopup(configuration, action, caracteristiques);
+              }),
+      methode("webViewDidClose:", [](id, SEL, id vueWeb) { fermerPopup(vueWeb); }),
+      methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),
+      methode("webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:",
+              [](id, SEL, id, id parametres, id, id fin) { choisirFichiers(parametres, fin); }),
+      methode("webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:",
+              [](id, SEL, id, id message, id, id fin) { alerteJS(message, fin); }),
+      methode("webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:",
+              [](id, SEL, id, id message, id, id fin) { confirmationJS(message, fin); }),
+      methode("webView:requestMediaCapturePermissionForOrigin:initiatedByFrame:type:decisionHandler:",
+              [](id, SEL, id, id origine, id, NSInteger, id decision) { permissionCapture(origine, decision); }),
+      methode("download:decideDestinationUsingResponse:suggestedFilename:completionHandler:",
+              [](id, SEL, id telechargement, id, id nom, id fin) { choisirDestination(telechargement, nom, fin); }),
+      methode("downloadDidFinish:", [](id, SEL, id telechargement) { telechargementFini(telechargement); }),
+      methode("download:didFailWithError:resumeData:",
+              [](id, SEL, id telechargement, id erreur, id) { telechargementEchoue(telechargement, erreur); }),
+  };
+}
+
+Resultat<Class> creerClasseDelegue(const char* nom) {
+  return creerClasse(nom, "NSObject", protocolesDelegue(), methodesDelegue());
+}
+
+std::optional<Erreur> enregistrerDelegue() {
+  // Le runtime refuse un nom déjà pris : la classe faite une fois sert pour tout le
+  // processus.
+  static id instance = nil;
+  if (!instance) {
+    auto c = creerClasseDelegue("IxoDelegue");
+    if (!c) return c.erreur();
+    instance = msg<id>(c.valeur(), "new");
+  }
+  delegue = instance;
+  return std::nullopt;
+}
+
+}  // namespace ixo

@@ -1,0 +1,65 @@
+#include "main_darwin/fenetres.h"
+
+#include "common/instance.h"
+#include "main_darwin/etat.h"
+
+namespace ixo {
+namespace {
+
+// Titrée (1), fermable (2), réductible (4), redimensionnable (8).
+constexpr NSUInteger styleFenetre = 15;
+constexpr NSUInteger stockageTampon = 2;
+// Largeur (2) et hauteur (16) suivent la fenêtre.
+constexpr NSUInteger suitLaFenetre = 18;
+
+}  // namespace
+
+id nouvelleFenetre(std::string_view titre, NSRect cadre) {
+  id f = msg<id>(classe("NSWindow"), "alloc");
+  f = msg<id>(f, "initWithContentRect:styleMask:backing:defer:", cadre, styleFenetre, stockageTampon, NO);
+  // Fermée par l’utilisateur, la fenêtre doit rester un objet valide : on la garde.
+  msg<void>(f, "setReleasedWhenClosed:", NO);
+  msg<void>(f, "setTitle:", nsStr(titre));
+  return f;
+}
+
+id nouvelleVue(id configuration, NSRect cadre) {
+  id v = msg<id>(classe("WKWebView"), "alloc");
+  v = msg<id>(v, "initWithFrame:configuration:", cadre, configuration);
+  msg<void>(v, "setAutoresizingMask:", suitLaFenetre);
+  msg<void>(v, "setNavigationDelegate:", delegue);
+  msg<void>(v, "setUIDelegate:", delegue);
+  msg<void>(v, "setAllowsBackForwardNavigationGestures:", YES);
+  return v;
+}
+
+void afficherAccueil() {
+  // Posé avant le chargement : un message de la page arrive toujours après.
+  surAccueil = true;
+  msg<void>(fenetre, "setTitle:", nsStr(titreAccueil));
+  msg<id>(vue, "loadHTMLString:baseURL:", nsStr(htmlAccueil), nil);
+}
+
+void naviguer(const std::string& nom) {
+  surAccueil = false;
+  msg<void>(fenetre, "setTitle:", nsStr(titreInstance(nom)));
+  id requete = msg<id>(classe("NSURLRequest"), "requestWithURL:", nsURL(adresseInstance(nom)));
+  msg<id>(vue, "loadRequest:", requete);
+}
+
+void evalJS(const std::string& script) {
+  if (!vue) return;
+  msg<void>(vue, "evaluateJavaScript:completionHandler:", nsStr(script), nil);
+}
+
+void ouvrirNavigateur(const std::string& adresse) {
+  id espace = msg<id>(classe("NSWorkspace"), "sharedWorkspace");
+  msg<BOOL>(espace, "openURL:", nsURL(adresse));
+}
+
+std::string hoteDe(id url) {
+  if (!url) return {};
+  return texteDe(msg<id>(url, "host"));
+}
+
+}  // namespace ixo

@@ -1,0 +1,26 @@
+#pragma once
+// Fenêtres et vues web, et ce que la vue principale montre : la page d’accueil ou une
+// instance, avec le titre de la fenêtre et surAccueil. Fil principal seulement.
+#include <string>
+#include <string_view>
+
+#include "main_darwin/geometrie.h"
+#include "main_darwin/objc.h"
+
+namespace ixo {
+
+// Titrée, fermable, réductible, redimensionnable ; gardée à la fermeture ; pas montrée.
+id nouvelleFenetre(std::string_view titre, NSRect cadre);
+// Suit la taille de sa fenêtre ; delegue en est le délégué de navigation et d’interface.
+id nouvelleVue(id configuration, NSRect cadre);
+
+void afficherAccueil();
+// nom : un nom d’instance déjà normalisé et accepté.
+void naviguer(const std::string& nom);
+// Sans résultat observé ; rien tant que la vue principale n’existe pas.
+void evalJS(const std::string& script);
+// L’application par défaut du système pour cette adresse (navigateur, courrier…).
+void ouvrirNavigateur(const std::string& adresse);
+std::string hoteDe(id url);  // vide pour nil ou une adresse sans hôte
+
+}  // namespace ixo

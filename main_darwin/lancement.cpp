@@ -1,0 +1,115 @@
+#include "main_darwin/lancement.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "common/accueil.h"
+#include "common/config.h"
+#include "common/demarrage.h"
+#include "common/dossiers.h"
+#include "common/instance.h"
+#include "common/pont.h"
+#include "main_darwin/delegue.h"
+#include "main_darwin/etat.h"
+#include "main_darwin/fenetres.h"
+#include "main_darwin/installation.h"
+#include "main_darwin/menus.h"
+#include "main_darwin/objc.h"
+
+namespace ixo {
+namespace {
+
+constexpr NSUInteger toucheMajuscule = 0x20000;  // NSEventModifierFlagShift
+constexpr NSInteger applicationOrdinaire = 0;    // NSApplicationActivationPolicyRegular
+constexpr NSInteger debutDocument = 0;           // WKUserScriptInjectionTimeAtDocumentStart
+constexpr NSInteger finDocument = 1;             // WKUserScriptInjectionTimeAtDocumentEnd
+constexpr NSRect cadrePrincipal{{0, 0}, {1280, 840}};
+constexpr NSSize tailleMinimale{820, 600};
+
+constexpr std::string_view titreBulle = "Gardez ixo dans le Dock";
+constexpr std::string_view texteBulle =
+    "Faites un clic droit sur l’icône ixo dans le Dock, puis <b>Options → Garder dans le Dock</b>.";
+constexpr std::string_view drapeauBulle = "astuce-dock";
+
+int echec(const Erreur& erreur) {
+  std::fprintf(stderr, "%s\n", erreur.message.c_str());
+  return EXIT_FAILURE;
+}
+
+void ajouterScript(id controleur, std::string_view source, NSInteger moment) {
+  id script = msg<id>(classe("WKUserScript"), "alloc");
+  script = msg<id>(script, "initWithSource:injectionTime:forMainFrameOnly:", nsStr(source), moment, YES);
+  msg<void>(controleur, "addUserScript:", script);
+}
+
+// La configuration de la vue principale : pont, astuce du Dock la première fois,
+// gestionnaire des messages, agent utilisateur, préférences.
+id configurationPrincipale() {
+  id configuration = msg<id>(classe("WKWebViewConfiguration"), "new");
+  id controleur = msg<id>(configuration, "userContentController");
+  ajouterScript(controleur, scriptPont(), debutDocument);
+  if (!drapeau(drapeauBulle)) {
+    ajouterScript(controleur, scriptBulle(titreBulle, texteBulle), finDocument);
+    // Posé dès l’installation de l’astuce : elle vit le temps de ce lancement seulement.
+    poserDrapeau(drapeauBulle);
+  }
+  msg<void>(controleur, "addScriptMessageHandler:name:", delegue, nsStr("ixo"));
+  msg<void>(configuration, "setApplicationNameForUserAgent:", nsStr("Version/18.0 Safari/605.1.15"));
+  id preferences = msg<id>(configuration, "preferences");
+  msg<void>(preferences, "setJavaScriptCanOpenWindowsAutomatically:", YES);
+  // Absent des systèmes plus anciens : on demande avant d’envoyer.
+  if (repond(preferences, "setElementFullscreenEnabled:")) msg<void>(preferences, "setElementFullscreenEnabled:", YES);
+  return configuration;
+}
+
+}  // namespace
+
+int lancer(int argc, const char* const* argv, const Cadres& cadres) {
+  if (auto erreur = chargerRuntime()) return echec(*erreur);
+  for (const char* chemin : {cadres.cocoa, cadres.webkit})
+    if (auto erreur = chargerBibliotheque(chemin)) return echec(*erreur);
+
+  id reserve = msg<id>(classe("NSAutoreleasePool"), "new");
+  choisirConvention(Convention::macos);
+  chargerConfig();
+  const ArgumentsLancement arguments = argumentsLancement(argc, argv);
+  // Lue avant que l’application existe : seule compte la touche tenue au lancement.
+  const NSUInteger touches = msg<NSUInteger>(classe("NSEvent"), "modifierFlags");
+  appli = msg<id>(classe("NSApplication"), "sharedApplication");
+  msg<BOOL>(appli, "setActivationPolicy:", applicationOrdinaire);
+  if (auto erreur = enregistrerDelegue()) {
+    msg<void>(reserve, "drain");
+    return echec(*erreur);
+  }
+  msg<void>(appli, "setDelegate:", delegue);
+  if (proposerInstallation()) {
+    msg<void>(reserve, "drain");
+    return EXIT_SUCCESS;
+  }
+
+  id configuration = configurationPrincipale();
+  fenetre = nouvelleFenetre(titreAccueil, cadrePrincipal);
+  msg<void>(fenetre, "setMinSize:", tailleMinimale);
+  msg<void>(fenetre, "center");
+  // Après le centrage : un cadre sauvé lors d’un lancement précédent l’emporte.
+  msg<BOOL>(fenetre, "setFrameAutosaveName:", nsStr("ixo-fenetre-principale"));
+  vue = nouvelleVue(configuration, cadrePrincipal);
+  msg<void>(fenetre, "setContentView:", vue);
+  construireMenus();
+  htmlAccueil = pageAccueil(raccourciMac);
+
+  // Peut attendre le DNS jusqu’à 6 s : la fenêtre n’est pas encore montrée.
+  const std::string nom = demarrage(arguments.nom, arguments.forcer || (touches & toucheMajuscule) != 0);
+  if (!nom.empty())
+    naviguer(nom);
+  else
+    afficherAccueil();
+  msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
+  msg<void>(appli, "activateIgnoringOtherApps:", YES);
+  msg<void>(appli, "run");
+  msg<void>(reserve, "drain");
+  return EXIT_SUCCESS;
+}
+
+}  // namespace ixo

@@ -1,0 +1,60 @@
+#include "main_darwin/messages.h"
+
+#include "main_darwin/etat.h"
+#include "main_darwin/fenetres.h"
+#include "main_darwin/file.h"
+
+namespace ixo {
+namespace {
+
+// Le Finder s’avance, le fichier choisi ; le résultat n’apprend rien de plus.
+void revelerFichier(const std::string& chemin) {
+  id texte = nsStr(chemin);
+  if (!texte) return;  // fileURLWithPath: refuse nil par une exception
+  id url = msg<id>(classe("NSURL"), "fileURLWithPath:", texte);
+  id liste = msg<id>(classe("NSArray"), "arrayWithObject:", url);
+  msg<void>(msg<id>(classe("NSWorkspace"), "sharedWorkspace"), "activateFileViewerSelectingURLs:", liste);
+}
+
+// L’adresse du document que montre le cadre ; vide si WebKit ne la donne pas.
+std::string adresseDocument(id cadre) {
+  id requete = msg<id>(cadre, "request");
+  return texteDe(msg<id>(msg<id>(requete, "URL"), "absoluteString"));
+}
+
+}  // namespace
+
+const Coquille& coquille() {
+  static const Coquille c{
+      .evalJS = evalJS,
+      .afficherAccueil = afficherAccueil,
+      .naviguer = naviguer,
+      .surFilPrincipal = surFilPrincipal,
+      .revelerFichier = revelerFichier,
+  };
+  return c;
+}
+
+void recevoirScript(id message) {
+  // Seule la vue principale parle au programme : les fenêtres surgissantes peuvent porter
+  // le même gestionnaire, leurs pages n’ont rien à demander.
+  if (!vue || msg<id>(message, "webView") != vue) return;
+  // Un cadre intérieur (publicité, contenu tiers) peut poster au gestionnaire sans avoir
+  // reçu le pont : il n’est pas la page.
+  id cadre = msg<id>(message, "frameInfo");
+  if (!vrai(cadre, "isMainFrame")) return;
+  // Le pont poste toujours une chaîne ; tout autre corps est malformé.
+  id corps = msg<id>(message, "body");
+  std::string texte;
+  if (corps && vrai(corps, "isKindOfClass:", classe("NSString"))) texte = texteDe(corps);
+  // La page d’accueil est chargée sans adresse de base : son document est about:blank.
+  // Une page d’instance revenue par l’historique alors que surAccueil est vrai ne passe
+  // donc pas pour elle.
+  EtatVue etat;
+  etat.surAccueil = surAccueil;
+  etat.documentAccueil = adresseDocument(cadre) == "about:blank";
+  etat.dernierFichier = dernierFichier;
+  recevoirMessage(coquille(), etat, texte);
+}
+
+}  // namespace ixo

@@ -1,0 +1,15 @@
+#pragma once
+// Les messages que les pages postent au gestionnaire « ixo », remis au répartiteur commun
+// avec les opérations de la coquille.
+#include "common/dispatch.h"
+#include "main_darwin/objc.h"
+
+namespace ixo {
+
+// Les opérations de la coquille macOS que le répartiteur peut demander.
+const Coquille& coquille();
+
+// message : le WKScriptMessage reçu par le délégué.
+void recevoirScript(id message);
+
+}  // namespace ixo

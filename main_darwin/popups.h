@@ -1,0 +1,12 @@
+#pragma once
+// Fenêtres surgissantes : celles que les pages demandent, leur titre et leur fermeture.
+#include "main_darwin/objc.h"
+
+namespace ixo {
+
+// La vue web de la nouvelle fenêtre, faite avec la configuration que WebKit passe, ou nil.
+id creerPopup(id configuration, id action, id caracteristiques);
+void fermerPopup(id vueWeb);
+void navigationFinie(id vueWeb);
+
+}  // namespace ixo

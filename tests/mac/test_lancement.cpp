@@ -1,0 +1,269 @@
+// Le lancement de la coquille macOS sur la plateforme simulée : l’ordre des étapes et
+// leurs valeurs, les réglages, la touche Majuscule, les cadres absents.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "common/accueil.h"
+#include "common/pont.h"
+#include "main_darwin/chemins.h"
+#include "tests/mac/scenario.h"
+
+namespace {
+
+using namespace scenario;
+
+class Lancement : public Scenario {
+ protected:
+  // Les messages qui décident de ce que montre la vue principale, dans l’ordre ; la page
+  // d’accueil rendue au démarrage, sans adresse de base, s’écrit « accueil ».
+  static std::vector<std::string> chargements() {
+    std::vector<std::string> choisies;
+    for (auto& e : sim::journal())
+      if (e.selecteur == "loadHTMLString:baseURL:")
+        choisies.push_back(e.arguments == std::vector<std::string>{sim::chaineCitee(ixo::pageAccueil(ixo::raccourciMac)), "nil"}
+                               ? "accueil"
+                               : e.texte());
+      else if (e.selecteur == "setTitle:" || e.selecteur == "loadRequest:")
+        choisies.push_back(e.texte());
+    return choisies;
+  }
+  static std::vector<std::string> accueil() {
+    return {"-[NSWindow setTitle:] \"ixo\"", "-[NSWindow setTitle:] \"ixo\"", "accueil"};
+  }
+  static std::vector<std::string> instance(const std::string& hote) {
+    return {"-[NSWindow setTitle:] \"ixo\"", "-[NSWindow setTitle:] \"ixo — " + hote + "\"",
+            "-[WKWebView loadRequest:] <NSURLRequest https://" + hote + "/>"};
+  }
+};
+
+std::string chaine(std::string_view t) { return "+[NSString stringWithUTF8String:] " + sim::chaineCitee(t); }
+
+TEST_F(Lancement, PremierLancementSansReglages) {
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+
+  const std::string d = sim::decrire(s(ixo::delegue));
+  const std::string scriptPont = sim::chaineCitee(ixo::scriptPont());
+  const std::string bulle = sim::chaineCitee(ixo::scriptBulle(
+      "Gardez ixo dans le Dock",
+      "Faites un clic droit sur l’icône ixo dans le Dock, puis <b>Options → Garder dans le Dock</b>."));
+  const std::string html = sim::chaineCitee(ixo::pageAccueil(ixo::raccourciMac));
+  // La configuration qui reçoit les scripts est celle de la vue.
+  auto controleurs = sim::journal("userContentController");
+  ASSERT_EQ(controleurs.size(), 1u);
+  const std::string configuration = sim::decrire(reinterpret_cast<sim::id>(const_cast<void*>(controleurs[0].receveur)));
+  const std::string agent = "Version/18.0 Safari/605.1.15";
+  EXPECT_EQ(sim::lignes(),
+            (std::vector<std::string>{
+                "dlopen \"" + std::string(ixo::cheminCocoa) + "\", 9",
+                "dlopen \"" + std::string(ixo::cheminWebKit) + "\", 9",
+                "+[NSAutoreleasePool new]",
+                "+[NSEvent modifierFlags]",
+                "+[NSApplication sharedApplication]",
+                "-[NSApplication setActivationPolicy:] 0",
+                "-[NSApplication setDelegate:] " + d,
+                "+[WKWebViewConfiguration new]",
+                "-[WKWebViewConfiguration userContentController]",
+                "+[WKUserScript alloc]",
+                chaine(ixo::scriptPont()),
+                "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + scriptPont + ", 0, YES",
+                "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>",
+                "+[WKUserScript alloc]",
+                "+[NSString stringWithUTF8String:] " + bulle,
+                "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + bulle + ", 1, YES",
+                "-[WKUserContentController addUserScript:] <WKUserScript 1 principal>",
+                chaine("ixo"),
+                "-[WKUserContentController addScriptMessageHandler:name:] " + d + ", \"ixo\"",
+                chaine(agent),
+                "-[WKWebViewConfiguration setApplicationNameForUserAgent:] \"" + agent + "\"",
+                "-[WKWebViewConfiguration preferences]",
+                "-[WKPreferences setJavaScriptCanOpenWindowsAutomatically:] YES",
+                "-[WKPreferences respondsToSelector:] @selector(setElementFullscreenEnabled:)",
+                "-[WKPreferences setElementFullscreenEnabled:] YES",
+                "+[NSWindow alloc]",
+                "-[NSWindow initWithContentRect:styleMask:backing:defer:] {{0, 0}, {1280, 840}}, 15, 2, NO",
+                "-[NSWindow setReleasedWhenClosed:] NO",
+                chaine("ixo"),
+                "-[NSWindow setTitle:] \"ixo\"",
+                "-[NSWindow setMinSize:] {820, 600}",
+                "-[NSWindow center]",
+                chaine("ixo-fenetre-principale"),
+                "-[NSWindow setFrameAutosaveName:] \"ixo-fenetre-principale\"",
+                "+[WKWebView alloc]",
+                "-[WKWebView initWithFrame:configuration:] {{0, 0}, {1280, 840}}, " + configuration,
+                "-[WKWebView setAutoresizingMask:] 18",
+                "-[WKWebView setNavigationDelegate:] " + d,
+                "-[WKWebView setUIDelegate:] " + d,
+                "-[WKWebView setAllowsBackForwardNavigationGestures:] YES",
+                "-[NSWindow setContentView:] " + sim::decrire(s(ixo::vue)),
+                chaine("ixo"),
+                "-[NSWindow setTitle:] \"ixo\"",
+                "+[NSString stringWithUTF8String:] " + html,
+                "-[WKWebView loadHTMLString:baseURL:] " + html + ", nil",
+                "-[NSWindow makeKeyAndOrderFront:] nil",
+                "-[NSApplication activateIgnoringOtherApps:] YES",
+                "-[NSApplication run]",
+                "-[NSAutoreleasePool drain]",
+            }));
+  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_EQ(ixo::htmlAccueil, ixo::pageAccueil(ixo::raccourciMac));
+  auto* f = sim::comme<sim::Fenetre>(s(ixo::fenetre));
+  EXPECT_TRUE(f->visible && f->cle);
+  EXPECT_EQ(f->vueContenu.get(), s(ixo::vue));
+  // L’astuce est posée dès son installation ; rien d’autre n’est écrit, rien n’est cherché.
+  EXPECT_EQ(lire(dossierAppli() / "astuce-dock"), "1");
+  EXPECT_FALSE(std::filesystem::exists(fichierConfig()));
+  EXPECT_EQ(requetes_, 0);
+}
+
+TEST_F(Lancement, AstuceDejaVueEtSystemeSansPleinEcranDElement) {
+  ecrire(dossierAppli() / "astuce-dock", "1");
+  sim::retirerMethode("WKPreferences", "setElementFullscreenEnabled:");
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+  auto scripts = sim::journal("addUserScript:");
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0].texte(), "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>");
+  EXPECT_EQ(sim::journal("respondsToSelector:").size(), 1u);
+  EXPECT_TRUE(sim::journal("setElementFullscreenEnabled:").empty());
+  // Le démarrage va jusqu’au bout.
+  EXPECT_EQ(chargements(), accueil());
+  auto fin = sim::lignes();
+  EXPECT_EQ(std::vector<std::string>(fin.end() - 3, fin.end()),
+            (std::vector<std::string>{"-[NSApplication activateIgnoringOtherApps:] YES", "-[NSApplication run]",
+                                      "-[NSAutoreleasePool drain]"}));
+}
+
+TEST_F(Lancement, InstanceMemoriseeVerifieePuisOuverte) {
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["beta","acme"]})");
+  existants_ = {"acme.ixo.example"};
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+  EXPECT_EQ(requetes_, 1);
+  EXPECT_FALSE(ixo::surAccueil);
+  EXPECT_EQ(chargements(), instance("acme.ixo.example"));
+  EXPECT_EQ(sim::comme<sim::Fenetre>(s(ixo::fenetre))->titre, "ixo — acme.ixo.example");
+  EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\",\n    \"beta\"\n  ]\n}");
+  // La décision vient après la vue et avant que la fenêtre se montre.
+  auto lignes = sim::lignes();
+  auto rang = [&](const std::string& debut) {
+    for (std::size_t i = 0; i < lignes.size(); ++i)
+      if (lignes[i].starts_with(debut)) return i;
+    return lignes.size();
+  };
+  EXPECT_LT(rang("-[NSWindow setContentView:]"), rang("-[WKWebView loadRequest:]"));
+  EXPECT_LT(rang("-[WKWebView loadRequest:]"), rang("-[NSWindow makeKeyAndOrderFront:]"));
+}
+
+TEST_F(Lancement, MajusculeOuCommutateurMontrentLAccueil) {
+  const std::string reglages = R"({"last":"acme","recents":["acme"]})";
+  struct Cas {
+    NSUInteger touches;
+    std::vector<std::string> arguments;
+    bool accueil;
+  } cas[] = {
+      {0x20000, {}, true},                  // Majuscule
+      {0x120000 | 0x100, {}, true},         // Majuscule avec Commande et d’autres bits
+      {0, {"--CHANGER"}, true},
+      {0, {"/Reset"}, true},
+      {0x100000, {}, false},                // Commande seule ne force rien
+      {0x40000, {"acme"}, false},           // Contrôle seul non plus
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.touches << " " << testing::PrintToString(c.arguments));
+    sim::reinitialiser();
+    {
+      std::lock_guard garde(ixo::verrouConfig);
+      ixo::cfg = {};
+    }
+    ecrire(fichierConfig(), reglages);
+    existants_ = {"acme.ixo.example"};
+    requetes_ = 0;
+    sim::reponses().modificateurs = c.touches;
+    ASSERT_EQ(lancer(c.arguments), EXIT_SUCCESS);
+    if (c.accueil) {
+      EXPECT_EQ(chargements(), accueil());
+      EXPECT_EQ(requetes_, 0);
+      EXPECT_EQ(lire(fichierConfig()), reglages);  // rien d’écrit
+    } else {
+      EXPECT_EQ(chargements(), instance("acme.ixo.example"));
+      EXPECT_EQ(requetes_, 1);
+    }
+    // La touche est lue avant que l’application existe.
+    auto lignes = sim::lignes();
+    EXPECT_EQ(lignes[3], "+[NSEvent modifierFlags]");
+    EXPECT_EQ(lignes[4], "+[NSApplication sharedApplication]");
+  }
+}
+
+TEST_F(Lancement, VerificationEchoueeAccueilEtMessageEnAttente) {
+  const std::string reglages = R"({"last":"acme","recents":["acme"]})";
+  ecrire(fichierConfig(), reglages);
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+  EXPECT_EQ(requetes_, 1);
+  EXPECT_EQ(chargements(), accueil());
+  EXPECT_EQ(lire(fichierConfig()), reglages);
+  const ixo::config c = ixo::lireConfig();
+  EXPECT_EQ(c.Last, "acme");
+  EXPECT_EQ(c.Erreur, "Instance « acme.ixo.example » introuvable. Vérifiez l'orthographe.");
+}
+
+TEST_F(Lancement, CadreIntrouvable) {
+  struct Cas {
+    ixo::Cadres cadres;
+    std::string absent;
+    std::vector<std::string> journal;
+  } cas[] = {
+      {{"/chemin/absent/Cocoa", ixo::cheminWebKit}, "/chemin/absent/Cocoa", {"dlopen \"/chemin/absent/Cocoa\", 9"}},
+      {{ixo::cheminCocoa, "/chemin/absent/WebKit"},
+       "/chemin/absent/WebKit",
+       {"dlopen \"" + std::string(ixo::cheminCocoa) + "\", 9", "dlopen \"/chemin/absent/WebKit\", 9"}},
+  };
+  for (const auto& c : cas) {
+    sim::reinitialiser();
+    testing::internal::CaptureStderr();
+    const int statut = lancer({}, {}, c.cadres);
+    const std::string erreur = testing::internal::GetCapturedStderr();
+    EXPECT_NE(statut, EXIT_SUCCESS);
+    EXPECT_EQ(sim::lignes(), c.journal);  // rien d’autre : ni réserve, ni application, ni fenêtre
+    EXPECT_TRUE(sim::fenetres().empty());
+    EXPECT_TRUE(erreur.starts_with("Impossible de charger un cadre du système : " + c.absent + ": ")) << erreur;
+    EXPECT_TRUE(erreur.ends_with("\n")) << erreur;
+  }
+}
+
+TEST_F(Lancement, LaDerniereFenetreFermeeTermineLApplication) {
+  EXPECT_EXIT(lancer({}, {[] { sim::fermerFenetre(s(ixo::fenetre)); }}), testing::ExitedWithCode(0), "");
+}
+
+// Dans un processus neuf (la classe n’y est pas encore créée) : sans NSObject, la classe
+// déléguée ne peut naître, et le programme s’arrête avant toute fenêtre.
+TEST(LancementSeul, ClasseDelegueImpossible) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("HOME", "/nonexistent/ixo-essai", 1);
+        ASSERT_FALSE(ixo::chargerRuntime());
+        sim::reinitialiser();
+        sim::masquerClasse("NSObject");
+        const char* argv[] = {"ixo"};
+        const int statut = ixo::lancer(1, argv);
+        const bool rien = sim::fenetres().empty() && !ixo::delegue && sim::journal("drain").size() == 1;
+        std::fflush(nullptr);
+        std::_Exit(rien ? statut : 99);
+      },
+      testing::ExitedWithCode(EXIT_FAILURE), "^Classe NSObject introuvable\\.\n$");
+}
+
+// Le vrai exécutable : il charge runtime et cadres par leurs chemins, sans y être lié,
+// démarre, et rend la main quand la boucle simulée n’a rien à faire.
+TEST_F(Lancement, ExecutableSurLaPlateformeSimulee) {
+  const std::string commande =
+      "HOME='" + maison_.string() + "' '" + IXO_MAC_EXECUTABLE + "' 2>'" + (maison_ / "erreurs").string() + "'";
+  const int brut = std::system(commande.c_str());
+  ASSERT_TRUE(WIFEXITED(brut));
+  EXPECT_EQ(WEXITSTATUS(brut), 0);
+  EXPECT_EQ(lire(maison_ / "erreurs"), "");
+  EXPECT_EQ(lire(dossierAppli() / "astuce-dock"), "1");
+  EXPECT_FALSE(std::filesystem::exists(fichierConfig()));
+}
+
+}  // namespace

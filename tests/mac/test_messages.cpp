@@ -1,0 +1,299 @@
+// Les messages des pages, par la vraie méthode du délégué, sur la plateforme simulée :
+// chaque ligne et chaque condition du répartiteur, la vérification d’« ouvrir » en
+// arrière-plan et son retour par la file du fil principal.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "common/dispatch.h"
+#include "common/json_texte.h"
+
+#include "tests/mac/scenario.h"
+
+namespace {
+
+using namespace scenario;
+using namespace std::chrono_literals;
+
+class Messages : public Scenario {
+ protected:
+  // Les vérifications lancées en arrière-plan sont comptées, puis partent sur leur fil.
+  void SetUp() override {
+    Scenario::SetUp();
+    ancienLanceur_ = ixo::remplacerLanceur([this](std::function<void()> tache) {
+      ++lancements_;
+      std::thread(std::move(tache)).detach();
+    });
+  }
+  void TearDown() override {
+    ixo::remplacerLanceur(ancienLanceur_);
+    Scenario::TearDown();
+  }
+
+  // L’application lancée ; les étapes se déroulent dans sa boucle, les livraisons de la
+  // file passant entre deux étapes.
+  void derouler(std::vector<std::function<void()>> etapes, std::vector<std::string> arguments = {}) {
+    ASSERT_EQ(lancer(std::move(arguments), std::move(etapes)), EXIT_SUCCESS);
+  }
+
+  // Ce que la page du cadre principal de la vue principale poste au gestionnaire « ixo ».
+  static void poster(std::string_view corps, sim::id cadre = nullptr) { posterObjet(sim::chaine(corps), cadre); }
+  static void posterObjet(sim::id corps, sim::id cadre = nullptr) {
+    ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", corps, cadre));
+  }
+
+  // Ce que la vue principale a montré ou évalué depuis le lancement, et ce que le Finder a
+  // révélé, dans l’ordre.
+  static std::vector<std::string> effets() {
+    std::vector<std::string> vus;
+    bool lance = false;
+    for (auto& e : sim::journal()) {
+      if (e.selecteur == "run") lance = true;
+      if (!lance) continue;
+      if (e.selecteur == "evaluateJavaScript:completionHandler:")
+        vus.push_back("script " + e.arguments[0]);
+      else if (e.selecteur == "loadHTMLString:baseURL:")
+        vus.push_back(e.arguments[0] == sim::chaineCitee(ixo::htmlAccueil) && e.arguments[1] == "nil" ? "accueil"
+                                                                                                      : e.texte());
+      else if (e.selecteur == "loadRequest:" || e.selecteur == "setTitle:" ||
+               e.selecteur == "activateFileViewerSelectingURLs:")
+        vus.push_back(e.texte());
+    }
+    return vus;
+  }
+
+  // Attend que les vérifications aient déposé n issues dans la file, livrées ou non : la
+  // boucle simulée livre les autres avant l’étape suivante. La borne évite seulement
+  // qu’une vérification perdue bloque le test.
+  static void attendreDepots(std::size_t n) {
+    const auto fin = std::chrono::steady_clock::now() + 10s;
+    while (sim::depots() < n) {
+      ASSERT_LT(std::chrono::steady_clock::now(), fin) << "vérification sans issue";
+      sim::attendreLivraison(10ms);
+    }
+  }
+
+  static std::string reponse(int id, bool ok, const std::string& json) {
+    return "script " + sim::chaineCitee("window.__ixo&&window.__ixo.res(" + std::to_string(id) + (ok ? ",true," : ",false,") +
+                                        json + ")");
+  }
+  static std::vector<std::string> accueil() { return {"-[NSWindow setTitle:] \"ixo\"", "accueil"}; }
+  static std::vector<std::string> instance(const std::string& nom) {
+    return {"-[NSWindow setTitle:] \"ixo — " + nom + ".ixo.example\"",
+            "-[WKWebView loadRequest:] <NSURLRequest https://" + nom + ".ixo.example/>"};
+  }
+  static std::vector<std::string> suite(std::initializer_list<std::vector<std::string>> parties) {
+    std::vector<std::string> t;
+    for (auto& p : parties) t.insert(t.end(), p.begin(), p.end());
+    return t;
+  }
+
+  int lancements_ = 0;  // fil principal seulement
+
+ private:
+  ixo::Lanceur ancienLanceur_;
+};
+
+const std::string erreurAcme = "Instance « acme.ixo.example » introuvable. Vérifiez l'orthographe.";
+
+// Sur la page d’accueil, après l’échec de la vérification au lancement : la page lit les
+// réglages et l’erreur une fois, oublie des noms ; tout le reste est ignoré sans réponse.
+TEST_F(Messages, SurLaPageDAccueil) {
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme","beta"]})");
+  id surgissante = nil;
+  derouler({[&] {
+    poster(R"({"id":1,"method":"config","params":[]})");
+    poster(R"({"id":2,"method":"config"})");
+    poster(R"({"id":3,"method":"oublier","params":["beta"]})");
+    poster(R"({"id":4,"method":"oublier","params":["inconnu"]})");
+    poster(R"({"id":5,"method":"oublier","params":[7]})");
+    // Noms de méthode voisins, corps indécodables, identifiant 0 : rien.
+    for (const char* corps :
+         {R"({"id":6,"method":"Config"})", R"({"id":6,"method":"ouvrir ","params":["acme"]})",
+          R"({"id":6,"method":"inconnue"})", "pas du json", "", R"([{"id":6,"method":"config"}])", "6",
+          R"({"id":"6","method":"config"})", R"({"id":6.5,"method":"config"})", R"({"id":6,"method":["config"]})",
+          R"({"id":6,"method":"config","params":{}})", R"({"id":0,"method":"config"})",
+          R"({"id":6,"method":"afficherDL"})"})
+      poster(corps);
+    // Un corps qui n’est pas une chaîne, même d’un texte valide : rien.
+    posterObjet(sim::nombre(1));
+    posterObjet(sim::tableau({sim::chaine(R"({"id":6,"method":"changer"})")}));
+    posterObjet(nullptr);
+    // Une fenêtre surgissante faite de la même configuration, un cadre intérieur : rien,
+    // pas même « changer ».
+    surgissante = msg<id>(msg<id>(ixo::classe("WKWebView"), "alloc"), "initWithFrame:configuration:",
+                          ixo::NSRect{{0, 0}, {560, 720}}, msg<id>(ixo::vue, "configuration"));
+    for (const char* corps : {R"({"id":6,"method":"config"})", R"({"id":6,"method":"changer"})"}) {
+      EXPECT_TRUE(sim::posterMessage(s(surgissante), "ixo", sim::chaine(corps)));
+      poster(corps, sim::infoCadre(false, nullptr, "about:blank"));
+    }
+    // Sans identifiant, un message est traité comme un autre, sans réponse.
+    poster(R"({"method":"oublier","params":["acme"]})");
+    poster(R"({"id":7,"method":"config"})");
+  }});
+  EXPECT_EQ(effets(),
+            (std::vector<std::string>{
+                reponse(1, true, R"({"last":"acme","recents":["acme","beta"],"erreur":)" + ixo::jsonChaine(erreurAcme) + "}"),
+                reponse(2, true, R"({"last":"acme","recents":["acme","beta"]})"),
+                reponse(3, true, R"({"last":"acme","recents":["acme"]})"),
+                reponse(4, true, R"({"last":"acme","recents":["acme"]})"),
+                reponse(5, true, R"({"last":"acme","recents":["acme"]})"),
+                reponse(7, true, R"({"last":"","recents":[]})"),
+            }));
+  EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"\",\n  \"recents\": []\n}");
+  EXPECT_TRUE(sim::fichiersReveles().empty());
+  EXPECT_EQ(lancements_, 0);
+}
+
+// « ouvrir » : la vérification part en arrière-plan, son issue revient par la file
+// (performSelectorOnMainThread: puis ixoFile:, livré par la boucle), puis l’instance est
+// mémorisée, la page reçoit l’hôte, et l’instance se charge, dans cet ordre.
+TEST_F(Messages, OuvrirDepuisLAccueil) {
+  existants_ = {"acme.ixo.example"};
+  std::vector<std::string> ordre;
+  sim::surMessage([&](const sim::Entree& e) {
+    if (e.selecteur == "performSelectorOnMainThread:withObject:waitUntilDone:") ordre.push_back("dépôt " + e.arguments[0]);
+    if (e.selecteur == "evaluateJavaScript:completionHandler:")
+      ordre.push_back(std::string("réponse, ") +
+                      (lire(fichierConfig()).find("\"acme\"") != std::string::npos ? "déjà mémorisée" : "non mémorisée"));
+    if (e.selecteur == "loadRequest:") ordre.push_back("chargement");
+  });
+  derouler({
+      [&] {
+        poster(R"({"id":1,"method":"ouvrir","params":[" https://Acme.ixo.example/ "]})");
+        EXPECT_TRUE(effets().empty());  // rien avant la livraison
+      },
+      [&] { attendreDepots(1); },
+      [&] {
+        EXPECT_FALSE(ixo::surAccueil);
+        // Depuis la page de l’instance : réglages et ouverture sont refusés sans réponse.
+        poster(R"({"id":1,"method":"config"})");
+        poster(R"({"id":2,"method":"ouvrir","params":["beta"]})");
+        poster(R"({"id":3,"method":"oublier","params":["acme"]})");
+      },
+      [&] {
+        // « changer » reste ouvert aux pages de l’instance.
+        poster(R"({"id":1,"method":"changer","params":[]})");
+        EXPECT_TRUE(ixo::surAccueil);
+      },
+  });
+  sim::surMessage(nullptr);
+  EXPECT_EQ(ordre, (std::vector<std::string>{"dépôt @selector(ixoFile:)", "réponse, déjà mémorisée", "chargement"}));
+  EXPECT_EQ(effets(), suite({{reponse(1, true, "\"acme.ixo.example\"")}, instance("acme"), accueil()}));
+  EXPECT_EQ(sim::journal("performSelectorOnMainThread:withObject:waitUntilDone:")[0].texte(),
+            "-[IxoDelegue performSelectorOnMainThread:withObject:waitUntilDone:] @selector(ixoFile:), nil, NO");
+  EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\"\n  ]\n}");
+  EXPECT_EQ(requetes_, 1);
+  EXPECT_EQ(lancements_, 1);
+}
+
+// Les échecs passent par la file comme les succès ; l’identifiant 0 ouvre sans répondre.
+TEST_F(Messages, OuvrirRefuseOuSansReponse) {
+  existants_ = {"acme.ixo.example"};
+  derouler({
+      [&] {
+        poster(R"({"id":1,"method":"ouvrir","params":["ACME!"]})");
+        poster(R"({"id":2,"method":"ouvrir","params":["zzz"]})");
+        poster(R"({"id":3,"method":"ouvrir","params":[]})");
+      },
+      [&] { attendreDepots(3); },
+      [&] {
+        EXPECT_EQ(effets().size(), 3u);
+        EXPECT_FALSE(std::filesystem::exists(fichierConfig()));
+        EXPECT_TRUE(ixo::surAccueil);
+        poster(R"({"id":0,"method":"ouvrir","params":["acme"]})");
+      },
+      [&] { attendreDepots(4); },
+  });
+  // Les deux premières réponses arrivent dans l’ordre où leurs vérifications finissent.
+  auto vus = effets();
+  ASSERT_EQ(vus.size(), 5u);
+  std::sort(vus.begin(), vus.begin() + 3);
+  EXPECT_EQ(vus, (std::vector<std::string>{
+                     reponse(1, false, "\"Nom invalide : lettres, chiffres et tirets uniquement.\""),
+                     reponse(2, false, ixo::jsonChaine("Instance « zzz.ixo.example » introuvable. Vérifiez l'orthographe.")),
+                     reponse(3, false, "\"Indiquez le nom de votre instance.\""),
+                     instance("acme")[0],
+                     instance("acme")[1],
+                 }));
+  EXPECT_EQ(requetes_, 2);  // les noms refusés ne vont pas jusqu’au DNS
+  EXPECT_EQ(ixo::lireConfig().Last, "acme");
+}
+
+// Deux « ouvrir » en vol : chacun répond sous son propre identifiant, dans la page que la
+// vue montre à ce moment ; le second succès mémorise et charge son instance à son tour.
+TEST_F(Messages, DeuxOuvrirEnVol) {
+  std::mutex verrou;
+  std::condition_variable signal;
+  std::set<std::string> demandes, liberes;
+  ixo::remplacerResolveur([&](const std::string& hote) {
+    std::unique_lock v(verrou);
+    demandes.insert(hote);
+    signal.notify_all();
+    signal.wait(v, [&] { return liberes.count(hote) != 0; });
+    return ixo::Resolution::trouve;
+  });
+  auto liberer = [&](const std::string& hote) {
+    std::unique_lock v(verrou);
+    ASSERT_TRUE(signal.wait_for(v, 10s, [&] { return demandes.size() == 2; }));
+    liberes.insert(hote);
+    signal.notify_all();
+  };
+  derouler({
+      [&] {
+        poster(R"({"id":1,"method":"ouvrir","params":["acme"]})");
+        poster(R"({"id":2,"method":"ouvrir","params":["beta"]})");
+      },
+      [&] {
+        liberer("beta.ixo.example");
+        attendreDepots(1);
+      },
+      [&] {
+        liberer("acme.ixo.example");
+        attendreDepots(2);
+      },
+  });
+  EXPECT_EQ(effets(), suite({{reponse(2, true, "\"beta.ixo.example\"")},
+                             instance("beta"),
+                             {reponse(1, true, "\"acme.ixo.example\"")},
+                             instance("acme")}));
+  EXPECT_EQ(lire(fichierConfig()),
+            "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\",\n    \"beta\"\n  ]\n}");
+}
+
+// La page d’accueil est le document about:blank de la vue principale. Revenue à une page
+// d’instance par l’historique (surAccueil reste vrai), la vue n’est plus l’accueil :
+// réglages et ouverture lui sont refusés ; « changer » et « afficherDL » restent permis.
+TEST_F(Messages, PageDInstanceRevenueParLHistorique) {
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  existants_ = {"acme.ixo.example"};
+  derouler({[&] {
+    poster(R"({"id":1,"method":"changer"})");  // depuis l’instance
+    ASSERT_TRUE(ixo::surAccueil);
+    for (const char* adresse : {"https://acme.ixo.example/", "https://ailleurs.example/about:blank", ""}) {
+      sim::id cadre = sim::infoCadre(true, nullptr, adresse);
+      poster(R"({"id":2,"method":"config"})", cadre);
+      poster(R"({"id":3,"method":"oublier","params":["acme"]})", cadre);
+      poster(R"({"id":4,"method":"ouvrir","params":["acme"]})", cadre);
+    }
+    sim::id retour = sim::infoCadre(true, nullptr, "https://acme.ixo.example/");
+    poster(R"({"id":0,"method":"afficherDL","params":[]})", retour);
+    ixo::dernierFichier = (maison_ / "Downloads/rapport (1).pdf").string();
+    poster(R"({"id":0,"method":"afficherDL","params":[]})", retour);
+    poster(R"({"id":5,"method":"changer"})", retour);
+    // Et l’accueil lui-même, une fois rechargé, est de nouveau écouté.
+    poster(R"({"id":6,"method":"config"})");
+  }});
+  const std::string fichier = "file://" + maison_.string() + "/Downloads/rapport%20(1).pdf";
+  EXPECT_EQ(effets(), suite({accueil(),
+                             {"-[NSWorkspace activateFileViewerSelectingURLs:] (<NSURL " + fichier + ">)"},
+                             accueil(),
+                             {reponse(6, true, R"({"last":"acme","recents":["acme"]})")}}));
+  EXPECT_EQ(sim::fichiersReveles(), std::vector<std::vector<std::string>>{{fichier}});
+  EXPECT_EQ(lancements_, 0);
+  EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\"\n  ]\n}");
+}
+
+}  // namespace
