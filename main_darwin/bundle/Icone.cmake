@@ -1,5 +1,5 @@
 # L’icône de l’application, faite du logo à la construction (macOS : sips et iconutil).
-# Le logo n’est pas carré : il est d’abord posé au centre d’un carré, puis décliné aux
+# Le logo n’est pas carré : il est d’abord posé au centre d’un carré blanc, puis décliné aux
 # tailles qu’iconutil attend.
 # Entrées : LOGO (PNG), DOSSIER (dossier de travail), SORTIE (fichier .icns).
 file(REMOVE_RECURSE ${DOSSIER})
@@ -7,15 +7,15 @@ set(_jeu ${DOSSIER}/ixo.iconset)
 file(MAKE_DIRECTORY ${_jeu})
 set(_carre ${DOSSIER}/carre.png)
 execute_process(COMMAND sips -g pixelWidth -g pixelHeight ${LOGO} OUTPUT_VARIABLE _mesures COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX MATCH "pixelWidth: ([0-9]+)" _ ${_mesures})
+string(REGEX MATCH "pixelWidth: ([0-9]+)" _ "${_mesures}")
 set(_largeur ${CMAKE_MATCH_1})
-string(REGEX MATCH "pixelHeight: ([0-9]+)" _ ${_mesures})
+string(REGEX MATCH "pixelHeight: ([0-9]+)" _ "${_mesures}")
 set(_hauteur ${CMAKE_MATCH_1})
 set(_cote ${_largeur})
 if(_hauteur GREATER _cote)
   set(_cote ${_hauteur})
 endif()
-execute_process(COMMAND sips --padToHeightWidth ${_cote} ${_cote} ${LOGO} --out ${_carre}
+execute_process(COMMAND sips --padToHeightWidth ${_cote} ${_cote} --padColor FFFFFF ${LOGO} --out ${_carre}
   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 foreach(_taille 16 32 128 256 512)
   math(EXPR _double "${_taille} * 2")
