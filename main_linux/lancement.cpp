@@ -28,7 +28,12 @@ WebKitNetworkSession* sessionPersistante() {
   // Persistante : les cookies de connexion à l'instance survivent au redémarrage.
   const std::string donnees = joindreChemin(g_get_user_data_dir(), "ixo");
   const std::string cache = joindreChemin(g_get_user_cache_dir(), "ixo");
-  return webkit_network_session_new(donnees.c_str(), cache.c_str());
+  WebKitNetworkSession* session = webkit_network_session_new(donnees.c_str(), cache.c_str());
+  // Sans stockage déclaré, WebKitGTK garde les cookies en mémoire seulement.
+  const std::string cookies = joindreChemin(donnees, "cookies.sqlite");
+  webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session), cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return session;
 }
 
 WebKitSettings* reglagesVues() {
