@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -69,8 +70,10 @@ void demanderAttention();
 gboolean dialogueScript_cb(WebKitWebView* v, WebKitScriptDialog* dialogue, gpointer);
 gboolean choixFichier_cb(WebKitWebView* v, WebKitFileChooserRequest* requete, gpointer);
 gboolean permission_cb(WebKitWebView* v, WebKitPermissionRequest* requete, gpointer);
-// Boîte modale bloquante (démarrage seulement) : rend la position du bouton choisi.
-int alerteModale(const std::string& titre, const std::string& texte, std::initializer_list<const char*> boutons);
+// Boîte « ixo » modale pour parent ; suite reçoit la position du bouton choisi (fermée sans
+// bouton : le dernier, le refus).
+void alerte(GtkWindow* parent, const std::string& titre, const std::string& texte,
+            std::initializer_list<const char*> boutons, std::function<void(int bouton)> suite);
 
 // menus.cpp
 void construireMenus();

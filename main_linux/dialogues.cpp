@@ -65,16 +65,9 @@ std::string texteCapture(WebKitUserMediaPermissionRequest* r, const std::string&
 
 }  // namespace
 
-int alerteModale(const std::string& titre, const std::string& texte, std::initializer_list<const char*> boutons) {
-  std::vector<std::string> b(boutons.begin(), boutons.end());
-  int choix = -1;
-  g_autoptr(GMainLoop) boucle = g_main_loop_new(nullptr, FALSE);
-  demander(nullptr, titre, texte, b, [&](int bouton) {
-    choix = bouton;
-    g_main_loop_quit(boucle);
-  });
-  g_main_loop_run(boucle);
-  return choix;
+void alerte(GtkWindow* parent, const std::string& titre, const std::string& texte,
+            std::initializer_list<const char*> boutons, std::function<void(int bouton)> suite) {
+  demander(parent, titre, texte, std::vector<std::string>(boutons.begin(), boutons.end()), std::move(suite));
 }
 
 gboolean dialogueScript_cb(WebKitWebView* v, WebKitScriptDialog* dialogue, gpointer) {

@@ -99,21 +99,23 @@ std::string installerEntree(const std::string& donnees, const std::string& execu
   return "";
 }
 
-void proposerInstallation() {
+void proposerInstallation(GtkWindow* parent) {
   if (estInstallee() || drapeau("ne-pas-installer")) return;
-  const int choix = alerteModale("Ajouter ixo au menu des applications ?",
-                                 "ixo apparaîtra parmi vos applications et vous pourrez l’épingler à votre lanceur.",
-                                 {"Ajouter", "Plus tard"});
-  if (choix != 0) {
-    poserDrapeau("ne-pas-installer");
-    return;
-  }
-  g_autofree char* executable = g_file_read_link("/proc/self/exe", nullptr);
-  const std::string erreur = installerEntree(g_get_user_data_dir(), executable ? executable : "");
-  if (erreur.empty()) return;
-  alerteModale("Installation impossible",
-               "Ajoutez ixo au menu des applications depuis les réglages de votre bureau.\n\n" + erreur, {"OK"});
-  poserDrapeau("ne-pas-installer");
+  alerte(parent, "Ajouter ixo au menu des applications ?",
+         "ixo apparaîtra parmi vos applications et vous pourrez l’épingler à votre lanceur.", {"Ajouter", "Plus tard"},
+         [parent](int choix) {
+           if (choix != 0) {
+             poserDrapeau("ne-pas-installer");
+             return;
+           }
+           g_autofree char* executable = g_file_read_link("/proc/self/exe", nullptr);
+           const std::string erreur = installerEntree(g_get_user_data_dir(), executable ? executable : "");
+           if (erreur.empty()) return;
+           alerte(parent, "Installation impossible",
+                  "Ajoutez ixo au menu des applications depuis les réglages de votre bureau.\n\n" + erreur, {"OK"},
+                  [](int) {});
+           poserDrapeau("ne-pas-installer");
+         });
 }
 
 }  // namespace ixo

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtk/gtk.h>
+
 #include <optional>
 #include <string>
 
@@ -15,8 +17,8 @@ std::string cheminIcone(const std::string& donnees);
 // Écrit l'entrée et l'icône ; rend le texte de l'erreur, vide en cas de succès.
 std::string installerEntree(const std::string& donnees, const std::string& executable);
 
-// Au démarrage : propose une fois d'ajouter ixo au menu des applications. Un refus ou un
-// échec pose « ne-pas-installer ». Le programme continue dans tous les cas.
-void proposerInstallation();
+// Au premier affichage de la fenêtre : propose une fois d'ajouter ixo au menu des
+// applications. Un refus ou un échec pose « ne-pas-installer ». Rien n'attend la réponse.
+void proposerInstallation(GtkWindow* parent);
 
 }  // namespace ixo

@@ -51,7 +51,6 @@ gboolean fermeture_cb(GtkWindow*, gpointer) {
 void demarrer_cb(GApplication*, gpointer) {
   chargerConfig();
   const bool maj = majTenue();
-  proposerInstallation();
 
   WebKitNetworkSession* session = sessionPersistante();
   connecterTelechargements(session);
@@ -80,7 +79,11 @@ void demarrer_cb(GApplication*, gpointer) {
 
 void activer_cb(GApplication*, gpointer) {
   // Premier lancement comme lancement suivant : la fenêtre vient au premier plan.
-  if (fenetre) gtk_window_present(fenetre);
+  if (!fenetre) return;
+  gtk_window_present(fenetre);
+  static bool offerte = false;
+  if (!offerte) proposerInstallation(fenetre);
+  offerte = true;
 }
 
 }  // namespace

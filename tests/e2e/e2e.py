@@ -296,10 +296,13 @@ def environnement(a, tmp):
     env.update(HOME=maison, XDG_CONFIG_HOME=os.path.join(maison, ".config"),
                XDG_DATA_HOME=os.path.join(maison, ".local/share"),
                XDG_CACHE_HOME=os.path.join(maison, ".cache"), XDG_RUNTIME_DIR=os.path.join(tmp, "run"),
-               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
-               # Root dans un conteneur : le bac à sable de WebKitGTK n'a pas les espaces de noms
-               # qu'il lui faut. Jamais hors des tests et du lanceur en root.
-               WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS="1")
+               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+    bwrap = subprocess.run(["bwrap", "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--unshare-all",
+                            "true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if bwrap.returncode != 0:
+        # Root dans un conteneur qui refuse à bwrap ses espaces de noms : WebKitGTK ne lancerait
+        # aucune page. Seulement dans ce cas, et seulement ici et dans le lanceur.
+        env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     telechargements = os.path.join(maison, "Téléchargements")
     os.makedirs(telechargements)
@@ -533,7 +536,7 @@ def main():
 
     if not a.dedans:
         manque = [o for o in ("unshare", "Xvfb", "xdotool", "xclip", "dnsmasq", "dbus-daemon", "openssl",
-                              "import", "ip") if not shutil.which(o)]
+                              "import", "identify", "ip", "bwrap") if not shutil.which(o)]
         if manque:
             print("SAUTÉ : outils absents : " + ", ".join(manque))
             return SAUTE
