@@ -27,13 +27,11 @@ std::string echapperValeur(const std::string& s) {
   return r;
 }
 
-// Un argument d'Exec : toujours entre guillemets, « " ` $ \ » échappés, « % » doublé
-// (sinon pris pour un code de champ).
+// Un argument d'Exec : toujours entre guillemets, « " ` $ \ » échappés.
 std::string argumentExec(const std::string& s) {
   std::string r = "\"";
   for (char c : s) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') r += '\\';
-    if (c == '%') r += '%';
     r += c;
   }
   return r + "\"";
@@ -64,8 +62,9 @@ bool estInstallee() {
 std::optional<std::string> entreeBureau(const std::string& executable) {
   if (executable.empty() || executable[0] != '/') return std::nullopt;
   if (!g_utf8_validate(executable.data(), static_cast<gssize>(executable.size()), nullptr)) return std::nullopt;
+  // « % » : GIO cherche le programme avant de défaire « %% », et cacherait l'entrée.
   for (unsigned char c : executable)
-    if (c < 0x20 || c == 0x7f) return std::nullopt;
+    if (c < 0x20 || c == 0x7f || c == '%') return std::nullopt;
   std::string t = "[Desktop Entry]\n";
   t += "Type=Application\n";
   t += "Version=1.5\n";

@@ -7,7 +7,7 @@
 namespace ixo {
 
 // Texte de l'entrée de bureau qui lance l'exécutable donné, ou rien quand le chemin ne peut
-// pas s'y écrire sans ambiguïté (relatif, UTF-8 invalide, caractère de contrôle).
+// pas s'y écrire sans ambiguïté (relatif, UTF-8 invalide, caractère de contrôle, « % »).
 std::optional<std::string> entreeBureau(const std::string& executable);
 
 // Chemins de l'entrée et de l'icône sous un dossier de données (XDG_DATA_HOME).
