@@ -69,13 +69,9 @@ void quitter() {
   g_application_quit(G_APPLICATION(appli));
 }
 
-void emoji() {
-  // Le sélecteur d'émojis de WebKitGTK, là où le curseur écrit.
-  if (g_signal_lookup("insert-emoji", G_OBJECT_TYPE(vueActive()))) g_signal_emit_by_name(vueActive(), "insert-emoji");
-}
-
 // Chaque action de la table commune, traduite pour GTK. Sans traduction, pas d'élément :
-// « Masquer les autres » et « Tout afficher » n'ont pas de sens sur un bureau Linux.
+// « Masquer les autres » et « Tout afficher » n'ont pas de sens sur un bureau Linux, et les
+// émojis passent par la méthode de saisie du bureau ou le menu contextuel de WebKitGTK.
 struct ActionLinux {
   std::string_view selecteur;
   const char* nom;
@@ -97,7 +93,6 @@ const std::vector<ActionLinux>& actions() {
       {"paste:", "coller", [] { editer(WEBKIT_EDITING_COMMAND_PASTE); }, {}},
       {"pasteAsPlainText:", "coller-texte", [] { editer(WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT); }, {}},
       {"selectAll:", "tout-selectionner", [] { editer(WEBKIT_EDITING_COMMAND_SELECT_ALL); }, {}},
-      {"orderFrontCharacterPalette:", "emoji", emoji, {}},
       {"reload:", "recharger", [] { webkit_web_view_reload(vue); }, {"F5"}},
       {"zoomReel:", "zoom-reel", [] { zoomer(pasZoomReel); }, {"<Control>KP_0"}},
       {"zoomAvant:", "zoom-avant", [] { zoomer(pasZoomAvant); }, {"<Control>equal", "<Control>KP_Add"}},

@@ -100,14 +100,21 @@ PAGE_INSTANCE = """<!doctype html>
 </style></head>
 <body><header>Acme — espace de travail</header>
 <main><div class="carte"><p>Session : <b>%(session)s</b></p>
-<p><a id="dl" href="/rapport.pdf">Rapport mensuel (PDF)</a></p></div></main>
+<p><a id="dl" href="/rapport.pdf">Rapport mensuel (PDF)</a></p>
+<p><input type="file" id="fichier"></p></div></main>
 <script>
+document.getElementById('fichier').addEventListener('change', function (e) {
+  var f = e.target.files[0];
+  fetch('/fichier?nom=' + encodeURIComponent(f.name) + '&taille=' + f.size);
+});
 document.addEventListener('keydown', function (e) {
   if (e.ctrlKey || e.altKey) return;
   if (e.key === 't') document.getElementById('dl').click();
   if (e.key === 'm') location.href = 'mailto:equipe@acme.test?subject=Bonjour';
   if (e.key === 'u') window.open('https://autre.test/fenetre');
   if (e.key === 's') window.open('https://autre.test/fenetre', '', 'width=400,height=300');
+  if (e.key === 'c') fetch('/reponse?confirme=' + confirm('Continuer ?'));
+  if (e.key === 'f') document.getElementById('fichier').click();
   if (e.key === 'r') {
     var b = document.querySelectorAll('#__ixo_toast button');
     for (var i = 0; i < b.length; i++) if (b[i].textContent === 'Afficher dans le dossier') b[i].click();
@@ -451,8 +458,38 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     attendre(lambda: not ecran.fenetres("^Fenetre autre$"), 10, "fermeture de la fenêtre surgissante")
     verifier(True, "window.close() ferme la fenêtre surgissante")
 
-    # 7. Ctrl+Maj+E ramène l'accueil ; un nom inconnu donne le message français.
+    # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
+    def confirmer(touche):
+        ecran.focaliser(f)
+        ecran.cliquer(f, 400, 400)
+        ecran.touches("c")
+        boite = attendre(lambda: (ecran.fenetres("^ixo$") or [None])[0], 15, "boîte de confirmation")
+        ecran.focaliser(boite)
+        ecran.touches(touche)
+    for touche, attendu in (("Return", "true"), ("Escape", "false")):
+        confirmer(touche)
+        chemin_reponse = "/reponse?confirme=" + attendu
+        attendre(lambda: requetes_acme(chemin_reponse), 15, "réponse à la confirmation")
+        verifier(True, f"confirm() répond {attendu} après {touche}")
+
+    # 8. Choix de fichier : le dialogue du bureau, et la page reçoit le fichier choisi.
+    piece = os.path.join(tmp, "pièce jointe.txt")
+    ecrire(piece, "bonjour")
     ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("f")
+    choix = attendre(lambda: (ecran.fenetres("^Choisir un fichier$") or [None])[0], 15, "dialogue de choix")
+    ecran.focaliser(choix)
+    time.sleep(0.5)
+    ecran.taper(piece)
+    ecran.touches("Return")
+    recu = "/fichier?nom=" + urllib.parse.quote("pièce jointe.txt", safe="") + "&taille=7"
+    attendre(lambda: requetes_acme(recu), 15, "fichier reçu par la page")
+    verifier(True, "le fichier choisi arrive dans la page")
+
+    # 9. Ctrl+Maj+E ramène l'accueil ; un nom inconnu donne le message français.
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
     ecran.touches("ctrl+shift+e")
     attendre(lambda: ecran.titre(f) == "ixo", 10, "retour à l'accueil par Ctrl+Maj+E")
     attendu_inconnu = f"Instance « inconnue.{a.domaine} » introuvable. Vérifiez l'orthographe."
@@ -461,7 +498,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(json.loads(lire(os.path.join(reglages, "config.json")))["last"] == "acme",
              "un nom inconnu ne change pas les réglages")
 
-    # 8. Une instance qui ne répond pas : retour à l'accueil avec « Impossible d’ouvrir l’instance : … ».
+    # 10. Une instance qui ne répond pas : retour à l'accueil avec « Impossible d’ouvrir l’instance : … ».
     def champ():
         ecran.cliquer(f, 30, 120)
         ecran.touches("Tab")
@@ -471,14 +508,14 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     champ()
     ouvrir_depuis_accueil(f, "acme", lambda: ecran.titre(f) == titre_acme)
 
-    # 9. Taille de fenêtre et fin par Ctrl+Q.
+    # 11. Taille de fenêtre et fin par Ctrl+Q.
     ecran.xdo("windowsize", "--sync", str(f), "1000", "700", check=False)
     time.sleep(0.5)
     ecran.touches("ctrl+q")
     attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo par Ctrl+Q")
     verifier(ixo.proc.returncode == 0, "Ctrl+Q termine ixo normalement")
 
-    # 10. Redémarrage : l'instance retenue s'ouvre, la session aussi, la taille aussi.
+    # 12. Redémarrage : l'instance retenue s'ouvre, la session aussi, la taille aussi.
     avant = len(requetes_acme("/"))
     ixo.lancer()
     f = principale(titre_acme)
@@ -486,7 +523,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier("session=jeton-acme" in requetes_acme("/")[-1][2], "le cookie de session survit au redémarrage")
     verifier(ecran.geometrie(f) == (1000, 700), f"la taille de la fenêtre est gardée ({ecran.geometrie(f)})")
 
-    # 11. Un second lancement ne fait pas une seconde instance.
+    # 13. Un second lancement ne fait pas une seconde instance.
     second = subprocess.run([a.ixo], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
     verifier(second.returncode == 0, "le second lancement se termine")
     verifier(ixo.proc.poll() is None and len(ecran.fenetres("^ixo")) == 1, "une seule fenêtre ixo reste")
@@ -494,7 +531,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.touches("ctrl+q")
     attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
 
-    # 12. Maj tenue au lancement : l'accueil, malgré l'instance retenue.
+    # 14. Maj tenue au lancement : l'accueil, malgré l'instance retenue.
     maj = subprocess.Popen(["xdotool", "keydown", "shift", "sleep", "6", "keyup", "shift"], env=env)
     time.sleep(0.5)
     ixo.lancer()
@@ -505,7 +542,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.touches("ctrl+q")
     attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
 
-    # 13. L'offre d'ajout au menu des applications, acceptée.
+    # 15. L'offre d'ajout au menu des applications, acceptée.
     os.remove(os.path.join(reglages, "ne-pas-installer"))
     ixo.lancer()
     offre = attendre(lambda: (ecran.fenetres("^ixo$") or [None])[0], 20, "offre d'installation")
