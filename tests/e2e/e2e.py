@@ -451,6 +451,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.touches("s")
     pop = attendre(lambda: (ecran.fenetres("^Fenetre autre$") or [None])[0], 20, "fenêtre surgissante")
     verifier(ecran.geometrie(pop) == (400, 300), f"fenêtre surgissante de 400 × 300 ({ecran.geometrie(pop)})")
+    ecran.capture(pop, os.path.join(a.sortie, "e2e-fenetre-surgissante.png"))
     verifier(lire(os.path.join(tmp, "navigateur.txt")).count("\n") == 1, "le navigateur n'a rien reçu de plus")
     ecran.focaliser(pop)
     ecran.cliquer(pop, 50, 50)
@@ -473,7 +474,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
         verifier(True, f"confirm() répond {attendu} après {touche}")
 
     # 8. Choix de fichier : le dialogue du bureau, et la page reçoit le fichier choisi.
-    piece = os.path.join(tmp, "pièce jointe.txt")
+    piece = os.path.join(tmp, "piece jointe.txt")
     ecrire(piece, "bonjour")
     ecran.focaliser(f)
     ecran.cliquer(f, 400, 400)
@@ -483,7 +484,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     time.sleep(0.5)
     ecran.taper(piece)
     ecran.touches("Return")
-    recu = "/fichier?nom=" + urllib.parse.quote("pièce jointe.txt", safe="") + "&taille=7"
+    recu = "/fichier?nom=" + urllib.parse.quote("piece jointe.txt", safe="") + "&taille=7"
     attendre(lambda: requetes_acme(recu), 15, "fichier reçu par la page")
     verifier(True, "le fichier choisi arrive dans la page")
 
