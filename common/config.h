@@ -33,4 +33,8 @@ void poserDrapeau(std::string_view nom);
 // Texte exact de config.json pour un enregistrement (sans "erreur", sans saut final).
 std::string encoderConfig(const config& c);
 
+// Lit un texte de config.json par-dessus c, champ par champ ; faux (c intact) si le texte
+// n'est pas du JSON valide. C'est ce que chargerConfig applique au contenu du fichier.
+bool decoderConfig(std::string_view texte, config& c);
+
 }  // namespace ixo

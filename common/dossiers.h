@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace ixo {
 
@@ -13,7 +14,8 @@ Convention conventionCourante();
 std::string joindreChemin(std::string_view a, std::string_view b);
 
 // Dossier de configuration de l'utilisateur (macOS : HOME/Library/Application Support ;
-// Linux : XDG_CONFIG_HOME, sinon HOME/.config) ; sans HOME : TMPDIR, sinon /tmp.
+// Linux : XDG_CONFIG_HOME s'il est absolu, sinon HOME/.config) ; sans HOME : TMPDIR,
+// sinon /tmp.
 std::string dossierConfigUtilisateur();
 
 // Dossier personnel (HOME), vide s'il est inconnu.

@@ -1,0 +1,289 @@
+#include "common/config.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "test_config_outils.h"
+
+namespace {
+
+using ixo::config;
+using Liste = std::vector<std::string>;
+
+std::vector<std::string> contenuDe(const std::string& dossier) {
+  std::vector<std::string> noms;
+  std::error_code ignore;
+  for (const auto& e : std::filesystem::directory_iterator(dossier, ignore))
+    noms.push_back(e.path().filename().string());
+  std::sort(noms.begin(), noms.end());
+  return noms;
+}
+
+mode_t modeDe(const std::string& chemin) {
+  struct stat s {};
+  if (::stat(chemin.c_str(), &s) != 0) return 0;
+  return s.st_mode & 07777;
+}
+
+void poser(const config& c) {
+  std::lock_guard garde(ixo::verrouConfig);
+  ixo::cfg = c;
+}
+
+class Config : public ::testing::Test {
+ protected:
+  void SetUp() override { ancienMasque_ = ::umask(022); }
+  void TearDown() override { ::umask(ancienMasque_); }
+  essai::Environnement env;
+
+ private:
+  mode_t ancienMasque_ = 0;
+};
+
+TEST(EncoderConfig, TexteExact) {
+  const std::pair<config, std::string> cas[] = {
+      {{}, "{\n  \"last\": \"\",\n  \"recents\": null\n}"},
+      {{"acme", Liste{}, ""}, "{\n  \"last\": \"acme\",\n  \"recents\": []\n}"},
+      {{"a", Liste{"a", "b"}, "jamais écrit"},
+       "{\n  \"last\": \"a\",\n  \"recents\": [\n    \"a\",\n    \"b\"\n  ]\n}"},
+      {{"<b>&", Liste{"é\"\\", "x\xFFy", "\n"}, ""},
+       "{\n  \"last\": \"\\u003cb\\u003e\\u0026\",\n  \"recents\": [\n    \"é\\\"\\\\\",\n"
+       "    \"x\xEF\xBF\xBDy\",\n    \"\\n\"\n  ]\n}"},
+  };
+  for (const auto& [c, texte] : cas) EXPECT_EQ(ixo::encoderConfig(c), texte);
+}
+
+// Les octets du fichier après chaque opération, dans l'ordre.
+TEST_F(Config, OctetsApresChaqueOperation) {
+  const std::string seulAcme = "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\"\n  ]\n}";
+  struct Etape {
+    std::function<void()> operation;
+    std::string fichier;
+  };
+  const Etape etapes[] = {
+      {[] { ixo::memoriser("acme"); }, seulAcme},
+      {[] { ixo::signalerErreur("Oups"); }, seulAcme},
+      {[] { ixo::memoriser("beta"); },
+       "{\n  \"last\": \"beta\",\n  \"recents\": [\n    \"beta\",\n    \"acme\"\n  ]\n}"},
+      {[] { ixo::oublier("acme"); }, "{\n  \"last\": \"beta\",\n  \"recents\": [\n    \"beta\"\n  ]\n}"},
+      {[] { ixo::oublier("inconnu"); }, "{\n  \"last\": \"beta\",\n  \"recents\": [\n    \"beta\"\n  ]\n}"},
+      {[] { ixo::oublier("beta"); }, "{\n  \"last\": \"\",\n  \"recents\": []\n}"},
+  };
+  for (size_t i = 0; i < std::size(etapes); ++i) {
+    etapes[i].operation();
+    EXPECT_EQ(essai::lire(env.fichierConfig()).value_or("(absent)"), etapes[i].fichier) << "étape " << i;
+  }
+  EXPECT_EQ(modeDe(env.fichierConfig()), 0644u);
+  EXPECT_EQ(modeDe(ixo::dossierAppli()), 0755u);
+  EXPECT_EQ(contenuDe(ixo::dossierAppli()), Liste{"config.json"});
+}
+
+TEST_F(Config, OublierSansListeEcritNull) {
+  const config c = ixo::oublier("x");
+  EXPECT_EQ(c, config{});
+  EXPECT_EQ(essai::lire(env.fichierConfig()), "{\n  \"last\": \"\",\n  \"recents\": null\n}");
+}
+
+TEST_F(Config, RotationDesRecents) {
+  const Liste af{"a", "b", "c", "d", "e", "f"};
+  const Liste neuf{"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
+  struct Cas {
+    std::optional<Liste> avant;
+    std::string nom;
+    Liste apres;
+  };
+  const Cas cas[] = {
+      {af, "g", {"g", "a", "b", "c", "d", "e"}},
+      {af, "c", {"c", "a", "b", "d", "e", "f"}},
+      {af, "a", af},
+      {Liste{"a", "b", "b", "c"}, "z", {"z", "a", "b", "b", "c"}},  // doublons d'un fichier édité
+      {neuf, "x", {"x", "n1", "n2", "n3", "n4", "n5"}},
+      {neuf, "n9", {"n9", "n1", "n2", "n3", "n4", "n5"}},
+      {std::nullopt, "acme", {"acme"}},
+      {Liste{}, "acme", {"acme"}},
+  };
+  for (const auto& c : cas) {
+    poser({"ancien", c.avant, "en attente"});
+    ixo::memoriser(c.nom);
+    const config attendu{c.nom, c.apres, "en attente"};
+    EXPECT_EQ(ixo::lireConfig(), attendu) << c.nom;
+    EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig(attendu)) << c.nom;
+  }
+}
+
+TEST_F(Config, FichiersEditesALaMain) {
+  const Liste neuf{"n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
+  const std::pair<std::string, config> cas[] = {
+      {R"({"last":"n1","recents":["n1","n2","n3","n4","n5","n6","n7","n8","n9"]})", {"n1", neuf, ""}},
+      {R"({"LAST":"acme","Recents":["a"],"ERREUR":"Message"})", {"acme", Liste{"a"}, "Message"}},
+      {R"({"last":12,"recents":["a","b"]})", {"", Liste{"a", "b"}, ""}},
+      {R"({"last":"x","recents":"a","erreur":[]})", {"x", std::nullopt, ""}},
+      {R"({"last":null,"recents":null,"erreur":null})", {}},
+      {R"({"recents":["a",1,null,{"x":1},"b"]})", {"", Liste{"a", "", "", "", "b"}, ""}},
+      {R"({"recents":[]})", {"", Liste{}, ""}},
+      {R"({"last":"a","autre":true,"lasts":"b"})", {"a", std::nullopt, ""}},
+      {R"({"last":"a","LAST":"b"})", {"b", std::nullopt, ""}},
+      {"\xEF\xBB\xBF{\"last\":\"bom\"}", {"bom", std::nullopt, ""}},
+      {R"({"last":"\u003cx\u003e é"})", {"<x> é", std::nullopt, ""}},
+      {R"({"last":"acme","recents":["acme"])", {}},  // JSON tronqué : ignoré en entier
+      {R"({"last":"acme"} x)", {}},
+      {"{\"last\":\"a\xFF\"}", {}},
+      {R"(["acme"])", {}},
+      {"", {}},
+  };
+  for (const auto& [texte, attendu] : cas) {
+    essai::viderConfig();
+    essai::ecrire(env.fichierConfig(), texte);
+    ixo::chargerConfig();
+    EXPECT_EQ(ixo::lireConfig(), attendu) << texte;
+  }
+  // Neuf noms chargés en entier ; le prochain memoriser ramène la liste à six.
+  essai::viderConfig();
+  essai::ecrire(env.fichierConfig(), std::get<0>(cas[0]));
+  ixo::chargerConfig();
+  ixo::memoriser("n2");
+  EXPECT_EQ(essai::lire(env.fichierConfig()),
+            ixo::encoderConfig({"n2", Liste{"n2", "n1", "n3", "n4", "n5", "n6"}, ""}));
+}
+
+TEST_F(Config, FichierIlliblePourLesReglages) {
+  std::filesystem::create_directories(env.fichierConfig());  // un dossier à sa place
+  ixo::chargerConfig();
+  EXPECT_EQ(ixo::lireConfig(), config{});
+}
+
+TEST_F(Config, ErreurRemiseUneSeuleFois) {
+  ixo::memoriser("acme");
+  ixo::signalerErreur("Premier");
+  ixo::signalerErreur("Second");
+  EXPECT_EQ(ixo::lireConfig().Erreur, "Second");
+  EXPECT_EQ(ixo::lireConfig().Erreur, "");
+
+  ixo::signalerErreur("Encore");
+  const config apres = ixo::oublier("zzz");
+  EXPECT_EQ(apres.Erreur, "Encore");
+  EXPECT_EQ(ixo::lireConfig().Erreur, "Encore");
+  EXPECT_EQ(ixo::lireConfig().Erreur, "");
+  const auto texte = essai::lire(env.fichierConfig());
+  ASSERT_TRUE(texte);
+  EXPECT_EQ(texte->find("erreur"), std::string::npos);
+}
+
+TEST_F(Config, Drapeaux) {
+  EXPECT_EQ(ixo::fichierDrapeau("astuce-dock"), ixo::dossierAppli() + "/astuce-dock");
+  EXPECT_FALSE(ixo::drapeau("astuce-dock"));
+  ixo::poserDrapeau("astuce-dock");
+  EXPECT_TRUE(ixo::drapeau("astuce-dock"));
+  EXPECT_EQ(essai::lire(ixo::fichierDrapeau("astuce-dock")), "1");
+  EXPECT_EQ(modeDe(ixo::fichierDrapeau("astuce-dock")), 0644u);
+
+  // Un dossier du même nom compte comme le drapeau, et le poser n'y change rien.
+  std::filesystem::create_directories(ixo::fichierDrapeau("ne-pas-installer"));
+  EXPECT_TRUE(ixo::drapeau("ne-pas-installer"));
+  ixo::poserDrapeau("ne-pas-installer");
+  EXPECT_TRUE(std::filesystem::is_directory(ixo::fichierDrapeau("ne-pas-installer")));
+}
+
+// Un fichier ordinaire à la place de HOME bloque le dossier des réglages, même pour root.
+TEST_F(Config, DossierBloqueGardeLeChangementEnMemoire) {
+  const std::string bloque = env.racine() + "/bloque";
+  essai::ecrire(bloque, "pas un dossier");
+  ::setenv("HOME", bloque.c_str(), 1);
+
+  ixo::memoriser("acme");
+  ixo::poserDrapeau("astuce-dock");
+  EXPECT_FALSE(essai::lire(env.fichierConfig()));
+  EXPECT_FALSE(ixo::drapeau("astuce-dock"));
+  EXPECT_EQ(ixo::lireConfig(), (config{"acme", Liste{"acme"}, ""}));
+
+  // La prochaine écriture réussie porte aussi ce qui n'avait pas pu l'être.
+  ::setenv("HOME", env.maison().c_str(), 1);
+  ixo::memoriser("beta");
+  EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({"beta", Liste{"beta", "acme"}, ""}));
+}
+
+TEST_F(Config, RenommageImpossibleNeLaissePasDeTemporaire) {
+  std::filesystem::create_directories(env.fichierConfig() + "/occupe");
+  ixo::memoriser("acme");
+  EXPECT_EQ(ixo::lireConfig(), (config{"acme", Liste{"acme"}, ""}));
+  EXPECT_EQ(contenuDe(ixo::dossierAppli()), Liste{"config.json"});
+}
+
+// Disque plein simulé par RLIMIT_FSIZE (vaut aussi pour root), dans un processus enfant.
+TEST_F(Config, DisquePleinGardeLAncienFichier) {
+  ixo::memoriser("acme");
+  const auto avant = essai::lire(env.fichierConfig());
+  ASSERT_TRUE(avant);
+
+  const pid_t enfant = ::fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limite{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+    ixo::memoriser("un-nom-bien-plus-long-que-seize-octets");
+    ::_exit(ixo::lireConfig().Last == "un-nom-bien-plus-long-que-seize-octets" ? 0 : 1);
+  }
+  int etat = 0;
+  ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+  ASSERT_TRUE(WIFEXITED(etat));
+  EXPECT_EQ(WEXITSTATUS(etat), 0) << "le changement doit rester en mémoire";
+  EXPECT_EQ(essai::lire(env.fichierConfig()), avant);
+  EXPECT_EQ(contenuDe(ixo::dossierAppli()), Liste{"config.json"});
+}
+
+// Un écrivain tué à des instants quelconques : config.json est toujours l'ancien
+// enregistrement ou le nouveau, entier.
+TEST_F(Config, CoupuresPendantLesEcritures) {
+  const auto nom = [](long k) { return "n" + std::to_string(k); };
+  const auto modele = [&](long k) {
+    Liste recents;
+    for (long i = k; i >= 0 && recents.size() < 6; --i) recents.push_back(nom(i));
+    return config{nom(k), recents, ""};
+  };
+  ixo::memoriser(nom(0));
+
+  std::random_device graine;
+  const auto valeurGraine = graine();
+  std::mt19937 alea(valeurGraine);
+  SCOPED_TRACE("graine " + std::to_string(valeurGraine));
+  long dernier = 0;
+  for (int tour = 0; tour < 150; ++tour) {
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+      for (long k = dernier + 1;; ++k) ixo::memoriser(nom(k));
+    }
+    const auto attente = tour % 10 == 9 ? std::chrono::microseconds(20000)
+                                        : std::chrono::microseconds(alea() % 3000);
+    std::this_thread::sleep_for(attente);
+    ::kill(enfant, SIGKILL);
+    ASSERT_EQ(::waitpid(enfant, nullptr, 0), enfant);
+
+    const auto texte = essai::lire(env.fichierConfig());
+    ASSERT_TRUE(texte) << "tour " << tour;
+    const auto json = nlohmann::json::parse(*texte, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << "tour " << tour << " :\n" << *texte;
+    const std::string last = json.value("last", "");
+    ASSERT_TRUE(last.size() > 1 && last[0] == 'n') << *texte;
+    const long k = std::stol(last.substr(1));
+    ASSERT_GE(k, dernier) << *texte;
+    ASSERT_EQ(*texte, ixo::encoderConfig(modele(k))) << "tour " << tour;
+    dernier = k;
+
+    essai::viderConfig();
+    ixo::chargerConfig();
+  }
+  EXPECT_GT(dernier, 0) << "aucune écriture n'a abouti : l'essai ne prouve rien";
+}
+
+}  // namespace

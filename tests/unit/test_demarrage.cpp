@@ -1,0 +1,137 @@
+#include "common/demarrage.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include "common/domaine.h"
+#include "common/nom.h"
+#include "test_config_outils.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+const std::string D(ixo::domaineService);
+
+ixo::ArgumentsLancement lancer(const Args& args) {
+  std::vector<const char*> argv{"/chemin/ixo"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return ixo::argumentsLancement(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(ArgumentsLancement, TableDesCas) {
+  const std::tuple<Args, std::string, bool> cas[] = {
+      {{}, "", false},
+      {{"acme"}, "acme", false},
+      {{"--RESET"}, "", true},
+      {{"/Changer"}, "", true},
+      {{"/reset", "--reset", "/changer", "--changer"}, "", true},
+      {{"acme", "--changer"}, "acme", true},
+      {{"acme", "beta"}, "beta", false},
+      {{"acme", "-x"}, "acme", false},
+      {{"acme", "--reset=1"}, "acme", false},
+      {{"acme", ""}, "", false},
+      {{"/reset/"}, "/reset/", false},
+      {{"https://Acme." + D + "/"}, "https://Acme." + D + "/", false},
+  };
+  for (const auto& [args, nom, forcer] : cas) {
+    const auto a = lancer(args);
+    EXPECT_EQ(a.nom, nom) << ::testing::PrintToString(args);
+    EXPECT_EQ(a.forcer, forcer) << ::testing::PrintToString(args);
+  }
+}
+
+// Le résolveur des tests compte les demandes et répond selon l'hôte.
+class Demarrage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ancien_ = ixo::remplacerResolveur([this](const std::string& hote) {
+      std::lock_guard v(verrou_);
+      demandes_.push_back(hote);
+      const auto r = reponses_.find(hote);
+      return r == reponses_.end() ? ixo::Resolution::introuvable : r->second;
+    });
+  }
+  void TearDown() override { ixo::remplacerResolveur(ancien_); }
+
+  essai::Environnement env;
+  std::mutex verrou_;
+  std::vector<std::string> demandes_;
+  std::map<std::string, ixo::Resolution> reponses_;
+
+ private:
+  ixo::Resolveur ancien_;
+};
+
+TEST_F(Demarrage, TableDeDecision) {
+  const std::string hand = R"({"last":"x","recents":["x","y"]})";  // réécrit, il changerait d'octets
+  const std::string introuvableX = "Instance « x." + D + " » introuvable. Vérifiez l'orthographe.";
+  const std::string injoignableX = "Impossible de joindre x." + D + ". Vérifiez votre connexion Internet.";
+  const std::string invalide = "Nom invalide : lettres, chiffres et tirets uniquement.";
+  const std::string rienDeNeuf = "(inchangé)";
+  struct Cas {
+    std::string fichier;  // vide : pas de fichier
+    Args args;
+    bool majuscule;
+    ixo::Resolution reponse;  // pour tout hôte
+    std::string decision, erreur;
+    Args demandes;
+    std::string fichierApres;  // rienDeNeuf : octets d'avant
+  };
+  const std::string xPremier = ixo::encoderConfig({"x", std::vector<std::string>{"x", "y"}, ""});
+  const std::string acmePremier = ixo::encoderConfig({"acme", std::vector<std::string>{"acme", "x", "y"}, ""});
+  const auto trouve = ixo::Resolution::trouve;
+  const Cas cas[] = {
+      {"", {}, false, trouve, "", "", {}, rienDeNeuf},
+      {"", {}, true, trouve, "", "", {}, rienDeNeuf},
+      {hand, {}, false, trouve, "x", "", {"x." + D}, xPremier},
+      {hand, {}, false, ixo::Resolution::introuvable, "", introuvableX, {"x." + D}, rienDeNeuf},
+      {hand, {}, false, ixo::Resolution::echec, "", injoignableX, {"x." + D}, rienDeNeuf},
+      {hand, {}, true, trouve, "", "", {}, rienDeNeuf},
+      {hand, {"--RESET"}, false, trouve, "", "", {}, rienDeNeuf},
+      {hand, {"/Changer"}, false, trouve, "", "", {}, rienDeNeuf},
+      {hand, {"acme", "--changer"}, false, trouve, "", "", {}, rienDeNeuf},
+      {hand, {"ACME!"}, false, trouve, "", invalide, {}, rienDeNeuf},
+      {hand, {"ACME!", "--reset"}, true, trouve, "", invalide, {}, rienDeNeuf},
+      {hand, {"acme", "beta", "-x"}, false, ixo::Resolution::introuvable, "",
+       "Instance « beta." + D + " » introuvable. Vérifiez l'orthographe.", {"beta." + D}, rienDeNeuf},
+      {hand, {"https://Acme." + D + "/"}, false, trouve, "acme", "", {"acme." + D}, acmePremier},
+      {hand, {"acme", ""}, false, trouve, "x", "", {"x." + D}, xPremier},
+      {"", {"acme"}, false, ixo::Resolution::echec, "",
+       "Impossible de joindre acme." + D + ". Vérifiez votre connexion Internet.", {"acme." + D}, rienDeNeuf},
+  };
+  for (const auto& c : cas) {
+    const std::string trace = c.fichier + " " + ::testing::PrintToString(c.args);
+    std::filesystem::remove_all(ixo::dossierAppli());
+    essai::viderConfig();
+    if (!c.fichier.empty()) essai::ecrire(env.fichierConfig(), c.fichier);
+    demandes_.clear();
+    reponses_.clear();
+    reponses_["x." + D] = reponses_["acme." + D] = reponses_["beta." + D] = c.reponse;
+
+    ixo::chargerConfig();
+    const auto a = lancer(c.args);
+    EXPECT_EQ(ixo::demarrage(a.nom, a.forcer || c.majuscule), c.decision) << trace;
+    EXPECT_EQ(ixo::lireConfig().Erreur, c.erreur) << trace;
+    EXPECT_EQ(demandes_, c.demandes) << trace;
+    const auto apres = essai::lire(env.fichierConfig());
+    if (c.fichierApres == rienDeNeuf) {
+      EXPECT_EQ(apres, c.fichier.empty() ? std::nullopt : std::optional(c.fichier)) << trace;
+    } else {
+      EXPECT_EQ(apres, c.fichierApres) << trace;
+    }
+  }
+}
+
+// Une vérification ratée laisse Last en place : la page d'accueil le montre avec le message.
+TEST_F(Demarrage, EchecGardeLeNomRetenu) {
+  essai::ecrire(env.fichierConfig(), R"({"last":"x","recents":["x"]})");
+  ixo::chargerConfig();
+  EXPECT_EQ(ixo::demarrage("", false), "");
+  const auto c = ixo::lireConfig();
+  EXPECT_EQ(c.Last, "x");
+  EXPECT_EQ(c.Recents, std::vector<std::string>{"x"});
+}
+
+}  // namespace
