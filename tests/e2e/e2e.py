@@ -15,6 +15,7 @@ import argparse
 import http.server
 import json
 import os
+import select
 import shutil
 import socketserver
 import ssl
@@ -347,7 +348,8 @@ def demarrer_ecran_et_bus(a, tmp, env, fonds):
     gestionnaire = subprocess.Popen([a.gestionnaire, os.path.join(tmp, "montres.txt")], env=env,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     fonds.append(gestionnaire)
-    if gestionnaire.stdout.readline().strip() != b"pret":
+    pret, _, _ = select.select([gestionnaire.stdout], [], [], 10)
+    if not pret or gestionnaire.stdout.readline().strip() != b"pret":
         raise Echec("le gestionnaire de fichiers de remplacement n'a pas pris son nom sur le bus")
 
 
