@@ -75,8 +75,10 @@ gboolean permission_cb(WebKitWebView* v, WebKitPermissionRequest* requete, gpoin
 void alerte(GtkWindow* parent, const std::string& titre, const std::string& texte,
             std::initializer_list<const char*> boutons, std::function<void(int bouton)> suite);
 
+// Taille de la fenêtre principale, gardée à sa fermeture et quand on quitte.
+void sauverTailleFenetre();
+
 // menus.cpp
 void construireMenus();
-void sauverTailleFenetre();
 
 }  // namespace ixo

@@ -2,6 +2,7 @@
 
 #include "common/domaine.h"
 #include "main_linux/coquille.h"
+#include "main_linux/taille.h"
 
 namespace ixo {
 
@@ -105,6 +106,13 @@ std::string hoteDe(const char* uri) {
   g_autoptr(GUri) u = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
   const char* hote = u ? g_uri_get_host(u) : nullptr;
   return hote ? hote : "";
+}
+
+void sauverTailleFenetre() {
+  if (!fenetre) return;
+  int l = 0, h = 0;
+  gtk_window_get_default_size(fenetre, &l, &h);
+  if (l > 0 && h > 0) ecrireTaille(fichierTaille(), {l, h, gtk_window_is_maximized(fenetre) != FALSE});
 }
 
 }  // namespace ixo

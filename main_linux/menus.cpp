@@ -6,7 +6,6 @@
 #include "common/menus.h"
 #include "common/zoom.h"
 #include "main_linux/coquille.h"
-#include "main_linux/taille.h"
 #include "ressources/ixo_ressources_linux.h"
 
 namespace ixo {
@@ -34,9 +33,8 @@ void zoomer(double (*pas)(double)) {
 }
 
 void aPropos() {
-  GdkTexture* logo = nullptr;
   g_autoptr(GBytes) octets = g_bytes_new_static(ressources::icone.data(), ressources::icone.size());
-  logo = gdk_texture_new_from_bytes(octets, nullptr);
+  GdkTexture* logo = gdk_texture_new_from_bytes(octets, nullptr);
   const std::string site = "https://" + std::string(domaineService) + "/";
   gtk_show_about_dialog(fenetre, "program-name", "ixo", "version", IXO_VERSION, "comments",
                         "L’instance de votre entreprise, dans sa propre fenêtre.", "website", site.c_str(),
@@ -158,13 +156,6 @@ void construireMenus() {
   }
   gtk_application_set_menubar(appli, G_MENU_MODEL(barre));
   g_object_unref(barre);
-}
-
-void sauverTailleFenetre() {
-  if (!fenetre) return;
-  int l = 0, h = 0;
-  gtk_window_get_default_size(fenetre, &l, &h);
-  if (l > 0 && h > 0) ecrireTaille(fichierTaille(), {l, h, gtk_window_is_maximized(fenetre) != FALSE});
 }
 
 }  // namespace ixo
