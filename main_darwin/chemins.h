@@ -1,0 +1,11 @@
+#pragma once
+
+namespace ixo {
+
+// Réglages de construction : les chemins de macOS sur Apple, ceux de la plateforme
+// simulée ailleurs. Le code de la coquille est le même des deux côtés.
+inline constexpr const char* cheminRuntime = IXO_CHEMIN_OBJC;
+inline constexpr const char* cheminCocoa = IXO_CHEMIN_COCOA;
+inline constexpr const char* cheminWebKit = IXO_CHEMIN_WEBKIT;
+
+}  // namespace ixo

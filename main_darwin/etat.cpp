@@ -1,0 +1,7 @@
+#include "main_darwin/etat.h"
+
+namespace ixo {
+
+id delegue = nil;
+
+}  // namespace ixo

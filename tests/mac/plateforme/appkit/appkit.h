@@ -1,0 +1,130 @@
+#pragma once
+// AppKit simulé : l’état de ses objets, les réponses que le test prépare (touches,
+// boutons, panneaux) et les gestes de l’utilisateur qu’il joue.
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/mac/plateforme/foundation/foundation.h"
+
+namespace sim {
+
+struct Application : ObjetSim {
+  static constexpr const char* nomClasse = "NSApplication";
+  std::optional<NSInteger> politique;
+  id delegue = nullptr;  // non retenu, comme le vrai
+  Ref menuPrincipal, menuFenetres, menuAide;
+  bool activee = false;
+  bool enCours = false;
+  std::vector<NSUInteger> demandesAttention;
+};
+
+struct Vue : ObjetSim {
+  static constexpr const char* nomClasse = "NSView";
+  CGRect cadre{};
+  NSUInteger masqueRedimensionnement = 0;
+  id fenetre = nullptr;  // non retenue
+};
+
+struct Fenetre : ObjetSim {
+  static constexpr const char* nomClasse = "NSWindow";
+  CGRect contenu{};
+  NSUInteger style = 0;
+  NSUInteger stockage = 0;
+  BOOL differee = NO;
+  bool libereeALaFermeture = true;
+  std::string titre;
+  CGSize tailleMin{};
+  bool centree = false;
+  std::string nomAutosave;
+  Ref vueContenu;
+  bool visible = false;
+  bool cle = false;
+  bool fermee = false;
+};
+
+struct ElementMenu : ObjetSim {
+  static constexpr const char* nomClasse = "NSMenuItem";
+  std::string titre;
+  SEL action = nullptr;
+  std::string touche;
+  NSUInteger masque = 0x100000;  // Commande par défaut, comme le vrai
+  id cible = nullptr;             // non retenue
+  Ref sousMenu;
+  bool separateur = false;
+};
+
+struct Menu : ObjetSim {
+  static constexpr const char* nomClasse = "NSMenu";
+  std::string titre;
+  std::vector<Ref> elements;
+};
+
+struct Alerte : ObjetSim {
+  static constexpr const char* nomClasse = "NSAlert";
+  std::string message;
+  std::string informatif;
+  std::vector<std::string> boutons;
+};
+
+struct PanneauOuverture : ObjetSim {
+  static constexpr const char* nomClasse = "NSOpenPanel";
+  bool fichiers = true;
+  bool dossiers = false;
+  bool multiple = false;
+  Ref urls;  // NSArray après un choix confirmé
+};
+
+// ---- Réponses préparées par le test ; une question sans réponse arrête le test.
+struct ChoixPanneau {
+  NSInteger reponse = 1;  // NSModalResponseOK
+  std::vector<std::string> chemins;
+};
+
+struct Reponses {
+  NSUInteger modificateurs = 0;        // +[NSEvent modifierFlags]
+  std::deque<NSInteger> alertes;       // ce que runModal rend (1000 : premier bouton)
+  std::deque<ChoixPanneau> panneaux;   // -[NSOpenPanel runModal]
+  bool ouvertureReussie = true;        // -[NSWorkspace openURL:]
+};
+Reponses& reponses();
+
+struct AlerteMontree {
+  std::string message;
+  std::string informatif;
+  std::vector<std::string> boutons;
+};
+std::vector<AlerteMontree> alertesMontrees();
+
+struct PanneauMontre {
+  bool fichiers;
+  bool dossiers;
+  bool multiple;
+};
+std::vector<PanneauMontre> panneauxMontres();
+
+std::vector<std::string> adressesOuvertes();                 // openURL:
+std::vector<std::vector<std::string>> fichiersReveles();    // activateFileViewerSelectingURLs:
+
+id application();            // NSApp, nil avant sharedApplication
+std::vector<id> fenetres();  // toutes les fenêtres créées, dans l’ordre
+id fenetreCle();
+
+// Cadre qu’AppKit aurait gardé d’une exécution précédente sous ce nom.
+void cadreSauve(std::string nom, CGRect cadre);
+
+// Les étapes que -[NSApplication run] déroulera, chacune dans sa réserve, les livraisons
+// en attente passant avant chaque étape et à la fin ; puis run rend la main.
+void scenario(std::vector<std::function<void()>> etapes);
+
+// L’utilisateur : un élément de menu par ses titres ({"Présentation", "Agrandir"}) ou
+// par son raccourci ; faux si rien ne répond à l’action. L’action part vers la cible
+// de l’élément, sinon le long de la chaîne des répondeurs.
+bool choisirMenu(const std::vector<std::string>& titres);
+bool raccourci(std::string_view touche, NSUInteger masque);
+// L’utilisateur ferme une fenêtre par sa case.
+void fermerFenetre(id fenetre);
+
+}  // namespace sim

@@ -1,0 +1,157 @@
+// NSApplication, la boucle d’événements et la chaîne des répondeurs.
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "tests/mac/plateforme/appkit/appkit.h"
+#include "tests/mac/plateforme/appkit/interne_appkit.h"
+
+namespace sim {
+namespace {
+
+struct EtatApplication {
+  id application = nullptr;
+  std::vector<std::function<void()>> etapes;
+};
+
+EtatApplication& etatApp() {
+  static EtatApplication* e = new EtatApplication;
+  return *e;
+}
+
+id sharedApplication(id self, SEL) {
+  EtatApplication& e = etatApp();
+  if (!e.application) e.application = allouerInstance(static_cast<Class>(self));
+  return e.application;
+}
+
+BOOL setActivationPolicy(id self, SEL, NSInteger politique) {
+  if (politique < 0 || politique > 2) return NO;
+  comme<Application>(self)->politique = politique;
+  return YES;
+}
+void setDelegate(id self, SEL, id delegue) { comme<Application>(self)->delegue = delegue; }
+id delegate(id self, SEL) { return comme<Application>(self)->delegue; }
+void activateIgnoringOtherApps(id self, SEL, BOOL) { comme<Application>(self)->activee = true; }
+void setMainMenu(id self, SEL, id menu) { comme<Application>(self)->menuPrincipal = menu; }
+id mainMenu(id self, SEL) { return comme<Application>(self)->menuPrincipal.get(); }
+void setWindowsMenu(id self, SEL, id menu) { comme<Application>(self)->menuFenetres = menu; }
+void setHelpMenu(id self, SEL, id menu) { comme<Application>(self)->menuAide = menu; }
+NSInteger requestUserAttention(id self, SEL, NSUInteger genre) {
+  auto* a = comme<Application>(self);
+  a->demandesAttention.push_back(genre);
+  return static_cast<NSInteger>(a->demandesAttention.size());
+}
+
+// La vraie ne rend jamais la main ; celle-ci déroule le scénario du test, puis rend.
+void run(id self, SEL) {
+  auto* a = comme<Application>(self);
+  if (a->enCours) abandonner("-[NSApplication run] : déjà en cours");
+  a->enCours = true;
+  std::vector<std::function<void()>> etapes;
+  etapes.swap(etatApp().etapes);
+  for (auto& etape : etapes) {
+    livrerTout();
+    VersProgramme vers;
+    ReserveLocale reserve;
+    etape();
+  }
+  livrerTout();
+  a->enCours = false;
+}
+
+void terminate(id self, SEL, id) {
+  comme<Application>(self);
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+// Actions standard : leur effet est l’entrée au journal.
+void actionSansEffet(id, SEL, id) {}
+
+}  // namespace
+
+void enregistrerApplication() {
+  Classe<>("NSResponder", "NSObject").enregistrer();
+  Classe<Application>("NSApplication", "NSResponder")
+      .filPrincipal()
+      .deClasse<&sharedApplication>("sharedApplication")
+      .instance<&setActivationPolicy>("setActivationPolicy:")
+      .instance<&setDelegate>("setDelegate:")
+      .instance<&delegate>("delegate")
+      .instance<&activateIgnoringOtherApps>("activateIgnoringOtherApps:")
+      .instance<&setMainMenu>("setMainMenu:")
+      .instance<&mainMenu>("mainMenu")
+      .instance<&setWindowsMenu>("setWindowsMenu:")
+      .instance<&setHelpMenu>("setHelpMenu:")
+      .instance<&requestUserAttention>("requestUserAttention:")
+      .instance<&run>("run")
+      .instance<&terminate>("terminate:")
+      .instance<&actionSansEffet>("hide:")
+      .instance<&actionSansEffet>("hideOtherApplications:")
+      .instance<&actionSansEffet>("unhideAllApplications:")
+      .instance<&actionSansEffet>("orderFrontStandardAboutPanel:")
+      .instance<&actionSansEffet>("orderFrontCharacterPalette:")
+      .enregistrer();
+}
+
+// L’objet partagé survit d’un test à l’autre ; son état repart de zéro.
+void remettreApplication() {
+  etatApp().etapes.clear();
+  if (auto* a = static_cast<Application*>(etatApp().application)) {
+    a->politique.reset();
+    a->delegue = nullptr;
+    a->menuPrincipal = nullptr;
+    a->menuFenetres = nullptr;
+    a->menuAide = nullptr;
+    a->activee = false;
+    a->demandesAttention.clear();
+  }
+}
+
+id application() { return etatApp().application; }
+
+void scenario(std::vector<std::function<void()>> etapes) { etatApp().etapes = std::move(etapes); }
+
+// Quand la dernière fenêtre visible se ferme, AppKit demande au délégué s’il faut finir.
+void apresFermeture() {
+  auto* a = static_cast<Application*>(etatApp().application);
+  if (!a || !a->enCours || !a->delegue) return;
+  for (id f : fenetres())
+    if (static_cast<Fenetre*>(f)->visible) return;
+  if (!chercherMethode(a->delegue->isa, selecteur("applicationShouldTerminateAfterLastWindowClosed:"))) return;
+  if (rappeler<BOOL>(a->delegue, "applicationShouldTerminateAfterLastWindowClosed:", static_cast<id>(a)))
+    envoyer<void>(a, selecteur("terminate:"), static_cast<id>(nullptr));
+}
+
+// La cible, sinon : le premier répondeur de la fenêtre clé (sa vue de contenu), la
+// fenêtre, l’application, son délégué.
+bool envoyerAction(SEL action, id cible, id emetteur) {
+  std::vector<id> candidats;
+  if (cible) {
+    candidats.push_back(cible);
+  } else {
+    if (id f = fenetreCle()) {
+      if (auto& v = static_cast<Fenetre*>(f)->vueContenu) candidats.push_back(v.get());
+      candidats.push_back(f);
+    }
+    if (auto* a = static_cast<Application*>(etatApp().application)) {
+      candidats.push_back(a);
+      if (a->delegue) candidats.push_back(a->delegue);
+    }
+  }
+  for (id c : candidats) {
+    if (!chercherMethode(c->isa, action)) continue;
+    std::string types = encodageDe(c->isa, sel_getName(action));
+    if (encodageNormalise(types) != "v@:@")
+      abandonner(std::string("action ") + sel_getName(action) + " de " + c->isa->nom + " : encodage « " +
+                 types + " », attendu « v@:@ »");
+    VersProgramme vers;
+    ReserveLocale reserve;
+    envoyer<void>(c, action, emetteur);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace sim

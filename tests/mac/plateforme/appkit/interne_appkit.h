@@ -1,0 +1,12 @@
+#pragma once
+// Entre les fichiers d’AppKit simulé.
+#include "tests/mac/plateforme/appkit/appkit.h"
+
+namespace sim {
+
+void apresFermeture();
+bool envoyerAction(SEL action, id cible, id emetteur);
+void inscrireFenetre(id fenetre);
+void rendreCle(id fenetre);
+
+}  // namespace sim

@@ -1,0 +1,20 @@
+// Chargé, Foundation inscrit ses classes dans le runtime, dans l’ordre des héritages.
+#include "tests/mac/plateforme/foundation/foundation.h"
+
+namespace sim {
+void enregistrerChaines();
+void enregistrerURL();
+void enregistrerObjets();
+void enregistrerFil();
+void remettreObjets();
+void remettreFil();
+}  // namespace sim
+
+__attribute__((constructor)) static void chargerFoundation() {
+  sim::enregistrerChaines();
+  sim::enregistrerURL();
+  sim::enregistrerObjets();
+  sim::enregistrerFil();
+  sim::surReinitialisation(&sim::remettreObjets);
+  sim::surReinitialisation(&sim::remettreFil);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Foundation simulé : l’état de ses objets et ce que les tests en font.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tests/mac/plateforme/interne.h"
+
+namespace sim {
+
+struct Chaine : ObjetSim {
+  static constexpr const char* nomClasse = "NSString";
+  std::string octets;
+  bool convertible = true;  // faux : UTF8String répond NULL (UTF-16 sans forme UTF-8)
+};
+
+struct Url : ObjetSim {
+  static constexpr const char* nomClasse = "NSURL";
+  std::string texte;  // absoluteString
+  std::string schema;
+  std::optional<std::string> hote;  // absent : host répond nil
+  std::string chemin;               // décodé
+};
+
+struct Requete : ObjetSim {
+  static constexpr const char* nomClasse = "NSURLRequest";
+  Ref url;
+};
+
+struct Tableau : ObjetSim {
+  static constexpr const char* nomClasse = "NSArray";
+  std::vector<Ref> elements;
+};
+
+struct Nombre : ObjetSim {
+  static constexpr const char* nomClasse = "NSNumber";
+  double valeur = 0;
+};
+
+struct ErreurNS : ObjetSim {
+  static constexpr const char* nomClasse = "NSError";
+  NSInteger code = 0;
+  std::string domaine;
+  std::optional<std::string> description;
+};
+
+// NSURLResponse et NSHTTPURLResponse (qui seule répond valueForHTTPHeaderField:).
+struct ReponseURL : ObjetSim {
+  static constexpr const char* nomClasse = "NSURLResponse";
+  Ref url;
+  std::string mime;
+  std::vector<std::pair<std::string, std::string>> entetes;
+  NSInteger statut = 200;
+};
+
+struct Reserve : ObjetSim {
+  static constexpr const char* nomClasse = "NSAutoreleasePool";
+  bool ouverte = false;
+};
+
+// ---- Côté test : objets tenus par le test (jamais libérés), en lecture.
+id chaine(std::string_view texte);
+id chaineNonConvertible();
+id url(std::string_view texte);       // nil si NSURL la refuse
+id urlFichier(std::string_view chemin);
+id nombre(double valeur);
+id erreur(NSInteger code, std::optional<std::string> description,
+          std::string domaine = "NSURLErrorDomain");
+id reponse(std::string_view adresse, std::string mime);
+id reponseHTTP(std::string_view adresse, std::string mime,
+               std::vector<std::pair<std::string, std::string>> entetes, NSInteger statut = 200);
+id tableau(const std::vector<id>& elements);
+std::string texte(id chaine);                     // contenu d’une NSString ; "" pour nil
+std::vector<std::string> textesURL(id tableau);   // absoluteString de chaque NSURL
+
+// performSelectorOnMainThread: en attente de la boucle principale.
+std::size_t livraisonsEnAttente();
+bool livrer();            // une livraison, sur le fil principal ; faux s’il n’y en a pas
+std::size_t livrerTout(); // jusqu’à ce que la file soit vide, dépôts en cours de route compris
+// Attend qu’une livraison soit déposée (d’un autre fil) ; borne contre les blocages.
+bool attendreLivraison(std::chrono::milliseconds delai);
+
+void cheminPaquet(std::string chemin);  // NSBundle mainBundle bundlePath
+void corbeille(std::string dossier);    // où trashItemAtURL: déplace
+std::vector<std::string> misALaCorbeille();
+
+}  // namespace sim

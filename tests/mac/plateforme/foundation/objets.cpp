@@ -1,0 +1,223 @@
+// Réserves, tableaux, nombres, erreurs, paquet et gestionnaire de fichiers.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "tests/mac/plateforme/foundation/foundation.h"
+
+namespace sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- NSAutoreleasePool : init l’ouvre sur le fil courant, drain la vide et la libère.
+id initReserve(id self, SEL) {
+  auto* r = comme<Reserve>(self);
+  r->ouverte = true;
+  ouvrirReserve(r);
+  return self;
+}
+void drain(id self, SEL) {
+  auto* r = comme<Reserve>(self);
+  if (!r->ouverte) abandonner("-[NSAutoreleasePool drain] : réserve jamais ouverte");
+  r->ouverte = false;
+  viderReserve(r);
+  relacher(self);
+}
+
+// ---- NSArray
+id arrayWithObject(id self, SEL, id objet) {
+  if (!objet) abandonner("+[NSArray arrayWithObject:] : nil");  // le vrai lève une exception
+  auto* t = static_cast<Tableau*>(allouerInstance(static_cast<Class>(self)));
+  t->elements.emplace_back(objet);
+  return autoliberer(t);
+}
+NSUInteger count(id self, SEL) { return comme<Tableau>(self)->elements.size(); }
+id objectAtIndex(id self, SEL, NSUInteger i) {
+  auto* t = comme<Tableau>(self);
+  if (i >= t->elements.size())
+    abandonner("-[NSArray objectAtIndex:] : indice " + std::to_string(i) + " hors des bornes");
+  return t->elements[i].get();
+}
+id firstObject(id self, SEL) {
+  auto* t = comme<Tableau>(self);
+  return t->elements.empty() ? nullptr : t->elements.front().get();
+}
+std::string decrireTableau(id self) {
+  std::string t = "(";
+  for (auto& e : static_cast<Tableau*>(self)->elements) t += (t.size() > 1 ? ", " : "") + decrire(e.get());
+  return t + ")";
+}
+
+// ---- NSNumber
+id numberWithDouble(id self, SEL, double v) {
+  auto* n = static_cast<Nombre*>(allouerInstance(static_cast<Class>(self)));
+  n->valeur = v;
+  return autoliberer(n);
+}
+double doubleValue(id self, SEL) { return comme<Nombre>(self)->valeur; }
+NSInteger integerValue(id self, SEL) { return static_cast<NSInteger>(comme<Nombre>(self)->valeur); }
+std::string decrireNombre(id self) { return "@" + texteArgument(static_cast<Nombre*>(self)->valeur); }
+
+// ---- NSError
+NSInteger code(id self, SEL) { return comme<ErreurNS>(self)->code; }
+id localizedDescription(id self, SEL) {
+  auto* e = comme<ErreurNS>(self);
+  return e->description ? autoliberer(chaine(*e->description)) : nullptr;
+}
+id domain(id self, SEL) { return autoliberer(chaine(comme<ErreurNS>(self)->domaine)); }
+std::string decrireErreur(id self) {
+  auto* e = static_cast<ErreurNS*>(self);
+  return "<NSError " + e->domaine + " " + std::to_string(e->code) + ">";
+}
+
+// ---- NSBundle : le paquet de l’exécutable, ou celui que le test désigne.
+struct Paquets {
+  std::mutex verrou;
+  std::string chemin;
+  std::string corbeille;
+  std::vector<std::string> jetes;
+  id principal = nullptr;
+  id gestionnaire = nullptr;
+};
+Paquets& paquets() {
+  static Paquets* p = new Paquets;
+  return *p;
+}
+
+std::string cheminParDefaut() {
+  std::error_code ec;
+  auto exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("/") : exe.parent_path().string();
+}
+
+id mainBundle(id self, SEL) {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  if (!p.principal) p.principal = allouerInstance(static_cast<Class>(self));
+  return p.principal;
+}
+id bundlePath(id, SEL) {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  return autoliberer(chaine(p.chemin.empty() ? cheminParDefaut() : p.chemin));
+}
+
+// ---- NSFileManager : la corbeille est un dossier que le test choisit.
+id defaultManager(id self, SEL) {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  if (!p.gestionnaire) p.gestionnaire = allouerInstance(static_cast<Class>(self));
+  return p.gestionnaire;
+}
+
+BOOL trashItemAtURL(id, SEL, id url, id* resultat, id* erreurSortie) {
+  if (!url) abandonner("-[NSFileManager trashItemAtURL:resultingItemURL:error:] : nil");
+  const fs::path source = comme<Url>(url)->chemin;
+  Paquets& p = paquets();
+  std::string dossier;
+  {
+    std::lock_guard v(p.verrou);
+    dossier = p.corbeille;
+  }
+  if (dossier.empty()) {
+    const char* home = std::getenv("HOME");
+    dossier = std::string(home ? home : "/tmp") + "/.Trash";
+  }
+  std::error_code ec;
+  fs::create_directories(dossier, ec);
+  fs::path cible = fs::path(dossier) / source.filename();
+  for (int n = 2; fs::exists(cible, ec); ++n)
+    cible = fs::path(dossier) / (source.stem().string() + " " + std::to_string(n) + source.extension().string());
+  fs::rename(source, cible, ec);
+  if (ec) {
+    if (erreurSortie) *erreurSortie = autoliberer(erreur(ec.value(), ec.message(), "NSCocoaErrorDomain"));
+    return NO;
+  }
+  {
+    std::lock_guard v(p.verrou);
+    p.jetes.push_back(source.string());
+  }
+  if (resultat) *resultat = autoliberer(urlFichier(cible.string()));
+  return YES;
+}
+
+}  // namespace
+
+void enregistrerObjets() {
+  Classe<Reserve>("NSAutoreleasePool", "NSObject").instance<&initReserve>("init").instance<&drain>("drain").enregistrer();
+  Classe<Tableau>("NSArray", "NSObject")
+      .decrire(&decrireTableau)
+      .deClasseToutFil<&arrayWithObject>("arrayWithObject:")
+      .toutFil<&count>("count")
+      .toutFil<&objectAtIndex>("objectAtIndex:")
+      .toutFil<&firstObject>("firstObject")
+      .enregistrer();
+  Classe<Nombre>("NSNumber", "NSObject")
+      .decrire(&decrireNombre)
+      .deClasseToutFil<&numberWithDouble>("numberWithDouble:")
+      .toutFil<&doubleValue>("doubleValue")
+      .toutFil<&integerValue>("integerValue")
+      .enregistrer();
+  Classe<ErreurNS>("NSError", "NSObject")
+      .decrire(&decrireErreur)
+      .toutFil<&code>("code")
+      .toutFil<&localizedDescription>("localizedDescription")
+      .toutFil<&domain>("domain")
+      .enregistrer();
+  Classe<>("NSBundle", "NSObject").deClasseToutFil<&mainBundle>("mainBundle").toutFil<&bundlePath>("bundlePath").enregistrer();
+  Classe<>("NSFileManager", "NSObject")
+      .deClasseToutFil<&defaultManager>("defaultManager")
+      .toutFil<&trashItemAtURL>("trashItemAtURL:resultingItemURL:error:")
+      .enregistrer();
+}
+
+void remettreObjets() {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  p.chemin.clear();
+  p.corbeille.clear();
+  p.jetes.clear();
+}
+
+id nombre(double valeur) {
+  auto* n = static_cast<Nombre*>(allouerInstance(classeInterne("NSNumber")));
+  n->valeur = valeur;
+  return n;
+}
+
+id erreur(NSInteger code, std::optional<std::string> description, std::string domaine) {
+  auto* e = static_cast<ErreurNS*>(allouerInstance(classeInterne("NSError")));
+  e->code = code;
+  e->description = std::move(description);
+  e->domaine = std::move(domaine);
+  return e;
+}
+
+id tableau(const std::vector<id>& elements) {
+  auto* t = static_cast<Tableau*>(allouerInstance(classeInterne("NSArray")));
+  for (id e : elements) t->elements.emplace_back(e);
+  return t;
+}
+
+void cheminPaquet(std::string chemin) {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  p.chemin = std::move(chemin);
+}
+
+void corbeille(std::string dossier) {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  p.corbeille = std::move(dossier);
+}
+
+std::vector<std::string> misALaCorbeille() {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  return p.jetes;
+}
+
+}  // namespace sim

@@ -1,0 +1,54 @@
+// La classe racine, comme la fournit le runtime : création, comptes, introspection.
+#include "tests/mac/plateforme/interne.h"
+
+namespace sim {
+namespace {
+
+id alloc(id self, SEL) { return allouerInstance(static_cast<Class>(self)); }
+
+id nouveau(id self, SEL) {
+  id objet = allouerInstance(static_cast<Class>(self));
+  return envoyer<id>(objet, selecteur("init"));
+}
+
+id init(id self, SEL) { return self; }
+id retain(id self, SEL) { return retenir(self); }
+void release(id self, SEL) { relacher(self); }
+id autorelease(id self, SEL) { return estObjet(self) ? autoliberer(self) : self; }
+
+BOOL respondsToSelector(id self, SEL, SEL question) {
+  return question && chercherMethode(self->isa, question) ? YES : NO;
+}
+
+BOOL isKindOfClass(id self, SEL, id classe) {
+  if (!classe || !estClasse(classe)) return NO;
+  return estSorteDe(self, static_cast<Class>(classe)) ? YES : NO;
+}
+
+BOOL conformsToProtocol(id self, SEL, id protocole) {
+  Class c = estClasse(self) ? static_cast<Class>(self) : self->isa;
+  return class_conformsToProtocol(c, reinterpret_cast<Protocole*>(protocole));
+}
+
+id classe(id self, SEL) { return estClasse(self) ? self : self->isa; }
+
+}  // namespace
+
+void enregistrerNSObject() {
+  Classe<>("NSObject", nullptr)
+      .deClasse<&alloc>("alloc")
+      .deClasse<&nouveau>("new")
+      .instance<&init>("init")
+      .toutFil<&retain>("retain")
+      .toutFil<&release>("release")
+      .toutFil<&autorelease>("autorelease")
+      .instance<&respondsToSelector>("respondsToSelector:")
+      .instance<&isKindOfClass>("isKindOfClass:")
+      .instance<&conformsToProtocol>("conformsToProtocol:")
+      .toutFil<&classe>("class")
+      .enregistrer();
+  // Les blocs passés par les cadres : pour le journal et le registre, pas pour des messages.
+  Classe<>("NSBlock", "NSObject").enregistrer();
+}
+
+}  // namespace sim

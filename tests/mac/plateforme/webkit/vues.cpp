@@ -1,0 +1,179 @@
+// WKWebView et sa configuration : scripts, gestionnaires, préférences, chargements, zoom.
+#include "tests/mac/plateforme/webkit/webkit.h"
+
+namespace sim {
+namespace {
+
+std::string texteOuVide(id chaine) { return chaine ? comme<Chaine>(chaine)->octets : std::string(); }
+
+// ---- WKWebViewConfiguration : init crée son contrôleur et ses préférences.
+id initConfiguration(id self, SEL) {
+  auto* c = comme<Configuration>(self);
+  c->controleur = allouerInstance(classeInterne("WKUserContentController"));
+  relacher(c->controleur.get());
+  c->preferences = allouerInstance(classeInterne("WKPreferences"));
+  relacher(c->preferences.get());
+  return self;
+}
+id userContentController(id self, SEL) { return comme<Configuration>(self)->controleur.get(); }
+id preferences(id self, SEL) { return comme<Configuration>(self)->preferences.get(); }
+void setApplicationNameForUserAgent(id self, SEL, id nom) {
+  comme<Configuration>(self)->nomApplication = texteOuVide(nom);
+}
+id applicationNameForUserAgent(id self, SEL) {
+  return autoliberer(chaine(comme<Configuration>(self)->nomApplication));
+}
+
+// ---- WKUserContentController
+void addUserScript(id self, SEL, id script) {
+  if (!script) abandonner("-[WKUserContentController addUserScript:] : nil");
+  comme<ScriptUtilisateur>(script);
+  comme<ControleurContenu>(self)->scripts.emplace_back(script);
+}
+void addScriptMessageHandler(id self, SEL, id gestionnaire, id nom) {
+  if (!gestionnaire || !nom) abandonner("-[WKUserContentController addScriptMessageHandler:name:] : nil");
+  auto* c = comme<ControleurContenu>(self);
+  const std::string n = comme<Chaine>(nom)->octets;
+  // Le vrai lève une exception pour un nom déjà pris.
+  for (auto& [existant, _] : c->gestionnaires)
+    if (existant == n) abandonner("addScriptMessageHandler:name: : « " + n + " » est déjà pris");
+  c->gestionnaires.emplace_back(n, Ref(gestionnaire));
+}
+
+// ---- WKUserScript
+id initWithSource(id self, SEL, id source, NSInteger moment, BOOL principalSeul) {
+  if (!source) abandonner("-[WKUserScript initWithSource:…] : nil");
+  auto* s = comme<ScriptUtilisateur>(self);
+  s->source = comme<Chaine>(source)->octets;
+  s->moment = moment;
+  s->cadrePrincipalSeul = principalSeul;
+  return self;
+}
+id scriptSource(id self, SEL) { return autoliberer(chaine(comme<ScriptUtilisateur>(self)->source)); }
+
+// ---- WKPreferences
+void setJavaScriptCanOpenWindowsAutomatically(id self, SEL, BOOL oui) {
+  comme<Preferences>(self)->fenetresAutomatiques = oui;
+}
+void setElementFullscreenEnabled(id self, SEL, BOOL oui) { comme<Preferences>(self)->pleinEcranElement = oui; }
+
+// ---- WKWebView
+id initWithFrameConfiguration(id self, SEL, CGRect cadre, id configuration) {
+  if (!configuration) abandonner("-[WKWebView initWithFrame:configuration:] : configuration nil");
+  auto* v = comme<VueWeb>(self);
+  auto* source = comme<Configuration>(configuration);
+  // La vue garde une copie : ce qu’on change ensuite dans la configuration ne la touche
+  // plus, sauf le contrôleur et les préférences, partagés.
+  auto* copie = static_cast<Configuration*>(allouerInstance(source->isa));
+  copie->controleur = source->controleur;
+  copie->preferences = source->preferences;
+  copie->nomApplication = source->nomApplication;
+  v->configuration = copie;
+  relacher(copie);
+  v->cadre = cadre;
+  return self;
+}
+id configuration(id self, SEL) { return comme<VueWeb>(self)->configuration.get(); }
+void setNavigationDelegate(id self, SEL, id d) { comme<VueWeb>(self)->delegueNavigation = d; }
+id navigationDelegate(id self, SEL) { return comme<VueWeb>(self)->delegueNavigation; }
+void setUIDelegate(id self, SEL, id d) { comme<VueWeb>(self)->delegueUI = d; }
+id UIDelegate(id self, SEL) { return comme<VueWeb>(self)->delegueUI; }
+void setAllowsBackForwardNavigationGestures(id self, SEL, BOOL oui) { comme<VueWeb>(self)->gestes = oui; }
+
+id nouvelleNavigation() { return autoliberer(allouerInstance(classeInterne("WKNavigation"))); }
+
+id loadHTMLString(id self, SEL, id html, id base) {
+  if (!html) abandonner("-[WKWebView loadHTMLString:baseURL:] : nil");
+  comme<VueWeb>(self)->chargements.push_back(
+      {true, comme<Chaine>(html)->octets, base ? comme<Url>(base)->texte : std::string()});
+  return nouvelleNavigation();
+}
+id loadRequest(id self, SEL, id requete) {
+  if (!requete) abandonner("-[WKWebView loadRequest:] : nil");
+  id u = comme<Requete>(requete)->url.get();
+  comme<VueWeb>(self)->chargements.push_back({false, u ? comme<Url>(u)->texte : std::string(), {}});
+  return nouvelleNavigation();
+}
+void evaluateJavaScript(id self, SEL, id script, id gestionnaire) {
+  if (!script) abandonner("-[WKWebView evaluateJavaScript:completionHandler:] : nil");
+  if (gestionnaire) abandonner("evaluateJavaScript: avec un gestionnaire de fin : pas encore simulé");
+  comme<VueWeb>(self)->scripts.push_back(comme<Chaine>(script)->octets);
+}
+double pageZoom(id self, SEL) { return comme<VueWeb>(self)->zoom; }
+void setPageZoom(id self, SEL, double z) { comme<VueWeb>(self)->zoom = z; }
+id vueTitle(id self, SEL) { return autoliberer(chaine(comme<VueWeb>(self)->titre)); }
+id vueURL(id self, SEL) {
+  auto* v = comme<VueWeb>(self);
+  if (v->chargements.empty()) return nullptr;
+  const Chargement& c = v->chargements.back();
+  id u = url(c.html ? (c.base.empty() ? "about:blank" : c.base) : c.contenu);
+  return u ? autoliberer(u) : nullptr;
+}
+// Actions de la vue : leur effet est l’entrée au journal.
+void actionVue(id, SEL, id) {}
+
+std::string decrireVue(id self) { return "<WKWebView#" + std::to_string(static_cast<VueWeb*>(self)->numero) + ">"; }
+std::string decrireScript(id self) {
+  auto* s = static_cast<ScriptUtilisateur*>(self);
+  return "<WKUserScript " + std::to_string(s->moment) + (s->cadrePrincipalSeul ? " principal" : "") + ">";
+}
+
+}  // namespace
+
+void enregistrerVues() {
+  Classe<Configuration>("WKWebViewConfiguration", "NSObject")
+      .filPrincipal()
+      .instance<&initConfiguration>("init")
+      .instance<&userContentController>("userContentController")
+      .instance<&preferences>("preferences")
+      .instance<&setApplicationNameForUserAgent>("setApplicationNameForUserAgent:")
+      .instance<&applicationNameForUserAgent>("applicationNameForUserAgent")
+      .enregistrer();
+  Classe<ControleurContenu>("WKUserContentController", "NSObject")
+      .filPrincipal()
+      .instance<&addUserScript>("addUserScript:")
+      .instance<&addScriptMessageHandler>("addScriptMessageHandler:name:")
+      .enregistrer();
+  Classe<ScriptUtilisateur>("WKUserScript", "NSObject")
+      .filPrincipal()
+      .decrire(&decrireScript)
+      .instance<&initWithSource>("initWithSource:injectionTime:forMainFrameOnly:")
+      .instance<&scriptSource>("source")
+      .enregistrer();
+  Classe<Preferences>("WKPreferences", "NSObject")
+      .filPrincipal()
+      .instance<&setJavaScriptCanOpenWindowsAutomatically>("setJavaScriptCanOpenWindowsAutomatically:")
+      .instance<&setElementFullscreenEnabled>("setElementFullscreenEnabled:")
+      .enregistrer();
+  Classe<>("WKNavigation", "NSObject").enregistrer();
+  Classe<VueWeb>("WKWebView", "NSView")
+      .filPrincipal()
+      .decrire(&decrireVue)
+      .instance<&initWithFrameConfiguration>("initWithFrame:configuration:")
+      .instance<&configuration>("configuration")
+      .instance<&setNavigationDelegate>("setNavigationDelegate:")
+      .instance<&navigationDelegate>("navigationDelegate")
+      .instance<&setUIDelegate>("setUIDelegate:")
+      .instance<&UIDelegate>("UIDelegate")
+      .instance<&setAllowsBackForwardNavigationGestures>("setAllowsBackForwardNavigationGestures:")
+      .instance<&loadHTMLString>("loadHTMLString:baseURL:")
+      .instance<&loadRequest>("loadRequest:")
+      .instance<&evaluateJavaScript>("evaluateJavaScript:completionHandler:")
+      .instance<&pageZoom>("pageZoom")
+      .instance<&setPageZoom>("setPageZoom:")
+      .instance<&vueTitle>("title")
+      .instance<&vueURL>("URL")
+      .instance<&actionVue>("reload:")
+      .instance<&actionVue>("goBack:")
+      .instance<&actionVue>("goForward:")
+      .instance<&actionVue>("undo:")
+      .instance<&actionVue>("redo:")
+      .instance<&actionVue>("cut:")
+      .instance<&actionVue>("copy:")
+      .instance<&actionVue>("paste:")
+      .instance<&actionVue>("pasteAsPlainText:")
+      .instance<&actionVue>("selectAll:")
+      .enregistrer();
+}
+
+}  // namespace sim
