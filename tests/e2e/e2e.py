@@ -104,6 +104,7 @@ PAGE_INSTANCE = """<!doctype html>
 <p><a id="dl" href="/rapport.pdf">Rapport mensuel (PDF)</a></p>
 <p><input type="file" id="fichier"></p></div></main>
 <script>
+window.addEventListener('resize', function () { fetch('/largeur?l=' + window.innerWidth); });
 document.getElementById('fichier').addEventListener('change', function (e) {
   var f = e.target.files[0];
   fetch('/fichier?nom=' + encodeURIComponent(f.name) + '&taille=' + f.size);
@@ -399,6 +400,9 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     def requetes_acme(chemin):
         return [r for r in Serveur.requetes if r[0] == hote_acme and r[1] == chemin]
 
+    def requetes_acme_toutes():
+        return [r for r in Serveur.requetes if r[0] == hote_acme]
+
     resultats = []
 
     def verifier(condition, message):
@@ -460,6 +464,16 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.touches("f")
     attendre(lambda: not ecran.fenetres("^Fenetre autre$"), 10, "fermeture de la fenêtre surgissante")
     verifier(True, "window.close() ferme la fenêtre surgissante")
+
+    # 6 bis. Le zoom du menu Présentation, par ses raccourcis : la largeur en pixels CSS suit.
+    largeur = ecran.geometrie(f)[0]
+    for touche, facteur in (("ctrl+plus", 1.1), ("ctrl+0", 1.0), ("ctrl+minus", 0.9)):
+        ecran.focaliser(f)
+        ecran.touches(touche)
+        attendu = {"/largeur?l=%d" % (largeur / facteur + d) for d in (-1, 0, 1)}
+        attendre(lambda: [r for r in requetes_acme_toutes() if r[1] in attendu], 15, f"zoom par {touche}")
+        verifier(True, f"{touche} donne un zoom de {facteur}")
+    ecran.touches("ctrl+0")
 
     # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
     def confirmer(touche):
@@ -534,28 +548,40 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.touches("ctrl+q")
     attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
 
-    # 14. Maj tenue au lancement : l'accueil, malgré l'instance retenue.
+    # 14. Maj tenue au lancement : l'accueil, malgré l'instance retenue. L'offre d'ajout au
+    # menu des applications vient par-dessus ; Échap la refuse et pose le marqueur.
+    marqueur = os.path.join(reglages, "ne-pas-installer")
+    entree = os.path.join(env["XDG_DATA_HOME"], "applications", "fr.ixo.Ixo.desktop")
+
+    def fenetre_ixo(large):
+        # La fenêtre principale et l'offre s'appellent toutes deux « ixo » ; l'offre est petite.
+        return next((w for w in ecran.fenetres("^ixo$") if (ecran.geometrie(w)[0] >= 820) == large), None)
+    os.remove(marqueur)
     maj = subprocess.Popen(["xdotool", "keydown", "shift", "sleep", "6", "keyup", "shift"], env=env)
     time.sleep(0.5)
     ixo.lancer()
-    f = principale("ixo")
+    offre = attendre(lambda: fenetre_ixo(False), 20, "offre d'installation")
+    f = attendre(lambda: fenetre_ixo(True), 20, "fenêtre principale sur l'accueil")
     maj.wait(10)
-    time.sleep(1)
     verifier(ecran.titre(f) == "ixo", "Maj tenue au lancement montre l'accueil")
+    ecran.focaliser(offre)
+    ecran.touches("Escape")
+    attendre(lambda: os.path.exists(marqueur), 15, "marqueur ne-pas-installer")
+    verifier(lire(marqueur) == "1" and not os.path.exists(entree), "refuser l'offre pose le marqueur, sans entrée")
+    ecran.focaliser(f)
     ecran.touches("ctrl+q")
     attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
 
-    # 15. L'offre d'ajout au menu des applications, acceptée.
-    os.remove(os.path.join(reglages, "ne-pas-installer"))
+    # 15. L'offre acceptée : l'entrée de bureau lance ce programme.
+    os.remove(marqueur)
     ixo.lancer()
-    offre = attendre(lambda: (ecran.fenetres("^ixo$") or [None])[0], 20, "offre d'installation")
+    offre = attendre(lambda: fenetre_ixo(False), 20, "offre d'installation")
     ecran.focaliser(offre)
     ecran.touches("Return")
-    entree = os.path.join(env["XDG_DATA_HOME"], "applications", "fr.ixo.Ixo.desktop")
     attendre(lambda: os.path.exists(entree), 15, "entrée de bureau")
     verifier(f'Exec="{a.ixo}"' in lire(entree).replace("\\s", " "), "l'entrée de bureau lance ce programme")
     principale(titre_acme)
-    verifier(not os.path.exists(os.path.join(reglages, "ne-pas-installer")), "accepter ne pose pas le marqueur")
+    verifier(not os.path.exists(marqueur), "accepter ne pose pas le marqueur")
     ixo.arreter()
 
     rates = [m for ok, m in resultats if not ok]
