@@ -496,10 +496,13 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.cliquer(f, 400, 400)
     ecran.touches("f")
     choix = attendre(lambda: (ecran.fenetres("^Choisir un fichier$") or [None])[0], 15, "dialogue de choix")
+    # Le chemin arrive par le presse-papiers : Ctrl+V doit coller dans le dialogue, pas dans la page.
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=piece.encode(), env=env, timeout=10,
+                   check=True)
     ecran.focaliser(choix)
     time.sleep(0.5)
-    ecran.taper(piece)
-    ecran.touches("Return")
+    ecran.taper("/")
+    ecran.touches("ctrl+a", "ctrl+v", "Return")
     recu = "/fichier?nom=" + urllib.parse.quote("piece jointe.txt", safe="") + "&taille=7"
     attendre(lambda: requetes_acme(recu), 15, "fichier reçu par la page")
     verifier(True, "le fichier choisi arrive dans la page")
