@@ -7,6 +7,9 @@ namespace ixo {
 // Raccourci affiché par la page d'accueil sur macOS.
 inline constexpr std::string_view raccourciMac = "<kbd>⌘</kbd> <kbd>⇧</kbd> <kbd>E</kbd>";
 
+// Base64 standard, complété par « = », sans saut de ligne.
+std::string base64(std::string_view octets);
+
 // Page d'accueil complète, police et logo en adresses data:, raccourci inséré sans échappement.
 std::string pageAccueil(std::string_view raccourci);
 

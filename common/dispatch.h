@@ -25,6 +25,14 @@ struct EtatVue {
 
 // Traite le corps d'un message posté par le cadre principal de la vue principale.
 // La coquille a déjà écarté les autres vues et les cadres intérieurs.
+// « config », « ouvrir » et « oublier » ne sont honorés que sur le document d'accueil
+// lui-même (surAccueil et documentAccueil) ; « changer » toujours ; « afficherDL » dès
+// qu'un téléchargement a fini.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
+
+// Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.
+// Remplaçable (tests) ; appelée sur le fil principal seulement. Rend l'ancien lanceur.
+using Lanceur = std::function<void(std::function<void()> tache)>;
+Lanceur remplacerLanceur(Lanceur nouveau);
 
 }  // namespace ixo

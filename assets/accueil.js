@@ -1,0 +1,104 @@
+// Script de la page d'accueil. Il ne parle à l'application que par les fonctions du pont
+// (ixoConfig, ixoOuvrir, ixoOublier) ; la normalisation du nom est l'affaire de l'application.
+(function () {
+  'use strict';
+
+  var DOMAINE = '@IXO_DOMAINE_SERVICE@';
+  var formulaire = document.getElementById('f');
+  var champ = document.getElementById('fld');
+  var saisie = document.getElementById('n');
+  var ligne = document.getElementById('m');
+  var bouton = document.getElementById('b');
+  var libelle = document.getElementById('bt');
+  var recents = document.getElementById('rec');
+  var zone = document.getElementById('chips');
+
+  function err(texte) {
+    ligne.textContent = texte || '';
+    champ.classList.toggle('err', !!texte);
+  }
+
+  function occupe(oui) {
+    bouton.disabled = oui;
+    bouton.classList.toggle('busy', oui);
+    libelle.textContent = oui ? 'Connexion…' : 'Ouvrir ixo';
+  }
+
+  // Le pont rejette avec une Error ; une autre valeur rejetée est montrée telle quelle.
+  function texteEchec(e) {
+    var t = e !== null && typeof e === 'object' && e.message !== undefined ? e.message : e;
+    return String(t).replace(/^Error:\s*/, '');
+  }
+
+  // Un appel au pont qui lève (pont absent) devient une promesse rejetée.
+  function pont(fonction) {
+    var args = Array.prototype.slice.call(arguments, 1);
+    return new Promise(function (resolve) { resolve(window[fonction].apply(window, args)); });
+  }
+
+  function ouvrir(texte) {
+    err('');
+    occupe(true);
+    // En cas de succès, rien : l'application charge l'instance à la place de la page.
+    pont('ixoOuvrir', texte).catch(function (e) {
+      err(texteEchec(e));
+      occupe(false);
+      saisie.focus();
+    });
+  }
+
+  function puce(nom) {
+    var chip = document.createElement('div');
+    chip.className = 'chip';
+
+    var ouvrirPuce = document.createElement('button');
+    ouvrirPuce.type = 'button';
+    ouvrirPuce.className = 'open';
+    var gras = document.createElement('b');
+    gras.textContent = nom;
+    ouvrirPuce.append(gras, '.' + DOMAINE);
+    ouvrirPuce.addEventListener('click', function () {
+      saisie.value = nom;
+      ouvrir(nom);
+    });
+
+    var oublier = document.createElement('button');
+    oublier.type = 'button';
+    oublier.className = 'x';
+    oublier.title = 'Oublier';
+    oublier.setAttribute('aria-label', 'Oublier ' + nom);
+    oublier.textContent = '×';
+    // Un échec ne change rien à la page.
+    oublier.addEventListener('click', function () {
+      pont('ixoOublier', nom).then(chips, function () {});
+    });
+
+    chip.append(ouvrirPuce, oublier);
+    return chip;
+  }
+
+  function chips(reglages) {
+    var liste = reglages && Array.isArray(reglages.recents) ? reglages.recents : [];
+    zone.textContent = '';
+    liste.forEach(function (nom) { zone.appendChild(puce(String(nom))); });
+    recents.hidden = liste.length === 0;
+  }
+
+  saisie.addEventListener('input', function () { err(''); });
+  formulaire.addEventListener('submit', function (e) {
+    e.preventDefault();
+    ouvrir(saisie.value);
+  });
+  saisie.focus();
+
+  // Au chargement : réglages, dernier nom si l'utilisateur n'a rien tapé, erreur en attente.
+  // Un échec laisse la page vide et utilisable.
+  pont('ixoConfig').then(function (reglages) {
+    chips(reglages);
+    if (reglages && typeof reglages.last === 'string' && reglages.last && !saisie.value) {
+      saisie.value = reglages.last;
+    }
+    if (reglages && typeof reglages.erreur === 'string' && reglages.erreur) err(reglages.erreur);
+    saisie.select();
+  }).catch(function () {});
+})();

@@ -1,0 +1,125 @@
+// Pont entre les documents principaux de la vue et l'application : chaque appel devient un
+// message JSON posté au gestionnaire « ixo », la réponse revient par __ixo.res(id, ok, v).
+(function () {
+  'use strict';
+
+  // Seconde injection dans le même document : rien n'est redéfini, les attentes restent.
+  if (window.__ixo) return;
+
+  // Pris tôt, avant que le document puisse les remplacer.
+  var enJSON = JSON.stringify;
+  var Attente = Map;
+
+  var compteur = 0;
+  var attente = new Attente();
+
+  function poster(texte) {
+    window.webkit.messageHandlers.ixo.postMessage(texte);
+  }
+
+  function appel(methode, params) {
+    return new Promise(function (resolve, reject) {
+      compteur += 1;
+      var id = compteur;
+      attente.set(id, { resolve: resolve, reject: reject });
+      try {
+        poster(enJSON({ id: id, method: methode, params: params }));
+      } catch (e) {
+        // Pas de gestionnaire : aucune réponse ne viendra.
+        attente.delete(id);
+        reject(e);
+      }
+    });
+  }
+
+  window.__ixo = {
+    res: function (id, ok, v) {
+      var entree = attente.get(id);
+      if (!entree) return;
+      attente.delete(id);
+      if (ok) entree.resolve(v);
+      else entree.reject(new Error(v));
+    }
+  };
+
+  window.ixoConfig = function () { return appel('config', []); };
+  window.ixoOuvrir = function (nom) { return appel('ouvrir', [nom]); };
+  window.ixoOublier = function (nom) { return appel('oublier', [nom]); };
+  window.ixoChanger = function () { return appel('changer', []); };
+
+  // La notice : une à la fois, en bas à droite, au-dessus de tout ce que montre la page.
+  var POLICE = "-apple-system, 'Plus Jakarta Sans', system-ui, sans-serif";
+  var STYLE_BOITE = [
+    'all: initial', 'display: block', 'box-sizing: border-box',
+    'position: fixed', 'right: 20px', 'bottom: 20px', 'z-index: 2147483647',
+    'max-width: 360px', 'padding: 14px 40px 14px 16px', 'border-radius: 14px',
+    'background: #0d1633', 'color: #fff', 'border-top: 3px solid #05c3dd',
+    'box-shadow: 0 20px 50px -15px rgba(13, 22, 51, .6)',
+    'font-family: ' + POLICE, 'font-weight: 500', 'font-size: 14px', 'line-height: 1.5'
+  ].join(';');
+  var STYLE_TEXTE = 'all: initial; display: block; color: inherit; font: inherit; ';
+  var STYLE_ACTION = [
+    'all: initial', 'display: block', 'margin-top: 8px', 'border: none', 'border-radius: 8px',
+    'padding: 6px 12px', 'background: #1b3fd4', 'color: #fff', 'font-family: ' + POLICE,
+    'font-size: 14px', 'font-weight: 700', 'line-height: 1.5', 'cursor: pointer'
+  ].join(';');
+  var STYLE_FERMER = [
+    'all: initial', 'position: absolute', 'top: 6px', 'right: 8px', 'border: none',
+    'background: none', 'color: #c4cbe3', 'font-family: ' + POLICE, 'font-size: 20px',
+    'line-height: 1', 'cursor: pointer'
+  ].join(';');
+
+  function retirer(element) {
+    if (element && element.parentNode) element.parentNode.removeChild(element);
+  }
+
+  function texte(valeur) {
+    return valeur === undefined || valeur === null ? '' : String(valeur);
+  }
+
+  window.__ixoToast = function (titre, corps, action) {
+    retirer(document.getElementById('__ixo_toast'));
+    if (!document.body) return;
+
+    var boite = document.createElement('div');
+    boite.id = '__ixo_toast';
+    boite.setAttribute('role', 'status');
+    boite.style.cssText = STYLE_BOITE;
+
+    var ligneTitre = document.createElement('div');
+    ligneTitre.style.cssText = STYLE_TEXTE + 'font-weight: 700;';
+    ligneTitre.textContent = texte(titre);
+    boite.appendChild(ligneTitre);
+
+    var ligneTexte = document.createElement('div');
+    ligneTexte.style.cssText = STYLE_TEXTE + 'word-break: break-all;';
+    ligneTexte.textContent = texte(corps);
+    boite.appendChild(ligneTexte);
+
+    if (action) {
+      var bouton = document.createElement('button');
+      bouton.type = 'button';
+      bouton.style.cssText = STYLE_ACTION;
+      bouton.textContent = texte(action);
+      bouton.addEventListener('click', function () {
+        try {
+          poster(enJSON({ id: 0, method: 'afficherDL', params: [] }));
+        } catch (e) { /* sans gestionnaire, rien à révéler */ }
+        retirer(boite);
+      });
+      boite.appendChild(bouton);
+    }
+
+    var fermer = document.createElement('button');
+    fermer.type = 'button';
+    fermer.setAttribute('aria-label', 'Fermer');
+    fermer.style.cssText = STYLE_FERMER;
+    fermer.textContent = '×';
+    fermer.addEventListener('click', function () { retirer(boite); });
+    boite.appendChild(fermer);
+
+    document.body.appendChild(boite);
+    // Ce minuteur ne touche que sa propre notice, jamais celle qui l'a remplacée.
+    setTimeout(function () { retirer(boite); }, 12000);
+  };
+})();

@@ -1,0 +1,87 @@
+#include "common/dispatch.h"
+
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "common/config.h"
+#include "common/instance.h"
+#include "common/nom.h"
+#include "common/pont.h"
+
+namespace ixo {
+
+namespace {
+
+void lancerFilDetache(std::function<void()> tache) { std::thread(std::move(tache)).detach(); }
+
+Lanceur lanceur = lancerFilDetache;
+
+// La tâche ne garde que des copies : le message, le nom, et les opérations de la coquille
+// dont elle a besoin. Rien d'autre ne survit forcément à une vérification qui finit tard.
+void lancerOuverture(const Coquille& coquille, messageJS message) {
+  const int64_t id = message.ID;
+  std::string nom = param(message, 0);
+  auto tache = [surFil = coquille.surFilPrincipal, evalJS = coquille.evalJS,
+                naviguer = coquille.naviguer, message = std::move(message),
+                nom = std::move(nom)]() mutable {
+    std::optional<Erreur> erreur;
+    std::string normalise;
+    if (auto r = normaliser(nom)) {
+      normalise = r.valeur();
+      erreur = verifier(normalise);
+    } else {
+      erreur = r.erreur();
+    }
+    surFil([evalJS = std::move(evalJS), naviguer = std::move(naviguer), id = message.ID,
+            erreur = std::move(erreur), normalise = std::move(normalise)] {
+      if (erreur) {
+        repondreJS(evalJS, id, false, *erreur);
+        return;
+      }
+      memoriser(normalise);
+      repondreJS(evalJS, id, true, hoteInstance(normalise));
+      naviguer(normalise);
+    });
+  };
+  try {
+    lanceur(std::move(tache));
+  } catch (const std::system_error&) {
+    // Plus de fil disponible : la page reçoit un refus plutôt qu'une promesse sans fin.
+    repondreJS(coquille.evalJS, id, false,
+               Erreur{"Impossible de vérifier l'instance pour le moment. Réessayez."});
+  }
+}
+
+}  // namespace
+
+Lanceur remplacerLanceur(Lanceur nouveau) {
+  Lanceur ancien = std::move(lanceur);
+  lanceur = nouveau ? std::move(nouveau) : Lanceur(lancerFilDetache);
+  return ancien;
+}
+
+void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte) {
+  std::optional<messageJS> decode = decoderMessage(texte);
+  if (!decode) return;
+  messageJS& message = *decode;
+  // Réglages et ouverture : seulement le document d'accueil lui-même. surAccueil reste vrai
+  // quand l'utilisateur revient en arrière vers une page d'instance.
+  const bool accueil = etat.surAccueil && etat.documentAccueil;
+  const std::string& methode = message.Method;
+
+  if (methode == "config") {
+    if (accueil) repondreJS(coquille.evalJS, message.ID, true, lireConfig());
+  } else if (methode == "ouvrir") {
+    if (accueil) lancerOuverture(coquille, std::move(message));
+  } else if (methode == "oublier") {
+    if (accueil) repondreJS(coquille.evalJS, message.ID, true, oublier(param(message, 0)));
+  } else if (methode == "changer") {
+    coquille.afficherAccueil();
+  } else if (methode == "afficherDL") {
+    if (!etat.dernierFichier.empty()) coquille.revelerFichier(etat.dernierFichier);
+  }
+}
+
+}  // namespace ixo

@@ -1,0 +1,106 @@
+#include "common/menus.h"
+
+#include "common/domaine.h"
+
+namespace ixo {
+
+namespace {
+
+constexpr std::uint64_t cmd = masqueCommande;
+constexpr std::uint64_t cmdMaj = masqueCommande | masqueMaj;
+constexpr std::uint64_t cmdOpt = masqueCommande | masqueOption;
+constexpr std::uint64_t cmdOptMaj = masqueCommande | masqueOption | masqueMaj;
+constexpr std::uint64_t cmdCtrl = masqueCommande | masqueControle;
+
+ElementMenu sep() {
+  ElementMenu e;
+  e.separateur = true;
+  return e;
+}
+
+std::vector<Menu> construire() {
+  return {
+      {"ixo",
+       {
+           {"À propos d\u2019ixo", "orderFrontStandardAboutPanel:", "", 0, Cible::aucune},
+           sep(),
+           {"Changer d\u2019instance\u2026", "changerInstance:", "e", cmdMaj, Cible::delegue},
+           sep(),
+           {"Masquer ixo", "hide:", "h", cmd, Cible::aucune},
+           {"Masquer les autres", "hideOtherApplications:", "h", cmdOpt, Cible::aucune},
+           {"Tout afficher", "unhideAllApplications:", "", 0, Cible::aucune},
+           sep(),
+           {"Quitter ixo", "terminate:", "q", cmd, Cible::aucune},
+       }},
+      {"Édition",
+       {
+           {"Annuler", "undo:", "z", cmd, Cible::aucune},
+           {"Rétablir", "redo:", "z", cmdMaj, Cible::aucune},
+           sep(),
+           {"Couper", "cut:", "x", cmd, Cible::aucune},
+           {"Copier", "copy:", "c", cmd, Cible::aucune},
+           {"Coller", "paste:", "v", cmd, Cible::aucune},
+           {"Coller et adapter le style", "pasteAsPlainText:", "v", cmdOptMaj, Cible::aucune},
+           {"Tout sélectionner", "selectAll:", "a", cmd, Cible::aucune},
+           sep(),
+           {"Emoji et symboles", "orderFrontCharacterPalette:", " ", cmdCtrl, Cible::aucune},
+       }},
+      {"Présentation",
+       {
+           {"Recharger la page", "reload:", "r", cmd, Cible::vue},
+           sep(),
+           {"Taille réelle", "zoomReel:", "0", cmd, Cible::delegue},
+           {"Agrandir", "zoomAvant:", "+", cmd, Cible::delegue},
+           {"Réduire", "zoomArriere:", "-", cmd, Cible::delegue},
+           sep(),
+           {"Page précédente", "goBack:", "[", cmd, Cible::vue},
+           {"Page suivante", "goForward:", "]", cmd, Cible::vue},
+           sep(),
+           {"Plein écran", "toggleFullScreen:", "f", cmdCtrl, Cible::aucune},
+       }},
+      {"Fenêtre",
+       {
+           {"Placer dans le Dock", "performMiniaturize:", "m", cmd, Cible::aucune},
+           {"Réduire/agrandir", "performZoom:", "", 0, Cible::aucune},
+           sep(),
+           {"Fermer", "performClose:", "w", cmd, Cible::aucune},
+       }},
+      {"Aide",
+       {
+           {"Aide d\u2019ixo", "aide:", "?", cmd, Cible::delegue},
+           {"Site " + std::string(domaineService), "site:", "", 0, Cible::delegue},
+       }},
+  };
+}
+
+// Noms GTK des touches qui ne se nomment pas elles-mêmes.
+std::string_view nomToucheGtk(std::string_view touche) {
+  struct Nom {
+    std::string_view touche, nom;
+  };
+  static constexpr Nom noms[] = {{" ", "space"},        {"+", "plus"},          {"-", "minus"},
+                                 {"[", "bracketleft"},  {"]", "bracketright"},  {"?", "question"}};
+  for (const auto& n : noms)
+    if (n.touche == touche) return n.nom;
+  return touche;
+}
+
+}  // namespace
+
+const std::vector<Menu>& barreMenus() {
+  static const std::vector<Menu> barre = construire();
+  return barre;
+}
+
+std::string accelerateurGtk(std::string_view touche, std::uint64_t masque) {
+  if (touche.empty()) return {};
+  std::string acc;
+  if (masque & masqueCommande) acc += "<Control>";
+  if (masque & masqueControle) acc += "<Super>";
+  if (masque & masqueOption) acc += "<Alt>";
+  if (masque & masqueMaj) acc += "<Shift>";
+  acc += nomToucheGtk(touche);
+  return acc;
+}
+
+}  // namespace ixo

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ixo {
+
+// Bits de modificateurs des raccourcis (valeurs d'AppKit).
+inline constexpr std::uint64_t masqueMaj = 0x20000;
+inline constexpr std::uint64_t masqueControle = 0x40000;
+inline constexpr std::uint64_t masqueOption = 0x80000;
+inline constexpr std::uint64_t masqueCommande = 0x100000;
+
+// Destinataire d'une action : la chaîne des répondeurs, le délégué, ou la vue principale.
+enum class Cible { aucune, delegue, vue };
+
+struct ElementMenu {
+  std::string titre;        // vide pour un séparateur
+  std::string_view action;  // nom du sélecteur, vide sans action
+  std::string_view touche;  // un caractère, vide sans raccourci
+  std::uint64_t masque = 0; // 0 : laisser le masque par défaut
+  Cible cible = Cible::aucune;
+  bool separateur = false;
+  bool operator==(const ElementMenu&) const = default;
+};
+
+struct Menu {
+  std::string_view titre;
+  std::vector<ElementMenu> elements;
+};
+
+// Les cinq menus de la barre, dans l'ordre ; la coquille macOS en fait des NSMenu, la
+// coquille Linux son menu GTK.
+const std::vector<Menu>& barreMenus();
+
+// Raccourci au format des accélérateurs GTK (« <Control><Shift>e ») : Commande devient
+// Contrôle, et Contrôle devient Super pour que Commande+Contrôle reste distinct de
+// Commande seule. Vide sans touche.
+std::string accelerateurGtk(std::string_view touche, std::uint64_t masque);
+
+}  // namespace ixo

@@ -1,0 +1,64 @@
+#include "common/navigation.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ixo {
+
+namespace {
+
+// Minuscules ASCII seulement : schémas et en-têtes HTTP sont de l'ASCII.
+char minuscule(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool egalSansCasse(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscule(x) == y; });
+}
+
+constexpr std::array<std::string_view, 4> schemasExternes = {"mailto", "tel", "msteams", "zoommtg"};
+
+}  // namespace
+
+bool estSchemaExterne(std::string_view schema) {
+  return std::any_of(schemasExternes.begin(), schemasExternes.end(),
+                     [&](std::string_view s) { return egalSansCasse(schema, s); });
+}
+
+DecisionNavigation deciderAction(bool wkDownload, bool attributTelechargement,
+                                 std::string_view schema, std::string_view adresse) {
+  // L'attribut download passe avant le schéma.
+  if (wkDownload && attributTelechargement) return {Politique::telecharger, {}};
+  if (estSchemaExterne(schema)) return {Politique::annuler, std::string(adresse)};
+  return {Politique::autoriser, {}};
+}
+
+bool estPieceJointe(std::string_view contentDisposition) {
+  constexpr std::string_view prefixe = "attachment";
+  return contentDisposition.size() >= prefixe.size() &&
+         egalSansCasse(contentDisposition.substr(0, prefixe.size()), prefixe);
+}
+
+DecisionNavigation deciderReponse(bool wkDownload, bool typeAffichable, bool reponseHTTP,
+                                  std::string_view contentDisposition, std::string_view adresse) {
+  const bool telecharger = !typeAffichable || (reponseHTTP && estPieceJointe(contentDisposition));
+  if (!telecharger) return {Politique::autoriser, {}};
+  if (wkDownload) return {Politique::telecharger, {}};
+  // Sans téléchargement natif, le navigateur par défaut va chercher le fichier lui-même.
+  return {Politique::annuler, std::string(adresse)};
+}
+
+bool revenirAccueilApresEchec(bool vuePrincipale, bool surAccueil, std::string_view domaine,
+                              std::int64_t code, std::span<const EchecIgnore> ignores) {
+  if (!vuePrincipale || surAccueil) return false;
+  return std::none_of(ignores.begin(), ignores.end(), [&](const EchecIgnore& e) {
+    return e.code == code && (e.domaine.empty() || e.domaine == domaine);
+  });
+}
+
+std::string messageEchecChargement(std::string_view description) {
+  std::string message = "Impossible d\u2019ouvrir l\u2019instance : ";
+  message += description;
+  return message;
+}
+
+}  // namespace ixo

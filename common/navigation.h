@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ixo {
+
+// Valeurs des décisions de navigation et de réponse, telles que WebKit les attend.
+enum class Politique : std::intptr_t { annuler = 0, autoriser = 1, telecharger = 2 };
+
+// Ce que la coquille fait : confier adresseSysteme au système quand elle n'est pas vide
+// (messagerie, réunion, ou navigateur par défaut), puis répondre politique.
+struct DecisionNavigation {
+  Politique politique = Politique::autoriser;
+  std::string adresseSysteme;
+  bool operator==(const DecisionNavigation&) const = default;
+};
+
+// mailto, tel, msteams, zoommtg, en toute casse.
+bool estSchemaExterne(std::string_view schema);
+
+// Avant chaque navigation. attributTelechargement : le lien porte l'attribut download.
+DecisionNavigation deciderAction(bool wkDownload, bool attributTelechargement,
+                                 std::string_view schema, std::string_view adresse);
+
+// Content-Disposition qui commence par « attachment » (casse ignorée, dix caractères au moins).
+bool estPieceJointe(std::string_view contentDisposition);
+
+// À l'arrivée de la réponse. contentDisposition n'est lu que pour une réponse HTTP.
+DecisionNavigation deciderReponse(bool wkDownload, bool typeAffichable, bool reponseHTTP,
+                                  std::string_view contentDisposition, std::string_view adresse);
+
+// Un échec de chargement sans suite pour l'utilisateur ; domaine vide : tout domaine.
+struct EchecIgnore {
+  std::string_view domaine;
+  std::int64_t code;
+};
+
+// macOS : annulé (-999) et interrompu par une décision (102), quel que soit le domaine.
+inline constexpr EchecIgnore echecsIgnoresMac[] = {{"", -999}, {"", 102}};
+// WebKitGTK : mêmes faits, d'autres codes, chacun dans son domaine.
+inline constexpr EchecIgnore echecsIgnoresLinux[] = {
+    {"WebKitNetworkError", 302},  // WEBKIT_NETWORK_ERROR_CANCELLED
+    {"WebKitPolicyError", 102},   // WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE
+    {"WebKitMediaError", 204},    // WEBKIT_MEDIA_ERROR_WILL_HANDLE_LOAD
+};
+
+// Vrai quand l'échec provisoire doit ramener l'accueil avec un message : seulement la vue
+// principale, seulement hors de l'accueil, et pas pour un échec ignoré.
+bool revenirAccueilApresEchec(bool vuePrincipale, bool surAccueil, std::string_view domaine,
+                              std::int64_t code, std::span<const EchecIgnore> ignores);
+
+// « Impossible d’ouvrir l’instance : » suivi de la description du système.
+std::string messageEchecChargement(std::string_view description);
+
+}  // namespace ixo

@@ -1,0 +1,28 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ixo {
+
+inline constexpr std::string_view titreNoticeSucces = "Fichier enregistré dans Téléchargements";
+inline constexpr std::string_view actionNoticeSucces = "Afficher dans le Finder";
+inline constexpr std::string_view titreNoticeEchec = "Téléchargement interrompu";
+
+// Nom de repli quand la suggestion est vide ou inutilisable.
+inline constexpr std::string_view nomTelechargementParDefaut = "telechargement";
+
+// Au-delà, la recherche d'un nom libre s'arrête et rend le dernier candidat.
+inline constexpr int candidatsTelechargementMax = 10000;
+
+// Chemin de destination dans dossier pour le nom suggéré : crée le dossier (0755, avec ses
+// parents), remplace « / » par « - », puis numérote « nom (n).ext » jusqu'à un nom libre.
+// Un nom est pris quand une entrée du disque le porte (lien mort compris) ou quand un
+// téléchargement en cours l'a déjà reçu (pris). Le chemin rendu est toujours dans dossier.
+std::string cheminTelechargement(const std::string& dossier, std::string_view suggestion,
+                                 std::span<const std::string> pris);
+
+// Dernier élément d'un chemin, après le dernier « / ».
+std::string_view nomDeChemin(std::string_view chemin);
+
+}  // namespace ixo

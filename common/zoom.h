@@ -1,0 +1,15 @@
+#pragma once
+
+namespace ixo {
+
+inline constexpr double zoomMin = 0.5;
+inline constexpr double zoomMax = 3.0;
+inline constexpr double pasZoom = 0.1;
+
+// Les trois pas du zoom de la vue principale. Additions IEEE simples, sans arrondi à une
+// grille : les bornes ne servent que de plafond en avant et de plancher en arrière.
+double pasZoomAvant(double z);
+double pasZoomArriere(double z);
+double pasZoomReel(double z);
+
+}  // namespace ixo

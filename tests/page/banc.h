@@ -1,0 +1,66 @@
+#pragma once
+// Banc d'essai des pages : une vraie WebKitWebView (WebKitGTK 6.0, GTK 4) sous Xvfb, avec
+// le pont injecté au début des documents du cadre principal et le gestionnaire « ixo »,
+// dont le test joue le côté natif.
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace banc {
+
+// Une fois par processus, avant toute vue.
+void initialiser();
+
+// Fait tourner la boucle principale jusqu'à ce que fini() soit vrai ; faux à l'échéance.
+bool tourner(const std::function<bool()>& fini, double secondes = 5);
+
+class Vue {
+ public:
+  Vue();
+  ~Vue();
+  Vue(const Vue&) = delete;
+  Vue& operator=(const Vue&) = delete;
+
+  // Script ajouté à la fin des documents, comme la coquille le fait pour l'astuce du Dock.
+  void ajouterScriptFin(const std::string& source, bool tousLesCadres);
+
+  // Charge un document HTML (base nulle : about:blank) et attend la fin du chargement.
+  bool charger(const std::string& html);
+
+  // Corps d'une fonction asynchrone exécuté dans la page ; rend la valeur (promesse
+  // attendue) en JSON, ou null si elle n'en a pas. Une exception échoue le test.
+  nlohmann::json executer(const std::string& corps);
+
+  // Attend qu'une expression de la page devienne vraie.
+  bool attendre(const std::string& condition, double secondes = 5);
+
+  // Comme evalJS de la coquille : évaluer sans attendre ni regarder le résultat.
+  void evaluer(const std::string& script);
+
+  // Capture de ce que montre la vue, en PNG.
+  bool capturer(const std::string& chemin);
+
+  // Le côté natif. Par défaut, rien : les messages sont seulement consignés.
+  std::function<void(const std::string& corps)> recevoir;
+  std::vector<std::string> messages;
+
+  // Fonction d'évaluation donnée au côté natif ; retenir garde les scripts pour plus tard.
+  void evalJS(const std::string& script);
+  bool retenir = false;
+  void relacher();
+
+  WebKitWebView* vue() const { return vue_; }
+
+ private:
+  static void messageRecu(WebKitUserContentManager*, JSCValue* valeur, gpointer moi);
+  GtkWidget* fenetre_;
+  WebKitWebView* vue_;
+  WebKitUserContentManager* contenu_;
+  std::vector<std::string> retenus_;
+};
+
+}  // namespace banc

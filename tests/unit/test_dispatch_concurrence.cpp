@@ -1,0 +1,355 @@
+#include "common/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "common/domaine.h"
+#include "common/dossiers.h"
+#include "common/json_texte.h"
+#include "common/instance.h"
+#include "common/nom.h"
+#include "common/pont.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string D(ixo::domaineService);
+
+// Ce que la coquille a reçu, dans l'ordre, et les fermetures confiées au fil principal.
+// Partagé : une tâche qui finirait après son test n'écrit pas dans un objet détruit.
+struct Journal {
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::string> evenements;
+  std::deque<std::function<void()>> file;
+};
+
+// Dernier nom mémorisé au moment de l'évaluation : montre que memoriser précède la réponse.
+std::string dernierMemorise() {
+  std::lock_guard<std::mutex> v(ixo::verrouConfig);
+  return ixo::cfg.Last;
+}
+
+ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
+  auto noter = [j](std::string e) {
+    std::lock_guard<std::mutex> l(j->m);
+    j->evenements.push_back(std::move(e));
+  };
+  ixo::Coquille c;
+  c.evalJS = [noter](const std::string& s) { noter("eval " + s + " [last=" + dernierMemorise() + "]"); };
+  c.afficherAccueil = [noter] { noter("accueil"); };
+  c.naviguer = [noter](const std::string& nom) { noter("naviguer " + nom); };
+  c.revelerFichier = [noter](const std::string& chemin) { noter("reveler " + chemin); };
+  c.surFilPrincipal = [j](std::function<void()> f) {
+    std::lock_guard<std::mutex> l(j->m);
+    j->file.push_back(std::move(f));
+    j->cv.notify_all();
+  };
+  return c;
+}
+
+std::string reponse(int64_t id, bool ok, const std::string& json) {
+  return "window.__ixo&&window.__ixo.res(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," + json + ")";
+}
+
+// Résolveur de test : ce qui est connu existe ; « lent » attend qu'on le libère.
+struct ResolveurTest {
+  std::mutex m;
+  std::condition_variable cv;
+  bool libere = false;
+  std::set<std::string> connus;
+};
+
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string modele = (fs::temp_directory_path() / "ixo-dispatch-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+    home = modele;
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    ixo::choisirConvention(ixo::Convention::linux);
+    {
+      std::lock_guard<std::mutex> v(ixo::verrouConfig);
+      ixo::cfg = {};
+    }
+    auto r = resolveur;
+    r->connus = {"acme." + D, "lent." + D, "vite." + D};
+    ancienResolveur = ixo::remplacerResolveur([r](const std::string& hote) {
+      if (hote == "lent." + D) {
+        std::unique_lock<std::mutex> l(r->m);
+        r->cv.wait(l, [&] { return r->libere; });
+      }
+      return r->connus.count(hote) ? ixo::Resolution::trouve : ixo::Resolution::introuvable;
+    });
+    auto lances = lancements;
+    ancienLanceur = ixo::remplacerLanceur(nullptr);
+    ixo::remplacerLanceur([lances, reel = ancienLanceur](std::function<void()> t) {
+      ++*lances;
+      reel(std::move(t));
+    });
+    coquille = coquilleEnregistreuse(journal);
+  }
+
+  void TearDown() override {
+    liberer();
+    ixo::remplacerLanceur(ancienLanceur);
+    ixo::remplacerResolveur(ancienResolveur);
+    fs::remove_all(home);
+  }
+
+  void liberer() {
+    std::lock_guard<std::mutex> l(resolveur->m);
+    resolveur->libere = true;
+    resolveur->cv.notify_all();
+  }
+
+  void recevoir(const std::string& texte, const ixo::EtatVue& etat) { ixo::recevoirMessage(coquille, etat, texte); }
+
+  // Attend la prochaine fermeture (sans jamais bloquer le test) et la passe sur ce fil,
+  // comme le ferait la boucle principale.
+  bool executerProchaine() {
+    std::function<void()> f;
+    {
+      std::unique_lock<std::mutex> l(journal->m);
+      if (!journal->cv.wait_for(l, 20s, [&] { return !journal->file.empty(); })) return false;
+      f = std::move(journal->file.front());
+      journal->file.pop_front();
+    }
+    f();
+    return true;
+  }
+
+  std::vector<std::string> evenements() {
+    std::lock_guard<std::mutex> l(journal->m);
+    return journal->evenements;
+  }
+
+  void vider() {
+    std::lock_guard<std::mutex> l(journal->m);
+    journal->evenements.clear();
+  }
+
+  std::string fichierConfig() const { return ixo::dossierAppli() + "/config.json"; }
+
+  fs::path home;
+  std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+  std::shared_ptr<ResolveurTest> resolveur = std::make_shared<ResolveurTest>();
+  std::shared_ptr<int> lancements = std::make_shared<int>(0);
+  ixo::Resolveur ancienResolveur;
+  ixo::Lanceur ancienLanceur;
+  ixo::Coquille coquille;
+};
+
+const ixo::EtatVue accueil{true, true, ""};
+
+TEST(Instance, Textes) {
+  EXPECT_EQ(ixo::hoteInstance("acme"), "acme." + D);
+  EXPECT_EQ(ixo::adresseInstance("acme"), "https://acme." + D + "/");
+  EXPECT_EQ(ixo::titreInstance("acme"), "ixo \xE2\x80\x94 acme." + D);
+  EXPECT_EQ(ixo::titreAccueil, "ixo");
+}
+
+// Chaque méthode dans chaque état : ce qui arrive tout de suite à la coquille.
+TEST_F(Dispatch, TableDesConditions) {
+  const std::string fichier = "/tmp/r (1).pdf";
+  const ixo::EtatVue etats[] = {
+      {true, true, ""},         // le document d'accueil
+      {true, false, ""},        // retour arrière depuis l'accueil vers une page d'instance
+      {false, true, ""},        // ne se produit pas, mais ne doit rien ouvrir
+      {false, false, ""},       // une page d'instance
+      {false, false, fichier},  // une page d'instance après un téléchargement
+      {true, true, fichier},
+  };
+  for (const auto& e : etats) {
+    const bool honore = e.surAccueil && e.documentAccueil;
+    const std::string quoi = std::to_string(e.surAccueil) + std::to_string(e.documentAccueil) + e.dernierFichier;
+
+    {
+      std::lock_guard<std::mutex> v(ixo::verrouConfig);
+      ixo::cfg = {};
+    }
+    vider();
+    ixo::signalerErreur("en attente");
+    recevoir(R"({"id":3,"method":"config","params":[]})", e);
+    const std::string cfgJson = ixo::jsonConfigPage(ixo::config{"", std::nullopt, "en attente"});
+    EXPECT_EQ(evenements(), honore ? std::vector<std::string>{"eval " + reponse(3, true, cfgJson) + " [last=]"}
+                                   : std::vector<std::string>{})
+        << quoi;
+    // Non honoré, l'erreur reste pour la prochaine page d'accueil.
+    EXPECT_EQ(ixo::lireConfig().Erreur, honore ? "" : "en attente") << quoi;
+
+    vider();
+    fs::remove(fichierConfig());
+    recevoir(R"({"id":4,"method":"oublier","params":["x"]})", e);
+    EXPECT_EQ(evenements().size(), honore ? 1u : 0u) << quoi;
+    EXPECT_EQ(fs::exists(fichierConfig()), honore) << quoi;
+
+    const int avant = *lancements;
+    recevoir(R"({"id":5,"method":"ouvrir","params":["acme"]})", e);
+    EXPECT_EQ(*lancements - avant, honore ? 1 : 0) << quoi;
+    if (honore) {
+      ASSERT_TRUE(executerProchaine());
+    }
+
+    vider();
+    recevoir(R"({"id":6,"method":"changer","params":[]})", e);
+    EXPECT_EQ(evenements(), std::vector<std::string>{"accueil"}) << quoi;
+
+    vider();
+    recevoir(R"({"id":0,"method":"afficherDL","params":[]})", e);
+    EXPECT_EQ(evenements(), e.dernierFichier.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"reveler " + fichier})
+        << quoi;
+  }
+}
+
+TEST_F(Dispatch, MessagesIgnores) {
+  const char* textes[] = {
+      "",
+      "pas du json",
+      "[1,2]",
+      "42",
+      R"("config")",
+      R"({"id":"1","method":"config","params":[]})",
+      R"({"id":1.5,"method":"config","params":[]})",
+      R"({"id":1,"method":5,"params":[]})",
+      R"({"id":1,"method":"config","params":{}})",
+      R"({"id":1,"method":"Config","params":[]})",
+      R"({"id":1,"method":"ouvrir ","params":["acme"]})",
+      R"({"id":1,"method":"CHANGER","params":[]})",
+      R"({"id":1,"method":"","params":[]})",
+      R"({"id":1,"params":[]})",
+  };
+  ixo::signalerErreur("en attente");
+  const ixo::EtatVue partout{true, true, "/tmp/f"};
+  for (const char* t : textes) recevoir(t, partout);
+  EXPECT_EQ(evenements(), std::vector<std::string>{});
+  EXPECT_EQ(*lancements, 0);
+  EXPECT_EQ(ixo::lireConfig().Erreur, "en attente");
+}
+
+TEST_F(Dispatch, OuvrirReussi) {
+  recevoir(R"({"id":7,"method":"ouvrir","params":["  ACME  "]})", accueil);
+  // Rien ne se passe avant que le fil principal ne passe la fermeture.
+  EXPECT_EQ(evenements(), std::vector<std::string>{});
+  ASSERT_TRUE(executerProchaine());
+  // memoriser, puis la réponse (le nom est déjà mémorisé), puis naviguer.
+  EXPECT_EQ(evenements(), (std::vector<std::string>{"eval " + reponse(7, true, "\"acme." + D + "\"") + " [last=acme]",
+                                                    "naviguer acme"}));
+  const auto c = ixo::lireConfig();
+  EXPECT_EQ(c.Last, "acme");
+  EXPECT_EQ(c.Recents, std::vector<std::string>{"acme"});
+  EXPECT_TRUE(fs::exists(fichierConfig()));
+}
+
+TEST_F(Dispatch, OuvrirEchoue) {
+  struct Cas {
+    std::string params;
+    std::string message;
+  };
+  const Cas cas[] = {
+      // La normalisation échoue : la réponse passe quand même par la file.
+      {R"(["a b"])", "Nom invalide : lettres, chiffres et tirets uniquement."},
+      {"[]", "Indiquez le nom de votre instance."},    // pas d'argument : nom vide
+      {"[12]", "Indiquez le nom de votre instance."},  // pas une chaîne : nom vide
+      {R"(["inconnu"])", "Instance « inconnu." + D + " » introuvable. Vérifiez l'orthographe."},
+  };
+  for (const auto& c : cas) {
+    vider();
+    recevoir(R"({"id":9,"method":"ouvrir","params":)" + c.params + "}", accueil);
+    EXPECT_EQ(evenements(), std::vector<std::string>{});
+    ASSERT_TRUE(executerProchaine()) << c.params;
+    EXPECT_EQ(evenements(), std::vector<std::string>{"eval " + reponse(9, false, ixo::jsonChaine(c.message)) +
+                                                     " [last=]"})
+        << c.params;
+  }
+  // Les réglages n'ont pas été touchés.
+  EXPECT_FALSE(fs::exists(fichierConfig()));
+  EXPECT_EQ(ixo::lireConfig(), ixo::config{});
+}
+
+TEST_F(Dispatch, DeuxOuvrirEnVol) {
+  recevoir(R"({"id":1,"method":"ouvrir","params":["lent"]})", accueil);
+  recevoir(R"({"id":2,"method":"ouvrir","params":["vite"]})", accueil);
+  ASSERT_TRUE(executerProchaine());
+  EXPECT_EQ(evenements(), (std::vector<std::string>{"eval " + reponse(2, true, "\"vite." + D + "\"") + " [last=vite]",
+                                                    "naviguer vite"}));
+  // Le premier répond sous son propre id, même après que la page a changé.
+  vider();
+  liberer();
+  ASSERT_TRUE(executerProchaine());
+  EXPECT_EQ(evenements(), (std::vector<std::string>{"eval " + reponse(1, true, "\"lent." + D + "\"") + " [last=lent]",
+                                                    "naviguer lent"}));
+  EXPECT_EQ(ixo::lireConfig().Recents, (std::vector<std::string>{"lent", "vite"}));
+}
+
+TEST_F(Dispatch, IdZeroAgitSansRepondre) {
+  ixo::signalerErreur("en attente");
+  recevoir(R"({"method":"config"})", accueil);
+  EXPECT_EQ(ixo::lireConfig().Erreur, "");  // lue et effacée, sans réponse
+
+  recevoir(R"({"id":0,"method":"ouvrir","params":["acme"]})", accueil);
+  ASSERT_TRUE(executerProchaine());
+  recevoir(R"({"id":0,"method":"ouvrir","params":["inconnu"]})", accueil);
+  ASSERT_TRUE(executerProchaine());
+  recevoir(R"({"id":0,"method":"oublier","params":["acme"]})", accueil);
+  EXPECT_EQ(evenements(), std::vector<std::string>{"naviguer acme"});
+  const auto c = ixo::lireConfig();
+  EXPECT_EQ(c.Last, "");
+  EXPECT_EQ(c.Recents, std::vector<std::string>{});
+}
+
+TEST_F(Dispatch, OublierRepondAvecLesReglages) {
+  ixo::memoriser("acme");
+  ixo::memoriser("beta");
+  ixo::signalerErreur("en attente");
+  struct Cas {
+    std::string params;
+    ixo::config attendu;
+  };
+  const Cas cas[] = {
+      {R"(["inconnu"])", {"beta", std::vector<std::string>{"beta", "acme"}, "en attente"}},
+      {R"(["beta"])", {"", std::vector<std::string>{"acme"}, "en attente"}},
+      {"[]", {"", std::vector<std::string>{"acme"}, "en attente"}},
+  };
+  for (const auto& c : cas) {
+    vider();
+    fs::remove(fichierConfig());
+    recevoir(R"({"id":11,"method":"oublier","params":)" + c.params + "}", accueil);
+    EXPECT_EQ(evenements(),
+              std::vector<std::string>{"eval " + reponse(11, true, ixo::jsonConfigPage(c.attendu)) + " [last=" +
+                                       c.attendu.Last + "]"})
+        << c.params;
+    EXPECT_TRUE(fs::exists(fichierConfig())) << c.params;  // enregistré même sans changement
+  }
+}
+
+TEST_F(Dispatch, LancementImpossible) {
+  ixo::remplacerLanceur([](std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  recevoir(R"({"id":12,"method":"ouvrir","params":["acme"]})", accueil);
+  // Un refus en français plutôt qu'une promesse qui ne se règle jamais.
+  EXPECT_EQ(evenements(),
+            std::vector<std::string>{"eval " + reponse(12, false,
+                                                       ixo::jsonChaine("Impossible de vérifier l'instance pour le "
+                                                                       "moment. Réessayez.")) +
+                                     " [last=]"});
+  EXPECT_EQ(ixo::lireConfig(), ixo::config{});
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "common/navigation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ixo::DecisionNavigation;
+using ixo::Politique;
+
+TEST(Navigation, ValeursDesPolitiques) {
+  EXPECT_EQ(static_cast<std::intptr_t>(Politique::annuler), 0);
+  EXPECT_EQ(static_cast<std::intptr_t>(Politique::autoriser), 1);
+  EXPECT_EQ(static_cast<std::intptr_t>(Politique::telecharger), 2);
+}
+
+TEST(Navigation, DecisionDAction) {
+  struct Cas {
+    bool wkDownload, attribut;
+    const char* schema;
+    const char* adresse;
+    DecisionNavigation attendu;
+  };
+  const Cas cas[] = {
+      {true, false, "https", "https://acme.ixo.example/", {Politique::autoriser, ""}},
+      {true, false, "https", "https://ailleurs.example/page", {Politique::autoriser, ""}},
+      {true, false, "mailto", "mailto:a@b.fr", {Politique::annuler, "mailto:a@b.fr"}},
+      {true, false, "MAILTO", "MAILTO:a@b.fr", {Politique::annuler, "MAILTO:a@b.fr"}},
+      {true, false, "MaIlTo", "MaIlTo:a@b.fr", {Politique::annuler, "MaIlTo:a@b.fr"}},
+      {true, false, "tel", "tel:+33100000000", {Politique::annuler, "tel:+33100000000"}},
+      {true, false, "msteams", "msteams:/l/x", {Politique::annuler, "msteams:/l/x"}},
+      {true, false, "ZoomMtg", "ZoomMtg://x", {Politique::annuler, "ZoomMtg://x"}},
+      // Seul le schéma entier compte.
+      {true, false, "sms", "sms:+33100000000", {Politique::autoriser, ""}},
+      {true, false, "facetime", "facetime:x", {Politique::autoriser, ""}},
+      {true, false, "tele", "tele:x", {Politique::autoriser, ""}},
+      {true, false, "mailt", "mailt:x", {Politique::autoriser, ""}},
+      {true, false, "mailto ", "mailto :x", {Politique::autoriser, ""}},
+      {true, false, "", "", {Politique::autoriser, ""}},
+      // L'attribut download passe avant le schéma, mais seulement avec WKDownload.
+      {true, true, "https", "https://acme.ixo.example/f.pdf", {Politique::telecharger, ""}},
+      {true, true, "mailto", "mailto:a@b.fr", {Politique::telecharger, ""}},
+      {false, true, "https", "https://acme.ixo.example/f.pdf", {Politique::autoriser, ""}},
+      {false, true, "tel", "tel:1", {Politique::annuler, "tel:1"}},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(ixo::deciderAction(c.wkDownload, c.attribut, c.schema, c.adresse), c.attendu)
+        << c.wkDownload << c.attribut << " " << c.schema;
+}
+
+TEST(Navigation, PieceJointe) {
+  struct Cas {
+    const char* valeur;
+    bool attendu;
+  };
+  const Cas cas[] = {
+      {"attachment", true},  // dix caractères exactement
+      {"attachmen", false},  // neuf
+      {"Attachment; filename=x.pdf", true},
+      {"ATTACHMENT", true},
+      {"attachmentx", true},  // préfixe seul, sans analyse des paramètres
+      {"inline; filename=x.pdf", false},
+      {"inline; attachment", false},
+      {" attachment", false},  // rien n'est sauté avant
+      {"", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(ixo::estPieceJointe(c.valeur), c.attendu) << c.valeur;
+}
+
+TEST(Navigation, DecisionDeReponse) {
+  constexpr const char* url = "https://acme.ixo.example/f.pdf";
+  struct Cas {
+    bool wkDownload, affichable, http;
+    const char* disposition;
+    DecisionNavigation attendu;
+  };
+  const Cas cas[] = {
+      {true, true, true, "", {Politique::autoriser, ""}},
+      {true, true, true, "Attachment; filename=x.pdf", {Politique::telecharger, ""}},
+      {true, true, true, "inline; filename=x.pdf", {Politique::autoriser, ""}},
+      {true, false, true, "inline; filename=x.pdf", {Politique::telecharger, ""}},
+      {true, true, true, "inline; attachment", {Politique::autoriser, ""}},
+      {true, true, true, "attachmen", {Politique::autoriser, ""}},
+      {true, true, true, "attachment", {Politique::telecharger, ""}},
+      // Hors HTTP (blob:, data:), le type seul décide ; l'en-tête n'est pas lu.
+      {true, true, false, "attachment", {Politique::autoriser, ""}},
+      {true, false, false, "", {Politique::telecharger, ""}},
+      // Sans WKDownload : au navigateur par défaut, et la navigation s'arrête.
+      {false, false, true, "", {Politique::annuler, url}},
+      {false, true, true, "attachment; filename=x.pdf", {Politique::annuler, url}},
+      {false, true, true, "inline", {Politique::autoriser, ""}},
+      {false, false, false, "", {Politique::annuler, url}},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(ixo::deciderReponse(c.wkDownload, c.affichable, c.http, c.disposition, url), c.attendu)
+        << c.wkDownload << c.affichable << c.http << " " << c.disposition;
+}
+
+TEST(Navigation, EchecsProvisoires) {
+  struct Cas {
+    bool vuePrincipale, surAccueil;
+    const char* domaine;
+    std::int64_t code;
+    bool mac, linux;  // revenir à l'accueil, selon l'ensemble de chaque coquille
+  };
+  const Cas cas[] = {
+      {true, false, "NSURLErrorDomain", -1003, true, true},
+      {true, false, "NSURLErrorDomain", -999, false, true},
+      {true, false, "WebKitErrorDomain", -999, false, true},
+      {true, false, "WebKitErrorDomain", 102, false, true},
+      {true, false, "NSPOSIXErrorDomain", 102, false, true},  // tout domaine sur macOS
+      {true, false, "WebKitNetworkError", 302, true, false},
+      {true, false, "WebKitPolicyError", 102, false, false},
+      {true, false, "WebKitMediaError", 204, true, false},
+      {true, false, "WebKitNetworkError", 102, false, true},  // 102 de réseau n'est pas l'interruption
+      {true, false, "WebKitPolicyError", 302, true, true},
+      {true, false, "WebKitNetworkError", 204, true, true},
+      {true, false, "WebKitNetworkError", 0, true, true},
+      {false, false, "NSURLErrorDomain", -1003, false, false},  // fenêtre surgissante
+      {true, true, "NSURLErrorDomain", -1003, false, false},    // déjà sur l'accueil
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(ixo::revenirAccueilApresEchec(c.vuePrincipale, c.surAccueil, c.domaine, c.code,
+                                            ixo::echecsIgnoresMac),
+              c.mac)
+        << c.domaine << " " << c.code;
+    EXPECT_EQ(ixo::revenirAccueilApresEchec(c.vuePrincipale, c.surAccueil, c.domaine, c.code,
+                                            ixo::echecsIgnoresLinux),
+              c.linux)
+        << c.domaine << " " << c.code;
+  }
+}
+
+TEST(Navigation, MessageDEchec) {
+  EXPECT_EQ(ixo::messageEchecChargement("Serveur introuvable."),
+            "Impossible d\xE2\x80\x99ouvrir l\xE2\x80\x99instance : Serveur introuvable.");
+  EXPECT_EQ(ixo::messageEchecChargement(""), "Impossible d\xE2\x80\x99ouvrir l\xE2\x80\x99instance : ");
+}
+
+}  // namespace

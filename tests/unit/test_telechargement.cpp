@@ -1,0 +1,139 @@
+#include "common/telechargement.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Un vrai dossier temporaire par test : le disque décide.
+class Telechargement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string modele = (fs::temp_directory_path() / "ixo-dl-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+    racine = modele;
+    dossier = (racine / "Téléchargements").string();
+  }
+  void TearDown() override { fs::remove_all(racine); }
+
+  void poser(const std::string& nom) { std::ofstream(fs::path(dossier) / nom) << "x"; }
+
+  std::string chemin(const std::string& nom) const { return dossier + "/" + nom; }
+
+  fs::path racine;
+  std::string dossier;
+};
+
+TEST_F(Telechargement, NomsUniques) {
+  struct Cas {
+    std::string suggestion;
+    std::vector<std::string> presents;
+    std::string attendu;
+  };
+  const Cas cas[] = {
+      {"rapport.pdf", {}, "rapport.pdf"},
+      {"rapport.pdf", {"rapport.pdf", "rapport (1).pdf"}, "rapport (2).pdf"},
+      {"archive.tar.gz", {"archive.tar.gz"}, "archive.tar (1).gz"},
+      {"LISEZMOI", {"LISEZMOI"}, "LISEZMOI (1)"},
+      {".profile", {".profile"}, " (1).profile"},
+      {"a/b.txt", {}, "a-b.txt"},
+      {"/../x", {}, "-..-x"},
+      {"", {}, "telechargement"},
+      {".", {}, "telechargement"},
+      {"", {"telechargement"}, "telechargement (1)"},
+      {".", {"telechargement", "telechargement (1)"}, "telechargement (2)"},
+      // « .. » est le parent : jamais rendu ; le radical est « . », l'extension « . ».
+      {"..", {}, ". (1)."},
+      {"...", {}, "..."},
+      {"fin.", {"fin."}, "fin (1)."},
+      {"trou (1).pdf", {"trou (1).pdf"}, "trou (1) (1).pdf"},
+      {std::string("a\0b.txt", 7), {}, "a"},
+  };
+  for (const auto& c : cas) {
+    fs::remove_all(dossier);
+    fs::create_directories(dossier);
+    for (const auto& p : c.presents) poser(p);
+    EXPECT_EQ(ixo::cheminTelechargement(dossier, c.suggestion, {}), chemin(c.attendu)) << c.suggestion;
+  }
+}
+
+TEST_F(Telechargement, CreeLeDossierEtSesParents) {
+  const std::string profond = (racine / "a" / "b" / "Downloads").string();
+  ::umask(022);
+  EXPECT_EQ(ixo::cheminTelechargement(profond, "f.txt", {}), profond + "/f.txt");
+  for (const auto& d : {racine / "a", racine / "a" / "b", fs::path(profond)}) {
+    struct stat st;
+    ASSERT_EQ(::stat(d.c_str(), &st), 0) << d;
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0755u) << d;
+  }
+  // Un dossier existant garde ses droits.
+  fs::permissions(profond, fs::perms::owner_all);
+  ixo::cheminTelechargement(profond, "f.txt", {});
+  EXPECT_EQ(fs::status(profond).permissions(), fs::perms::owner_all);
+}
+
+TEST_F(Telechargement, NomsDesTelechargementsEnCours) {
+  fs::create_directories(dossier);
+  // Deux téléchargements du même nom, décidés avant que l'un ou l'autre n'existe sur disque.
+  std::vector<std::string> enCours;
+  enCours.push_back(ixo::cheminTelechargement(dossier, "r.pdf", enCours));
+  enCours.push_back(ixo::cheminTelechargement(dossier, "r.pdf", enCours));
+  enCours.push_back(ixo::cheminTelechargement(dossier, "r.pdf", enCours));
+  EXPECT_EQ(enCours, (std::vector<std::string>{chemin("r.pdf"), chemin("r (1).pdf"), chemin("r (2).pdf")}));
+  // Un nom libéré (téléchargement fini et fichier effacé) se réutilise.
+  EXPECT_EQ(ixo::cheminTelechargement(dossier, "r.pdf", std::vector<std::string>{enCours[1]}),
+            chemin("r.pdf"));
+}
+
+TEST_F(Telechargement, LiensSymboliques) {
+  fs::create_directories(dossier);
+  // Lien mort : suivre le lien dirait « libre » et l'écriture irait hors du dossier.
+  fs::create_symlink(racine / "cible-absente", fs::path(dossier) / "mort.txt");
+  EXPECT_EQ(ixo::cheminTelechargement(dossier, "mort.txt", {}), chemin("mort (1).txt"));
+  EXPECT_FALSE(fs::exists(racine / "cible-absente"));
+  // Lien vers un dossier : pris aussi.
+  fs::create_directory_symlink(racine, fs::path(dossier) / "boucle");
+  EXPECT_EQ(ixo::cheminTelechargement(dossier, "boucle", {}), chemin("boucle (1)"));
+}
+
+TEST_F(Telechargement, NomTropLongRenduSansBoucler) {
+  fs::create_directories(dossier);
+  const std::string long_(NAME_MAX + 1, 'n');
+  EXPECT_EQ(ixo::cheminTelechargement(dossier, long_ + ".pdf", {}), chemin(long_ + ".pdf"));
+  // Juste à la limite : encore examiné, et numéroté s'il est pris.
+  const std::string juste(NAME_MAX - 4, 'j');
+  poser(juste + ".pdf");
+  EXPECT_EQ(ixo::cheminTelechargement(dossier, juste + ".pdf", {}), chemin(juste + " (1).pdf"));
+}
+
+TEST_F(Telechargement, RechercheBornee) {
+  fs::create_directories(dossier);
+  std::vector<std::string> pris{chemin("b.txt")};
+  for (int n = 1; n < ixo::candidatsTelechargementMax; ++n)
+    pris.push_back(chemin("b (" + std::to_string(n) + ").txt"));
+  // Tous les candidats sont pris : le dernier examiné revient, sans fichier créé.
+  const std::string dernier = chemin("b (" + std::to_string(ixo::candidatsTelechargementMax - 1) + ").txt");
+  EXPECT_EQ(ixo::cheminTelechargement(dossier, "b.txt", pris), dernier);
+  EXPECT_TRUE(fs::is_empty(dossier));
+  // Un de moins, et le dernier libre est trouvé.
+  pris.pop_back();
+  EXPECT_EQ(ixo::cheminTelechargement(dossier, "b.txt", pris), dernier);
+}
+
+TEST(NomDeChemin, DernierElement) {
+  EXPECT_EQ(ixo::nomDeChemin("/home/u/Downloads/r (1).pdf"), "r (1).pdf");
+  EXPECT_EQ(ixo::nomDeChemin("r.pdf"), "r.pdf");
+  EXPECT_EQ(ixo::nomDeChemin("/d/"), "");
+}
+
+}  // namespace
