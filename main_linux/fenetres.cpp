@@ -1,6 +1,6 @@
 #include <string>
 
-#include "common/domaine.h"
+#include "common/instance.h"
 #include "main_linux/coquille.h"
 #include "main_linux/taille.h"
 
@@ -78,15 +78,14 @@ WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
 
 void afficherAccueil() {
   surAccueil = true;
-  gtk_window_set_title(fenetre, "ixo");
+  gtk_window_set_title(fenetre, std::string(titreAccueil).c_str());
   webkit_web_view_load_html(vue, htmlAccueil.c_str(), nullptr);
 }
 
 void naviguer(const std::string& nom) {
   surAccueil = false;
-  const std::string hote = nom + "." + std::string(domaineService);
-  gtk_window_set_title(fenetre, ("ixo — " + hote).c_str());
-  webkit_web_view_load_uri(vue, ("https://" + hote + "/").c_str());
+  gtk_window_set_title(fenetre, titreInstance(nom).c_str());
+  webkit_web_view_load_uri(vue, adresseInstance(nom).c_str());
 }
 
 void evalJS(const std::string& script) {
