@@ -13,10 +13,13 @@ source outils/ecran.sh
 ecran_demarrer
 
 parallele=$(nproc)
-construire() {  # dossier, options cmake...
+configurer() {  # dossier, options cmake...
   local dossier=$1; shift
   cmake -S . -B "$dossier" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dossier" -j "$parallele"
+}
+construire() {  # dossier, options cmake...
+  configurer "$@"
+  cmake --build "$1" -j "$parallele"
 }
 tester() {  # dossier, options ctest...
   local dossier=$1; shift
@@ -33,7 +36,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   tester build-asan -LE 'page|e2e|linux'
 
 echo "== GCC + ThreadSanitizer"
-construire build-tsan -DIXO_SANITISEURS=thread -DIXO_BENCH=OFF
+# Seuls les exécutables de tests de concurrence tournent ici : on ne construit qu'eux.
+configurer build-tsan -DIXO_SANITISEURS=thread -DIXO_BENCH=OFF
+cibles=$(cmake --build build-tsan --target help | sed -n 's/^\([A-Za-z0-9_]*concurrence[A-Za-z0-9_]*\):.*/\1/p')
+cmake --build build-tsan -j "$parallele" --target $cibles
 TSAN_OPTIONS=halt_on_error=1 tester build-tsan -L concurrence
 
 echo "== clang++ + libc++"
