@@ -70,6 +70,9 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[NSApplication sharedApplication]",
                 "-[NSApplication setActivationPolicy:] 0",
                 "-[NSApplication setDelegate:] " + d,
+                "+[NSBundle mainBundle]",  // l’offre d’installation : hors d’un paquet, rien
+                "-[NSBundle bundlePath]",
+                "-[NSString UTF8String]",
                 "+[WKWebViewConfiguration new]",
                 "-[WKWebViewConfiguration userContentController]",
                 "+[WKUserScript alloc]",
