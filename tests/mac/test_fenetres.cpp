@@ -203,7 +203,7 @@ TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   EXPECT_EQ(sim::deciderAction(v, sim::actionNavigation("https://acme.ixo.example/page")), 1);
   EXPECT_EQ(sim::deciderReponse(v, sim::reponseNavigation(sim::reponse("https://a.b/x.pdf", "application/pdf"), false)),
             2);
-  EXPECT_EQ(sim::creerVue(v, sim::objet(msg<id>(ixo::vue, "configuration")), sim::actionNavigation("https://a.b/"),
+  EXPECT_NE(sim::creerVue(v, sim::objet(msg<id>(ixo::vue, "configuration")), sim::actionNavigation("https://a.b/"),
                           sim::caracteristiques(400, 300)),
             nullptr);
   EXPECT_EQ(sim::ouvrirFichiers(v, sim::parametresPanneau(true, false)), std::nullopt);
