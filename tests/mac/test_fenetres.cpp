@@ -214,7 +214,7 @@ TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   sim::devenirTelechargement(v, sim::actionNavigation("https://a.b/x.pdf", true), t);
   msg<void>(p(t), "setDelegate:", ixo::delegue);
   EXPECT_EQ(sim::choisirDestination(t, sim::reponse("https://a.b/x.pdf", "application/pdf"), sim::chaine("x.pdf")),
-            std::nullopt);
+            (maison_ / "Downloads/x.pdf").string());
   EXPECT_TRUE(sim::alertesMontrees().empty());
   EXPECT_TRUE(sim::adressesOuvertes().empty());
 }
