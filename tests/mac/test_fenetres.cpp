@@ -206,10 +206,11 @@ TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   EXPECT_NE(sim::creerVue(v, sim::objet(msg<id>(ixo::vue, "configuration")), sim::actionNavigation("https://a.b/"),
                           sim::caracteristiques(400, 300)),
             nullptr);
+  sim::reponses().panneaux.push_back({0, {}});
   EXPECT_EQ(sim::ouvrirFichiers(v, sim::parametresPanneau(true, false)), std::nullopt);
   sim::alerteJS(v, "Bonjour");
   EXPECT_FALSE(sim::confirmationJS(v, "Sûr ?"));
-  EXPECT_EQ(sim::demanderCapture(v, sim::origine("acme.ixo.example"), 1), 0);
+  EXPECT_EQ(sim::demanderCapture(v, sim::origine("acme.ixo.example"), 1), 1);
   sim::id t = sim::telechargement();
   sim::devenirTelechargement(v, sim::actionNavigation("https://a.b/x.pdf", true), t);
   msg<void>(p(t), "setDelegate:", ixo::delegue);
