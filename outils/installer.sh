@@ -11,6 +11,7 @@ paquets=(
   libgtk-4-dev libwebkitgtk-6.0-dev
   xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
   xdg-user-dirs imagemagick hyperfine
+  xdotool xclip dbus-daemon
 )
 
 manquants=()

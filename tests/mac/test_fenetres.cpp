@@ -61,7 +61,9 @@ TEST_F(Fenetres, NouvelleFenetreEtNouvelleVue) {
   sim::fermerFenetre(s(f));
   msg<void>(f, "setTitle:", ixo::nsStr("encore là"));
   EXPECT_EQ(fenetre->titre, "encore là");
-  EXPECT_TRUE(v);
+  auto* vueWeb = sim::comme<sim::VueWeb>(s(v));
+  EXPECT_EQ(vueWeb->delegueNavigation, s(ixo::delegue));
+  EXPECT_EQ(vueWeb->delegueUI, s(ixo::delegue));
 }
 
 TEST_F(Fenetres, NaviguerPuisRevenirALAccueil) {

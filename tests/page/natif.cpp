@@ -6,11 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "common/config.h"
-#include "common/domaine.h"
-#include "common/pont.h"
 
 namespace banc {
 
@@ -56,7 +53,7 @@ Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
   };
   coquille_.revelerFichier = [](const std::string&) {};
   etat.surAccueil = etat.documentAccueil = true;
-  vue_.recevoir = [this](const std::string& corps) { repartir(corps); };
+  vue_.recevoir = [this](const std::string& corps) { ixo::recevoirMessage(coquille_, etat, corps); };
 }
 
 Natif::~Natif() {
@@ -67,41 +64,6 @@ Natif::~Natif() {
   if (!home_.empty()) std::filesystem::remove_all(home_, e);
 }
 
-#ifdef IXO_BANC_REPARTITEUR
-void Natif::repartir(const std::string& corps) { ixo::recevoirMessage(coquille_, etat, corps); }
-#else
-// En attendant le répartiteur de common/ : le même chemin, avec les vraies fonctions des
-// réglages et des noms, la vérification sur un fil et le retour par la boucle principale.
-void Natif::repartir(const std::string& corps) {
-  const auto m = ixo::decoderMessage(corps);
-  if (!m) return;
-  const auto& c = coquille_;
-  if (m->Method == "config" && etat.surAccueil) {
-    ixo::repondreJS(c.evalJS, m->ID, true, ixo::lireConfig());
-  } else if (m->Method == "oublier" && etat.surAccueil) {
-    ixo::repondreJS(c.evalJS, m->ID, true, ixo::oublier(ixo::param(*m, 0)));
-  } else if (m->Method == "changer") {
-    c.afficherAccueil();
-  } else if (m->Method == "ouvrir" && etat.surAccueil) {
-    std::thread([c, id = m->ID, nom = ixo::param(*m, 0)] {
-      std::optional<ixo::Erreur> erreur;
-      std::string normalise;
-      if (auto r = ixo::normaliser(nom)) {
-        normalise = r.valeur();
-        erreur = ixo::verifier(normalise);
-      } else {
-        erreur = r.erreur();
-      }
-      c.surFilPrincipal([c, id, erreur, normalise] {
-        if (erreur) return ixo::repondreJS(c.evalJS, id, false, *erreur);
-        ixo::memoriser(normalise);
-        ixo::repondreJS(c.evalJS, id, true, normalise + "." + std::string(ixo::domaineService));
-        c.naviguer(normalise);
-      });
-    }).detach();
-  }
-}
-#endif
 
 void Natif::ecrireReglages(const std::string& texte) {
   const std::string dossier = ixo::dossierAppli();

@@ -42,7 +42,6 @@ class Natif {
   std::vector<std::string> navigations;
 
  private:
-  void repartir(const std::string& corps);
   Vue& vue_;
   std::string page_;
   std::string home_;

@@ -14,7 +14,7 @@ namespace {
 std::string ligne(const ixo::ElementMenu& e) {
   if (e.separateur) return "---";
   static const char* cibles[] = {"", "delegue", "vue"};
-  char masque[16] = "";
+  char masque[24] = "";
   if (e.masque) std::snprintf(masque, sizeof masque, "0x%llx", static_cast<unsigned long long>(e.masque));
   return e.titre + "|" + std::string(e.action) + "|" + std::string(e.touche) + "|" + masque + "|" +
          cibles[static_cast<int>(e.cible)];

@@ -1,0 +1,84 @@
+#pragma once
+// La coquille GTK 4 + WebKitGTK : état partagé et opérations de base, fil principal seulement.
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace ixo {
+
+// Identifiant de l'application : nom sur le bus de session (une seule instance) et nom
+// de l'entrée de bureau.
+inline constexpr const char* idApplication = "fr.ixo.Ixo";
+
+inline constexpr int largeurFenetre = 1280;
+inline constexpr int hauteurFenetre = 840;
+inline constexpr int largeurMin = 820;
+inline constexpr int hauteurMin = 600;
+
+struct Telechargement {
+  std::string chemin;   // vide tant que la destination n'est pas décidée
+  bool echoue = false;  // « finished » suit aussi « failed » : il ne faut pas l'annoncer
+};
+
+// État de la coquille, vivant tout le processus, touché sur le fil principal seulement.
+extern GtkApplication* appli;
+extern GtkWindow* fenetre;
+extern WebKitWebView* vue;
+extern bool surAccueil;
+extern std::string htmlAccueil;
+extern std::string documentVue;  // URI du document principal de vue à sa dernière validation
+extern std::string dernierFichier;
+extern std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
+extern std::map<WebKitDownload*, Telechargement> telechargements;
+
+// fenetres.cpp
+GtkWindow* nouvelleFenetre(const std::string& titre, int largeur, int hauteur);
+WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,
+                                      WebKitSettings* reglages);
+WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante);
+void afficherAccueil();
+void naviguer(const std::string& nom);
+void evalJS(const std::string& script);
+void ouvrirNavigateur(const std::string& adresse);
+std::string hoteDe(const char* uri);
+
+// Branche les gestionnaires de signaux communs à toutes les vues (principale et surgissantes).
+void connecterVue(WebKitWebView* v);
+
+// messages.cpp
+void connecterPont(WebKitUserContentManager* ucm);
+
+// politique.cpp
+gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer);
+gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const char* uri, GError* erreur,
+                            gpointer);
+
+// popups.cpp
+void connecterFenetresDemandees(WebKitUserContentManager* ucm);
+GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpointer);
+void fermerVue_cb(WebKitWebView* v, gpointer);
+
+// telechargements.cpp
+void connecterTelechargements(WebKitNetworkSession* session);
+void revelerFichier(const std::string& chemin);
+void demanderAttention();
+
+// dialogues.cpp
+gboolean dialogueScript_cb(WebKitWebView* v, WebKitScriptDialog* dialogue, gpointer);
+gboolean choixFichier_cb(WebKitWebView* v, WebKitFileChooserRequest* requete, gpointer);
+gboolean permission_cb(WebKitWebView* v, WebKitPermissionRequest* requete, gpointer);
+// Boîte « ixo » modale pour parent ; suite reçoit la position du bouton choisi (fermée sans
+// bouton : le dernier, le refus).
+void alerte(GtkWindow* parent, const std::string& titre, const std::string& texte,
+            std::initializer_list<const char*> boutons, std::function<void(int bouton)> suite);
+
+// Taille de la fenêtre principale, gardée à sa fermeture et quand on quitte.
+void sauverTailleFenetre();
+
+// menus.cpp
+void construireMenus();
+
+}  // namespace ixo

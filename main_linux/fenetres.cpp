@@ -1,0 +1,117 @@
+#include <string>
+
+#include "common/instance.h"
+#include "main_linux/coquille.h"
+#include "main_linux/taille.h"
+
+namespace ixo {
+
+GtkApplication* appli = nullptr;
+GtkWindow* fenetre = nullptr;
+WebKitWebView* vue = nullptr;
+bool surAccueil = false;
+std::string htmlAccueil;
+std::string documentVue;
+std::string dernierFichier;
+std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
+std::map<WebKitDownload*, Telechargement> telechargements;
+
+namespace {
+
+void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
+  // Le pont ne se fie qu'au document réellement affiché, pas à la navigation en cours.
+  if (v == vue && evenement == WEBKIT_LOAD_COMMITTED) {
+    const char* uri = webkit_web_view_get_uri(v);
+    documentVue = uri ? uri : "";
+  }
+}
+
+void titre_cb(WebKitWebView* v, GParamSpec*, gpointer) {
+  auto it = fenetresPopup.find(v);
+  if (it == fenetresPopup.end()) return;  // le titre de la fenêtre principale suit l'instance
+  const char* titre = webkit_web_view_get_title(v);
+  // Vide pendant qu'une page se valide : on garde le dernier titre connu.
+  if (titre && *titre) gtk_window_set_title(it->second, titre);
+}
+
+void lancement_cb(GObject*, GAsyncResult* resultat, gpointer) {
+  // Aucune application pour cette adresse : rien n'est signalé, comme voulu.
+  g_app_info_launch_default_for_uri_finish(resultat, nullptr);
+}
+
+}  // namespace
+
+GtkWindow* nouvelleFenetre(const std::string& titre, int largeur, int hauteur) {
+  auto* w = GTK_WINDOW(gtk_application_window_new(appli));
+  gtk_window_set_title(w, titre.c_str());
+  gtk_window_set_default_size(w, largeur, hauteur);
+  return w;
+}
+
+void connecterVue(WebKitWebView* v) {
+  g_signal_connect(v, "decide-policy", G_CALLBACK(decision_cb), nullptr);
+  g_signal_connect(v, "load-failed", G_CALLBACK(echecChargement_cb), nullptr);
+  g_signal_connect(v, "load-changed", G_CALLBACK(documentValide_cb), nullptr);
+  g_signal_connect(v, "notify::title", G_CALLBACK(titre_cb), nullptr);
+  g_signal_connect(v, "create", G_CALLBACK(creer_cb), nullptr);
+  g_signal_connect(v, "close", G_CALLBACK(fermerVue_cb), nullptr);
+  g_signal_connect(v, "script-dialog", G_CALLBACK(dialogueScript_cb), nullptr);
+  g_signal_connect(v, "run-file-chooser", G_CALLBACK(choixFichier_cb), nullptr);
+  g_signal_connect(v, "permission-request", G_CALLBACK(permission_cb), nullptr);
+}
+
+WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,
+                                      WebKitSettings* reglages) {
+  auto* v = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
+                                         "user-content-manager", ucm, "settings", reglages, nullptr));
+  connecterVue(v);
+  return v;
+}
+
+WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
+  // Une vue liée hérite du processus, de la session et des scripts, pas des réglages.
+  auto* v = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", ouvrante, "settings",
+                                         webkit_web_view_get_settings(ouvrante), nullptr));
+  connecterVue(v);
+  return v;
+}
+
+void afficherAccueil() {
+  surAccueil = true;
+  gtk_window_set_title(fenetre, std::string(titreAccueil).c_str());
+  webkit_web_view_load_html(vue, htmlAccueil.c_str(), nullptr);
+}
+
+void naviguer(const std::string& nom) {
+  surAccueil = false;
+  gtk_window_set_title(fenetre, titreInstance(nom).c_str());
+  webkit_web_view_load_uri(vue, adresseInstance(nom).c_str());
+}
+
+void evalJS(const std::string& script) {
+  if (!vue) return;
+  webkit_web_view_evaluate_javascript(vue, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void ouvrirNavigateur(const std::string& adresse) {
+  g_autoptr(GdkAppLaunchContext) contexte = gdk_display_get_app_launch_context(gdk_display_get_default());
+  g_app_info_launch_default_for_uri_async(adresse.c_str(), G_APP_LAUNCH_CONTEXT(contexte), nullptr, lancement_cb,
+                                          nullptr);
+}
+
+std::string hoteDe(const char* uri) {
+  if (!uri) return "";
+  g_autoptr(GUri) u = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  const char* hote = u ? g_uri_get_host(u) : nullptr;
+  return hote ? hote : "";
+}
+
+void sauverTailleFenetre() {
+  if (!fenetre) return;
+  int l = 0, h = 0;
+  gtk_window_get_default_size(fenetre, &l, &h);
+  if (l > 0 && h > 0) ecrireTaille(fichierTaille(), {l, h, gtk_window_is_maximized(fenetre) != FALSE});
+}
+
+}  // namespace ixo

@@ -1,0 +1,9 @@
+#include "main_linux/garde.h"
+
+namespace ixo {
+
+EtatVue etatVue(bool surAccueil, std::string_view documentVue, const std::string& dernierFichier) {
+  return {surAccueil, documentVue == "about:blank", dernierFichier};
+}
+
+}  // namespace ixo

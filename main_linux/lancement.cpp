@@ -1,0 +1,103 @@
+#include "main_linux/lancement.h"
+
+#include <string>
+
+#include "common/accueil.h"
+#include "common/config.h"
+#include "common/dossiers.h"
+#include "main_linux/coquille.h"
+#include "main_linux/installation.h"
+#include "main_linux/taille.h"
+
+namespace ixo {
+
+namespace {
+
+// Le raccourci de « Changer d’instance… » tel qu'un clavier de PC l'écrit.
+constexpr std::string_view raccourciLinux = "<kbd>Ctrl</kbd> <kbd>⇧</kbd> <kbd>E</kbd>";
+
+ArgumentsLancement argumentsPrimaires;
+
+bool majTenue() {
+  GdkDisplay* ecran = gdk_display_get_default();
+  GdkDevice* clavier = ecran ? gdk_seat_get_keyboard(gdk_display_get_default_seat(ecran)) : nullptr;
+  return clavier && (gdk_device_get_modifier_state(clavier) & GDK_SHIFT_MASK);
+}
+
+WebKitNetworkSession* sessionPersistante() {
+  // Persistante : les cookies de connexion à l'instance survivent au redémarrage.
+  const std::string donnees = joindreChemin(g_get_user_data_dir(), "ixo");
+  const std::string cache = joindreChemin(g_get_user_cache_dir(), "ixo");
+  WebKitNetworkSession* session = webkit_network_session_new(donnees.c_str(), cache.c_str());
+  // Sans stockage déclaré, WebKitGTK garde les cookies en mémoire seulement.
+  const std::string cookies = joindreChemin(donnees, "cookies.sqlite");
+  webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session), cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return session;
+}
+
+WebKitSettings* reglagesVues() {
+  WebKitSettings* r = webkit_settings_new();
+  webkit_settings_set_javascript_can_open_windows_automatically(r, TRUE);
+  webkit_settings_set_enable_fullscreen(r, TRUE);
+  return r;
+}
+
+gboolean fermeture_cb(GtkWindow*, gpointer) {
+  sauverTailleFenetre();
+  return FALSE;
+}
+
+void demarrer_cb(GApplication*, gpointer) {
+  chargerConfig();
+  const bool maj = majTenue();
+
+  WebKitNetworkSession* session = sessionPersistante();
+  connecterTelechargements(session);
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  connecterPont(ucm);
+  connecterFenetresDemandees(ucm);
+  WebKitSettings* reglages = reglagesVues();
+
+  const TailleFenetre taille = lireTaille(fichierTaille());
+  fenetre = nouvelleFenetre("ixo", taille.largeur, taille.hauteur);
+  gtk_widget_set_size_request(GTK_WIDGET(fenetre), largeurMin, hauteurMin);
+  if (taille.maximisee) gtk_window_maximize(fenetre);
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(fenetre), TRUE);
+  g_signal_connect(fenetre, "close-request", G_CALLBACK(fermeture_cb), nullptr);
+  vue = nouvelleVuePrincipale(session, ucm, reglages);
+  gtk_window_set_child(fenetre, GTK_WIDGET(vue));
+  construireMenus();
+
+  htmlAccueil = pageAccueil(raccourciLinux);
+  const std::string nom = demarrage(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
+  if (!nom.empty())
+    naviguer(nom);
+  else
+    afficherAccueil();
+}
+
+void activer_cb(GApplication*, gpointer) {
+  // Premier lancement comme lancement suivant : la fenêtre vient au premier plan.
+  if (!fenetre) return;
+  gtk_window_present(fenetre);
+  static bool offerte = false;
+  if (!offerte) proposerInstallation(fenetre);
+  offerte = true;
+}
+
+}  // namespace
+
+int lancer(const ArgumentsLancement& arguments, const char* programme) {
+  argumentsPrimaires = arguments;
+  appli = gtk_application_new(idApplication, G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(appli, "startup", G_CALLBACK(demarrer_cb), nullptr);
+  g_signal_connect(appli, "activate", G_CALLBACK(activer_cb), nullptr);
+  // Nos options ne sont pas celles de GApplication : elle ne voit que le nom du programme.
+  char* argv[] = {const_cast<char*>(programme), nullptr};
+  const int code = g_application_run(G_APPLICATION(appli), 1, argv);
+  g_object_unref(appli);
+  return code;
+}
+
+}  // namespace ixo

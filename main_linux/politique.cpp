@@ -1,0 +1,67 @@
+#include <libsoup/soup.h>
+
+#include <string>
+
+#include "common/config.h"
+#include "common/navigation.h"
+#include "main_linux/coquille.h"
+
+namespace ixo {
+
+namespace {
+
+void appliquer(WebKitPolicyDecision* d, const DecisionNavigation& decision) {
+  if (!decision.adresseSysteme.empty()) ouvrirNavigateur(decision.adresseSysteme);
+  switch (decision.politique) {
+    case Politique::annuler: webkit_policy_decision_ignore(d); break;
+    case Politique::autoriser: webkit_policy_decision_use(d); break;
+    case Politique::telecharger: webkit_policy_decision_download(d); break;
+  }
+}
+
+void deciderActionVue(WebKitPolicyDecision* d) {
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(d));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const char* schema = uri ? g_uri_peek_scheme(uri) : nullptr;
+  // Pas d'accès à l'attribut download ici : après « use », WebKitGTK en fait lui-même un téléchargement.
+  appliquer(d, deciderAction(true, false, schema ? schema : "", uri ? uri : ""));
+}
+
+void deciderReponseVue(WebKitPolicyDecision* d) {
+  auto* rd = WEBKIT_RESPONSE_POLICY_DECISION(d);
+  WebKitURIResponse* reponse = webkit_response_policy_decision_get_response(rd);
+  const char* uri = webkit_uri_response_get_uri(reponse);
+  SoupMessageHeaders* entetes = webkit_uri_response_get_http_headers(reponse);
+  const char* disposition = entetes ? soup_message_headers_get_one(entetes, "Content-Disposition") : nullptr;
+  appliquer(d, deciderReponse(true, webkit_response_policy_decision_is_mime_type_supported(rd), entetes != nullptr,
+                              disposition ? disposition : "", uri ? uri : ""));
+}
+
+}  // namespace
+
+gboolean decision_cb(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:  // un lien target=_blank ; « use » mène à « create »
+      deciderActionVue(d);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      deciderReponseVue(d);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const char*, GError* erreur, gpointer) {
+  // Seul l'échec avant toute réponse (provisoire) concerne l'ouverture de l'instance.
+  if (evenement != WEBKIT_LOAD_STARTED || !erreur) return FALSE;
+  if (!revenirAccueilApresEchec(v == vue, surAccueil, g_quark_to_string(erreur->domain), erreur->code,
+                                echecsIgnoresLinux))
+    return FALSE;
+  signalerErreur(messageEchecChargement(erreur->message ? erreur->message : ""));
+  afficherAccueil();
+  return TRUE;  // pas de page d'erreur de WebKit : l'accueil la remplace
+}
+
+}  // namespace ixo

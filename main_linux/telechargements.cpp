@@ -1,0 +1,95 @@
+#include <string>
+#include <vector>
+
+#include "common/dossiers.h"
+#include "common/pont.h"
+#include "common/telechargement.h"
+#include "main_linux/coquille.h"
+
+namespace ixo {
+
+namespace {
+
+// Le bouton de la notice, dit comme sur un bureau Linux.
+constexpr std::string_view actionNoticeLinux = "Afficher dans le dossier";
+
+std::string dossierTelechargements() {
+  if (const char* d = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); d && *d) return d;
+  std::string maison = dossierPersonnel();
+  if (maison.empty()) maison = g_get_home_dir();
+  return joindreChemin(maison, "Downloads");
+}
+
+gboolean destination_cb(WebKitDownload* d, const char* suggestion, gpointer) {
+  // Deux téléchargements du même nom avant que l'un n'existe sur disque : le second ne
+  // doit pas recevoir le même chemin (WebKit refuserait d'écraser et il échouerait).
+  std::vector<std::string> pris;
+  for (const auto& [autre, t] : telechargements)
+    if (autre != d && !t.chemin.empty()) pris.push_back(t.chemin);
+  const std::string chemin = cheminTelechargement(dossierTelechargements(), suggestion ? suggestion : "", pris);
+  telechargements[d].chemin = chemin;
+  webkit_download_set_destination(d, chemin.c_str());
+  return TRUE;
+}
+
+void echec_cb(WebKitDownload* d, GError* erreur, gpointer) {
+  telechargements[d].echoue = true;
+  // Même venu d'une fenêtre surgissante, l'avis s'affiche dans la vue principale.
+  evalJS(scriptNoticeEchec(titreNoticeEchec, erreur && erreur->message ? erreur->message : ""));
+}
+
+void fini_cb(WebKitDownload* d, gpointer) {
+  auto it = telechargements.find(d);
+  if (it == telechargements.end()) return;
+  const Telechargement t = it->second;
+  telechargements.erase(it);
+  if (t.echoue || t.chemin.empty()) return;  // « finished » suit aussi un échec
+  dernierFichier = t.chemin;
+  evalJS(scriptNoticeSucces(titreNoticeSucces, nomDeChemin(t.chemin), actionNoticeLinux));
+  demanderAttention();
+}
+
+void commence_cb(WebKitNetworkSession*, WebKitDownload* d, gpointer) {
+  telechargements[d] = {};
+  g_signal_connect(d, "decide-destination", G_CALLBACK(destination_cb), nullptr);
+  g_signal_connect(d, "failed", G_CALLBACK(echec_cb), nullptr);
+  g_signal_connect(d, "finished", G_CALLBACK(fini_cb), nullptr);
+}
+
+void ouvrirDossier(const std::string& chemin) {
+  g_autofree char* dossier = g_path_get_dirname(chemin.c_str());
+  g_autofree char* uri = g_filename_to_uri(dossier, nullptr, nullptr);
+  if (uri) ouvrirNavigateur(uri);
+}
+
+void montre_cb(GObject* bus, GAsyncResult* resultat, gpointer donnees) {
+  auto* chemin = static_cast<std::string*>(donnees);
+  g_autoptr(GError) erreur = nullptr;
+  g_autoptr(GVariant) r = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), resultat, &erreur);
+  // Pas de gestionnaire de fichiers sur le bus : on ouvre au moins le dossier.
+  if (!r) ouvrirDossier(*chemin);
+  delete chemin;
+}
+
+}  // namespace
+
+void connecterTelechargements(WebKitNetworkSession* session) {
+  g_signal_connect(session, "download-started", G_CALLBACK(commence_cb), nullptr);
+}
+
+void revelerFichier(const std::string& chemin) {
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  g_autofree char* uri = g_filename_to_uri(chemin.c_str(), nullptr, nullptr);
+  if (!bus || !uri) {
+    ouvrirDossier(chemin);
+    return;
+  }
+  GVariantBuilder fichiers;
+  g_variant_builder_init(&fichiers, G_VARIANT_TYPE("as"));
+  g_variant_builder_add(&fichiers, "s", uri);
+  g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &fichiers, ""),
+                         nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, montre_cb, new std::string(chemin));
+}
+
+}  // namespace ixo

@@ -1,0 +1,643 @@
+#!/usr/bin/env python3
+"""Bout en bout : le vrai ixo sous Xvfb, piloté au clavier comme par un utilisateur, contre
+une instance HTTPS locale.
+
+Tout se passe dans un espace de noms réseau et montage privé (unshare, en root) : boucle
+locale seule, dnsmasq qui répond pour les noms du domaine du service, une autorité de
+certification faite pour l'occasion et rendue de confiance en montant un paquet de
+certificats sur celui du système, un petit serveur HTTPS de la bibliothèque standard.
+L'état se lit où l'utilisateur le verrait : titre de fenêtre, texte de la page copié par
+le presse-papiers, fichier de réglages, dossier de téléchargement, gestionnaires notés.
+
+Sans espace de noms possible, le test le dit et se déclare sauté (code 77).
+"""
+import argparse
+import http.server
+import json
+import os
+import select
+import shutil
+import socketserver
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+SAUTE = 77
+
+
+class Echec(Exception):
+    pass
+
+
+# ---------------------------------------------------------------- outils
+
+def executer(*cmd, **kw):
+    kw.setdefault("check", True)
+    kw.setdefault("timeout", 30)
+    kw.setdefault("stdout", subprocess.PIPE)
+    kw.setdefault("stderr", subprocess.PIPE)
+    return subprocess.run(list(cmd), **kw)
+
+
+def attendre(condition, delai, quoi):
+    fin = time.monotonic() + delai
+    while True:
+        valeur = condition()
+        if valeur:
+            return valeur
+        if time.monotonic() > fin:
+            raise Echec(f"{quoi} : toujours pas après {delai} s")
+        time.sleep(0.15)
+
+
+def lire(chemin):
+    try:
+        with open(chemin, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def ecrire(chemin, texte, mode=None):
+    os.makedirs(os.path.dirname(chemin), exist_ok=True)
+    with open(chemin, "w", encoding="utf-8") as f:
+        f.write(texte)
+    if mode is not None:
+        os.chmod(chemin, mode)
+
+
+# ---------------------------------------------------------------- le monde privé
+
+def certificats(dossier, noms):
+    ca_cle, ca = os.path.join(dossier, "ca.key"), os.path.join(dossier, "ca.crt")
+    cle, csr, cert = (os.path.join(dossier, n) for n in ("serveur.key", "serveur.csr", "serveur.crt"))
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+    executer("openssl", "req", "-x509", *ec, "-keyout", ca_cle, "-out", ca, "-days", "2",
+             "-subj", "/CN=Autorite de test ixo", "-addext", "basicConstraints=critical,CA:TRUE",
+             "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    executer("openssl", "req", "-new", *ec, "-keyout", cle, "-out", csr, "-subj", "/CN=" + noms[0])
+    ext = os.path.join(dossier, "ext.cnf")
+    ecrire(ext, "subjectAltName=" + ",".join("DNS:" + n for n in noms) +
+           "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n")
+    executer("openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_cle, "-CAcreateserial",
+             "-out", cert, "-days", "2", "-extfile", ext)
+    return ca, cert, cle
+
+
+def monter_par_dessus(source, cible):
+    executer("mount", "--bind", source, cible)
+
+
+PAGE_INSTANCE = """<!doctype html>
+<html lang="fr"><head><meta charset="utf-8"><title>Acme</title>
+<style>
+ body { margin: 0; font: 16px sans-serif; color: #0d1633; background: #f5f7fc; }
+ header { padding: 18px 28px; background: #1b3fd4; color: #fff; font-weight: bold; font-size: 20px; }
+ main { padding: 28px; } .carte { background: #fff; border-radius: 14px; padding: 20px; max-width: 520px; }
+</style></head>
+<body><header>Acme — espace de travail</header>
+<main><div class="carte"><p>Session : <b>%(session)s</b></p>
+<p><a id="dl" href="/rapport.pdf">Rapport mensuel (PDF)</a></p>
+<p><input type="file" id="fichier"></p></div></main>
+<script>
+window.addEventListener('resize', function () { fetch('/largeur?l=' + window.innerWidth); });
+document.getElementById('fichier').addEventListener('change', function (e) {
+  var f = e.target.files[0];
+  fetch('/fichier?nom=' + encodeURIComponent(f.name) + '&taille=' + f.size);
+});
+document.addEventListener('keydown', function (e) {
+  if (e.ctrlKey || e.altKey) return;
+  if (e.key === 't') document.getElementById('dl').click();
+  if (e.key === 'm') location.href = 'mailto:equipe@acme.test?subject=Bonjour';
+  if (e.key === 'u') window.open('https://autre.test/fenetre');
+  if (e.key === 's') window.open('https://autre.test/fenetre', '', 'width=400,height=300');
+  if (e.key === 'c') fetch('/reponse?confirme=' + confirm('Continuer ?'));
+  if (e.key === 'f') document.getElementById('fichier').click();
+  if (e.key === 'r') {
+    var b = document.querySelectorAll('#__ixo_toast button');
+    for (var i = 0; i < b.length; i++) if (b[i].textContent === 'Afficher dans le dossier') b[i].click();
+  }
+});
+</script></body></html>
+"""
+
+PAGE_AUTRE = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Fenetre autre</title></head>
+<body style="background:#fde7f0"><p>Une fenêtre d'un autre site.</p>
+<script>document.addEventListener('keydown', function (e) { if (e.key === 'f') window.close(); });</script>
+</body></html>"""
+
+RAPPORT = b"%PDF-1.4\n% rapport de test ixo\n" + bytes(range(256)) * 8
+
+
+class Serveur(http.server.BaseHTTPRequestHandler):
+    requetes = []  # (hôte, chemin, cookie)
+
+    def log_message(self, *a):
+        pass
+
+    def repondre(self, code, type_, corps, entetes=()):
+        self.send_response(code)
+        self.send_header("Content-Type", type_)
+        self.send_header("Content-Length", str(len(corps)))
+        for k, v in entetes:
+            self.send_header(k, v)
+        self.end_headers()
+        self.wfile.write(corps)
+
+    def do_GET(self):
+        hote = (self.headers.get("Host") or "").split(":")[0]
+        cookie = self.headers.get("Cookie") or ""
+        Serveur.requetes.append((hote, self.path, cookie))
+        if hote.startswith("acme.") and self.path == "/":
+            connecte = "session=jeton-acme" in cookie
+            entetes = [] if connecte else [
+                ("Set-Cookie", "session=jeton-acme; Max-Age=86400; Path=/; Secure; HttpOnly")]
+            corps = PAGE_INSTANCE % {"session": "ouverte" if connecte else "nouvelle"}
+            self.repondre(200, "text/html; charset=utf-8", corps.encode(), entetes)
+        elif hote.startswith("acme.") and self.path == "/rapport.pdf":
+            self.repondre(200, "application/pdf", RAPPORT,
+                          [("Content-Disposition", 'attachment; filename="rapport.pdf"')])
+        elif hote == "autre.test" and self.path == "/fenetre":
+            self.repondre(200, "text/html; charset=utf-8", PAGE_AUTRE.encode())
+        else:
+            self.repondre(404, "text/plain", b"introuvable")
+
+
+class ServeurTLS(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+# ---------------------------------------------------------------- l'écran et ixo
+
+class Ecran:
+    def __init__(self, env):
+        self.env = env
+
+    def xdo(self, *a, check=True):
+        return executer("xdotool", *a, env=self.env, check=check).stdout.decode().strip()
+
+    def fenetres(self, motif):
+        r = executer("xdotool", "search", "--onlyvisible", "--name", motif, env=self.env, check=False)
+        return [int(x) for x in r.stdout.split()]
+
+    def titre(self, fenetre):
+        return self.xdo("getwindowname", str(fenetre), check=False)
+
+    def geometrie(self, fenetre):
+        sortie = self.xdo("getwindowgeometry", "--shell", str(fenetre))
+        valeurs = dict(l.split("=") for l in sortie.splitlines() if "=" in l)
+        return int(valeurs["WIDTH"]), int(valeurs["HEIGHT"])
+
+    def focaliser(self, fenetre):
+        self.xdo("windowfocus", "--sync", str(fenetre), check=False)
+
+    def touches(self, *t):
+        self.xdo("key", "--delay", "60", *t)
+
+    def taper(self, texte):
+        self.xdo("type", "--delay", "40", texte)
+
+    def cliquer(self, fenetre, x, y):
+        self.xdo("mousemove", "--window", str(fenetre), str(x), str(y), "click", "1")
+
+    def capture(self, fenetre, chemin):
+        # Le contenu rendu par GL n'est pas dans l'image de la fenêtre seule : on prend
+        # l'écran et on découpe la fenêtre.
+        sortie = self.xdo("getwindowgeometry", "--shell", str(fenetre))
+        g = dict(l.split("=") for l in sortie.splitlines() if "=" in l)
+        def prise():
+            executer("import", "-window", "root", "-crop", f"{g['WIDTH']}x{g['HEIGHT']}+{g['X']}+{g['Y']}",
+                     "+repage", chemin, env=self.env)
+            # Une vue pas encore peinte est d'une seule couleur sous la barre de menus.
+            sous_menus = f"{chemin}[{g['WIDTH']}x{int(g['HEIGHT']) - 40}+0+40]"
+            couleurs = executer("identify", "-format", "%k", sous_menus, env=self.env).stdout
+            return int(couleurs or 0) > 1
+        attendre(prise, 20, "une capture où la page est peinte")
+        # Premier rendu vu : la police et l'image finissent d'arriver, puis la vraie capture.
+        time.sleep(1.5)
+        prise()
+
+    def presse_papiers(self):
+        r = executer("xclip", "-o", "-selection", "clipboard", env=self.env, check=False, timeout=5)
+        return r.stdout.decode("utf-8", "replace")
+
+
+class Ixo:
+    def __init__(self, binaire, env, journal):
+        self.binaire, self.env, self.journal = binaire, env, journal
+        self.proc = None
+
+    def lancer(self, *args):
+        self.proc = subprocess.Popen([self.binaire, *args], env=self.env, stdout=self.journal,
+                                     stderr=subprocess.STDOUT)
+        return self.proc
+
+    def arreter(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(5)
+
+
+# ---------------------------------------------------------------- le parcours
+
+def parcours(a, tmp):
+    dom = a.domaine
+    hote_acme = "acme." + dom
+    titre_acme = "ixo — " + hote_acme
+
+    executer("ip", "link", "set", "lo", "up")
+    # Le résolveur de GLib (celui de WebKit) demande AI_ADDRCONFIG : sans autre adresse que
+    # 127.0.0.1, glibc répond « nom inconnu » sans rien demander au DNS. Une seconde adresse
+    # de la boucle locale suffit.
+    executer("ip", "addr", "add", "127.0.0.53/8", "dev", "lo")
+    ecrire(os.path.join(tmp, "resolv.conf"), "nameserver 127.0.0.1\n")
+    monter_par_dessus(os.path.join(tmp, "resolv.conf"), "/etc/resolv.conf")
+
+    ca, cert, cle = certificats(tmp, [hote_acme, "autre.test"])
+    systeme = "/etc/ssl/certs/ca-certificates.crt"
+    paquet = os.path.join(tmp, "paquet.crt")
+    ecrire(paquet, lire(systeme) + "\n" + lire(ca))
+    if not os.path.exists(systeme):
+        ecrire(systeme, "")
+    monter_par_dessus(paquet, systeme)
+
+    fonds = []  # processus d'arrière-plan, arrêtés à la fin
+    journal_dns = open(os.path.join(tmp, "dnsmasq.log"), "w")
+    fonds.append(subprocess.Popen([
+        "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
+        "--listen-address=127.0.0.1", "--bind-interfaces", "--user=root", "--pid-file=",
+        # host-record : le nom existe, et une question AAAA reçoit « pas de donnée » et non
+        # NXDOMAIN, qui ferait échouer la recherche IPv4 faite à côté.
+        "--local=/" + dom + "/", "--host-record=" + hote_acme + ",127.0.0.1",
+        "--host-record=panne." + dom + ",127.0.0.2", "--host-record=autre.test,127.0.0.1",
+        "--log-queries", "--log-facility=" + os.path.join(tmp, "dnsmasq-requetes.log")],
+        stdout=journal_dns, stderr=journal_dns))
+
+    contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    contexte.load_cert_chain(cert, cle)
+    serveur = ServeurTLS(("127.0.0.1", 443), Serveur)
+    serveur.socket = contexte.wrap_socket(serveur.socket, server_side=True)
+    threading.Thread(target=serveur.serve_forever, daemon=True).start()
+
+    try:
+        return scenario(a, tmp, fonds, hote_acme, titre_acme)
+    finally:
+        serveur.shutdown()
+        for p in fonds:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
+def environnement(a, tmp):
+    maison = os.path.join(tmp, "maison")
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "DBUS_", "WAYLAND", "GDK_"))}
+    env.update(HOME=maison, XDG_CONFIG_HOME=os.path.join(maison, ".config"),
+               XDG_DATA_HOME=os.path.join(maison, ".local/share"),
+               XDG_CACHE_HOME=os.path.join(maison, ".cache"), XDG_RUNTIME_DIR=os.path.join(tmp, "run"),
+               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+    bwrap = subprocess.run(["bwrap", "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--unshare-all",
+                            "true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if bwrap.returncode != 0:
+        # Root dans un conteneur qui refuse à bwrap ses espaces de noms : WebKitGTK ne lancerait
+        # aucune page. Seulement dans ce cas, et seulement ici et dans le lanceur.
+        env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    telechargements = os.path.join(maison, "Téléchargements")
+    os.makedirs(telechargements)
+    ecrire(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"),
+           'XDG_DOWNLOAD_DIR="$HOME/Téléchargements"\n')
+    # Des gestionnaires de remplacement qui notent l'adresse reçue.
+    script = os.path.join(tmp, "noter.sh")
+    ecrire(script, '#!/bin/sh\nprintf "%s\\n" "$2" >> "$1"\n', 0o755)
+    apps = os.path.join(env["XDG_DATA_HOME"], "applications")
+    liste = ["[Default Applications]"]
+    for nom, types in (("messagerie", ["x-scheme-handler/mailto"]),
+                       ("navigateur", ["x-scheme-handler/http", "x-scheme-handler/https"]),
+                       ("dossiers", ["inode/directory"])):
+        ecrire(os.path.join(apps, f"noter-{nom}.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Noter " + nom + "\nNoDisplay=true\n"
+               f"Exec={script} {os.path.join(tmp, nom + '.txt')} %u\nMimeType=" + ";".join(types) + ";\n")
+        liste += [f"{t}=noter-{nom}.desktop" for t in types]
+    ecrire(os.path.join(env["XDG_CONFIG_HOME"], "mimeapps.list"), "\n".join(liste) + "\n")
+    return env, telechargements
+
+
+def demarrer_ecran_et_bus(a, tmp, env, fonds):
+    n = next(n for n in range(140, 200)
+             if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
+    fonds.append(subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    env["DISPLAY"] = f":{n}"
+    attendre(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10, "Xvfb")
+    bus = os.path.join(tmp, "bus")
+    fonds.append(subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                   "--address=unix:path=" + bus], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, env=env))
+    attendre(lambda: os.path.exists(bus), 10, "bus de session privé")
+    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+    gestionnaire = subprocess.Popen([a.gestionnaire, os.path.join(tmp, "montres.txt")], env=env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    fonds.append(gestionnaire)
+    pret, _, _ = select.select([gestionnaire.stdout], [], [], 10)
+    if not pret or gestionnaire.stdout.readline().strip() != b"pret":
+        raise Echec("le gestionnaire de fichiers de remplacement n'a pas pris son nom sur le bus")
+
+
+def scenario(a, tmp, fonds, hote_acme, titre_acme):
+    env, telechargements = environnement(a, tmp)
+    demarrer_ecran_et_bus(a, tmp, env, fonds)
+    ecran = Ecran(env)
+    reglages = os.path.join(env["XDG_CONFIG_HOME"], "ixo")
+    # L'offre d'installation est vue à part, à la fin.
+    ecrire(os.path.join(reglages, "ne-pas-installer"), "1")
+    ixo = Ixo(a.ixo, env, open(os.path.join(tmp, "ixo.log"), "ab"))
+    try:
+        return etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme)
+    except Echec:
+        # De quoi comprendre un échec : l'écran tel qu'il était.
+        executer("import", "-window", "root", os.path.join(a.sortie, "e2e-echec.png"), env=env, check=False)
+        raise
+    finally:
+        ixo.arreter()
+
+
+def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme):
+
+    def principale(titre):
+        return attendre(lambda: next((f for f in ecran.fenetres("^ixo") if ecran.titre(f) == titre), None),
+                        20, f"fenêtre « {titre} »")
+
+    def texte_page(f):
+        # Ce que l'utilisateur lit : un clic sur le fond, tout sélectionner, copier.
+        ecran.cliquer(f, 30, 120)
+        ecran.touches("ctrl+a", "ctrl+c")
+        return ecran.presse_papiers()
+
+    def ouvrir_depuis_accueil(f, nom, attendu):
+        # La page peut n'être pas encore prête à la première frappe : on recommence.
+        def essai():
+            ecran.focaliser(f)
+            ecran.touches("ctrl+a")
+            ecran.taper(nom)
+            ecran.touches("Return")
+            try:
+                return attendre(attendu, 6, "réaction à la saisie")
+            except Echec:
+                return None
+        return attendre(essai, 40, f"ouverture de « {nom} » depuis l'accueil")
+
+    def requetes_acme(chemin):
+        return [r for r in Serveur.requetes if r[0] == hote_acme and r[1] == chemin]
+
+    def requetes_acme_toutes():
+        return [r for r in Serveur.requetes if r[0] == hote_acme]
+
+    resultats = []
+
+    def verifier(condition, message):
+        resultats.append((bool(condition), message))
+        print(("ok     " if condition else "ÉCHEC  ") + message, flush=True)
+
+    # 1. Premier lancement : la page d'accueil ; un nom tapé puis Entrée ouvre l'instance.
+    ixo.lancer()
+    f = principale("ixo")
+    ecran.capture(f, os.path.join(a.sortie, "e2e-accueil.png"))
+    ouvrir_depuis_accueil(f, "acme", lambda: ecran.titre(f) == titre_acme)
+    config = json.loads(lire(os.path.join(reglages, "config.json")))
+    verifier(config["last"] == "acme" and config["recents"] == ["acme"],
+             "le nom tapé est retenu dans config.json")
+    attendre(lambda: requetes_acme("/"), 15, "requête de la page de l'instance")
+    verifier(requetes_acme("/")[0][2] == "", "premier chargement sans cookie de session")
+    ecran.capture(f, os.path.join(a.sortie, "e2e-instance.png"))
+
+    # 2. Téléchargement : nom unique dans le dossier de téléchargement de l'utilisateur.
+    ecrire(os.path.join(telechargements, "rapport.pdf"), "déjà là")
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("t")
+    chemin = os.path.join(telechargements, "rapport (1).pdf")
+
+    def telecharge():
+        try:
+            with open(chemin, "rb") as fic:
+                return fic.read() == RAPPORT
+        except FileNotFoundError:
+            return False
+    verifier(attendre(telecharge, 20, "rapport (1).pdf"), "le téléchargement arrive sous un nom unique")
+    verifier(lire(os.path.join(telechargements, "rapport.pdf")) == "déjà là", "le fichier existant est intact")
+
+    # 3. Le bouton de la notice montre le fichier par le gestionnaire de fichiers du bureau.
+    uri_rapport = "file://" + urllib.parse.quote(chemin, safe="/!$&'()*+,;=:@")
+    ecran.touches("r")
+    montres = attendre(lambda: lire(os.path.join(tmp, "montres.txt")), 15, "ShowItems")
+    verifier(montres.splitlines() == [uri_rapport], f"ShowItems reçoit le fichier ({montres.strip()})")
+
+    # 4. Un lien mailto va au gestionnaire du système.
+    ecran.touches("m")
+    mail = attendre(lambda: lire(os.path.join(tmp, "messagerie.txt")), 15, "gestionnaire mailto")
+    verifier(mail.strip() == "mailto:equipe@acme.test?subject=Bonjour", "le lien mailto part au système")
+
+    # 5. window.open sans taille vers un autre site : le navigateur, pas de fenêtre.
+    ecran.touches("u")
+    web = attendre(lambda: lire(os.path.join(tmp, "navigateur.txt")), 15, "navigateur par défaut")
+    verifier(web.strip() == "https://autre.test/fenetre", "window.open sans taille part au navigateur")
+    verifier(not [r for r in Serveur.requetes if r[0] == "autre.test"], "aucune requête de l'application vers l'autre site")
+
+    # 6. window.open avec taille : une fenêtre surgissante de cette taille, fermable par sa page.
+    ecran.touches("s")
+    pop = attendre(lambda: (ecran.fenetres("^Fenetre autre$") or [None])[0], 20, "fenêtre surgissante")
+    verifier(ecran.geometrie(pop) == (400, 300), f"fenêtre surgissante de 400 × 300 ({ecran.geometrie(pop)})")
+    ecran.capture(pop, os.path.join(a.sortie, "e2e-fenetre-surgissante.png"))
+    verifier(lire(os.path.join(tmp, "navigateur.txt")).count("\n") == 1, "le navigateur n'a rien reçu de plus")
+    ecran.focaliser(pop)
+    ecran.cliquer(pop, 50, 50)
+    ecran.touches("f")
+    attendre(lambda: not ecran.fenetres("^Fenetre autre$"), 10, "fermeture de la fenêtre surgissante")
+    verifier(True, "window.close() ferme la fenêtre surgissante")
+
+    # 6 bis. Le zoom du menu Présentation, par ses raccourcis : la largeur en pixels CSS suit.
+    largeur = ecran.geometrie(f)[0]
+    for touche, facteur in (("ctrl+plus", 1.1), ("ctrl+0", 1.0), ("ctrl+minus", 0.9)):
+        ecran.focaliser(f)
+        ecran.touches(touche)
+        attendu = {"/largeur?l=%d" % (largeur / facteur + d) for d in (-1, 0, 1)}
+        attendre(lambda: [r for r in requetes_acme_toutes() if r[1] in attendu], 15, f"zoom par {touche}")
+        verifier(True, f"{touche} donne un zoom de {facteur}")
+    ecran.touches("ctrl+0")
+
+    # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
+    def confirmer(touche):
+        ecran.focaliser(f)
+        ecran.cliquer(f, 400, 400)
+        ecran.touches("c")
+        boite = attendre(lambda: (ecran.fenetres("^ixo$") or [None])[0], 15, "boîte de confirmation")
+        ecran.focaliser(boite)
+        ecran.touches(touche)
+    for touche, attendu in (("Return", "true"), ("Escape", "false")):
+        confirmer(touche)
+        chemin_reponse = "/reponse?confirme=" + attendu
+        attendre(lambda: requetes_acme(chemin_reponse), 15, "réponse à la confirmation")
+        verifier(True, f"confirm() répond {attendu} après {touche}")
+
+    # 8. Choix de fichier : le dialogue du bureau, et la page reçoit le fichier choisi.
+    piece = os.path.join(tmp, "piece jointe.txt")
+    ecrire(piece, "bonjour")
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("f")
+    choix = attendre(lambda: (ecran.fenetres("^Choisir un fichier$") or [None])[0], 15, "dialogue de choix")
+    # Le chemin arrive par le presse-papiers : Ctrl+V doit coller dans le dialogue, pas dans la page.
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=piece.encode(), env=env, timeout=10,
+                   check=True)
+    ecran.focaliser(choix)
+    time.sleep(0.5)
+    ecran.taper("/")
+    ecran.touches("ctrl+a", "ctrl+v", "Return")
+    recu = "/fichier?nom=" + urllib.parse.quote("piece jointe.txt", safe="") + "&taille=7"
+    attendre(lambda: requetes_acme(recu), 15, "fichier reçu par la page")
+    verifier(True, "le fichier choisi arrive dans la page")
+
+    # 9. Ctrl+Maj+E ramène l'accueil ; un nom inconnu donne le message français.
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("ctrl+shift+e")
+    attendre(lambda: ecran.titre(f) == "ixo", 10, "retour à l'accueil par Ctrl+Maj+E")
+    attendu_inconnu = f"Instance « inconnue.{a.domaine} » introuvable. Vérifiez l'orthographe."
+    ouvrir_depuis_accueil(f, "inconnue", lambda: attendu_inconnu in texte_page(f))
+    verifier(True, "un nom inconnu montre « " + attendu_inconnu + " »")
+    verifier(json.loads(lire(os.path.join(reglages, "config.json")))["last"] == "acme",
+             "un nom inconnu ne change pas les réglages")
+
+    # 10. Une instance qui ne répond pas : retour à l'accueil avec « Impossible d’ouvrir l’instance : … ».
+    def champ():
+        ecran.cliquer(f, 30, 120)
+        ecran.touches("Tab")
+    champ()
+    ouvrir_depuis_accueil(f, "panne", lambda: "Impossible d’ouvrir l’instance : " in texte_page(f))
+    verifier(ecran.titre(f) == "ixo", "l'échec de chargement ramène l'accueil, titré « ixo »")
+    champ()
+    ouvrir_depuis_accueil(f, "acme", lambda: ecran.titre(f) == titre_acme)
+
+    # 11. Taille de fenêtre et fin par Ctrl+Q.
+    ecran.xdo("windowsize", "--sync", str(f), "1000", "700", check=False)
+    time.sleep(0.5)
+    ecran.touches("ctrl+q")
+    attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo par Ctrl+Q")
+    verifier(ixo.proc.returncode == 0, "Ctrl+Q termine ixo normalement")
+
+    # 12. Redémarrage : l'instance retenue s'ouvre, la session aussi, la taille aussi.
+    avant = len(requetes_acme("/"))
+    ixo.lancer()
+    f = principale(titre_acme)
+    attendre(lambda: len(requetes_acme("/")) > avant, 15, "requête après redémarrage")
+    verifier("session=jeton-acme" in requetes_acme("/")[-1][2], "le cookie de session survit au redémarrage")
+    verifier(ecran.geometrie(f) == (1000, 700), f"la taille de la fenêtre est gardée ({ecran.geometrie(f)})")
+
+    # 13. Un second lancement ne fait pas une seconde instance.
+    second = subprocess.run([a.ixo], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
+    verifier(second.returncode == 0, "le second lancement se termine")
+    verifier(ixo.proc.poll() is None and len(ecran.fenetres("^ixo")) == 1, "une seule fenêtre ixo reste")
+    ecran.focaliser(f)
+    ecran.touches("ctrl+q")
+    attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
+
+    # 14. Maj tenue au lancement : l'accueil, malgré l'instance retenue. L'offre d'ajout au
+    # menu des applications vient par-dessus ; Échap la refuse et pose le marqueur.
+    marqueur = os.path.join(reglages, "ne-pas-installer")
+    entree = os.path.join(env["XDG_DATA_HOME"], "applications", "fr.ixo.Ixo.desktop")
+
+    def fenetre_ixo(large):
+        # La fenêtre principale et l'offre s'appellent toutes deux « ixo » ; l'offre est petite.
+        return next((w for w in ecran.fenetres("^ixo$") if (ecran.geometrie(w)[0] >= 820) == large), None)
+    os.remove(marqueur)
+    maj = subprocess.Popen(["xdotool", "keydown", "shift", "sleep", "6", "keyup", "shift"], env=env)
+    time.sleep(0.5)
+    ixo.lancer()
+    offre = attendre(lambda: fenetre_ixo(False), 20, "offre d'installation")
+    f = attendre(lambda: fenetre_ixo(True), 20, "fenêtre principale sur l'accueil")
+    maj.wait(10)
+    verifier(ecran.titre(f) == "ixo", "Maj tenue au lancement montre l'accueil")
+    ecran.focaliser(offre)
+    ecran.touches("Escape")
+    attendre(lambda: os.path.exists(marqueur), 15, "marqueur ne-pas-installer")
+    verifier(lire(marqueur) == "1" and not os.path.exists(entree), "refuser l'offre pose le marqueur, sans entrée")
+    ecran.focaliser(f)
+    ecran.touches("ctrl+q")
+    attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
+
+    # 15. L'offre acceptée : l'entrée de bureau lance ce programme.
+    os.remove(marqueur)
+    ixo.lancer()
+    offre = attendre(lambda: fenetre_ixo(False), 20, "offre d'installation")
+    ecran.focaliser(offre)
+    ecran.touches("Return")
+    attendre(lambda: os.path.exists(entree), 15, "entrée de bureau")
+    verifier(f'Exec="{a.ixo}"' in lire(entree).replace("\\s", " "), "l'entrée de bureau lance ce programme")
+    principale(titre_acme)
+    verifier(not os.path.exists(marqueur), "accepter ne pose pas le marqueur")
+    ixo.arreter()
+
+    rates = [m for ok, m in resultats if not ok]
+    print(f"{len(resultats) - len(rates)} passed, {len(rates)} failed", flush=True)
+    return 1 if rates else 0
+
+
+# ---------------------------------------------------------------- entrée
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--ixo", required=True)
+    p.add_argument("--gestionnaire", required=True)
+    p.add_argument("--domaine", required=True)
+    p.add_argument("--sortie", required=True)
+    p.add_argument("--dedans", action="store_true")
+    a = p.parse_args()
+
+    if not a.dedans:
+        manque = [o for o in ("unshare", "Xvfb", "xdotool", "xclip", "dnsmasq", "dbus-daemon", "openssl",
+                              "import", "identify", "ip", "bwrap") if not shutil.which(o)]
+        if manque:
+            print("SAUTÉ : outils absents : " + ", ".join(manque))
+            return SAUTE
+        if os.geteuid() != 0:
+            print("SAUTÉ : il faut être root pour créer l'espace de noms réseau et montage")
+            return SAUTE
+        essai = subprocess.run(["unshare", "--net", "--mount", "true"], stderr=subprocess.PIPE, timeout=10)
+        if essai.returncode != 0:
+            print("SAUTÉ : cette machine refuse les espaces de noms : " + essai.stderr.decode().strip())
+            return SAUTE
+        os.makedirs(a.sortie, exist_ok=True)
+        try:
+            return subprocess.run(["unshare", "--net", "--mount", "--", sys.executable, os.path.abspath(__file__),
+                                   "--dedans", "--ixo", a.ixo, "--gestionnaire", a.gestionnaire,
+                                   "--domaine", a.domaine, "--sortie", a.sortie], timeout=240).returncode
+        except subprocess.TimeoutExpired:
+            print("ÉCHEC : le parcours a dépassé 240 s")
+            return 1
+
+    tmp = tempfile.mkdtemp(prefix="ixo-e2e-")
+    try:
+        return parcours(a, tmp)
+    except Echec as e:
+        print("ÉCHEC  " + str(e), flush=True)
+        for nom in ("ixo.log", "dnsmasq-requetes.log"):
+            journal = lire(os.path.join(tmp, nom))
+            if journal:
+                print(f"--- {nom} ---\n" + journal[-3000:])
+        return 1
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

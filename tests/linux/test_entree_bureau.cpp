@@ -1,0 +1,94 @@
+#include <gio/gdesktopappinfo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "main_linux/coquille.h"
+#include "main_linux/installation.h"
+#include "ressources/ixo_ressources_linux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EntreeBureau : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dossier = fs::temp_directory_path() / ("ixo-entree-" + std::to_string(::getpid()));
+    fs::remove_all(dossier);
+    fs::create_directories(dossier);
+  }
+  void TearDown() override { fs::remove_all(dossier); }
+  std::string executable(const std::string& nom) {
+    const fs::path p = dossier / nom;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "#!/bin/sh\n";
+    fs::permissions(p, fs::perms::owner_all);
+    return p.string();
+  }
+  fs::path dossier;
+};
+
+// Le bureau relit l'entrée comme le fait GIO : le programme lancé doit être exactement le nôtre,
+// quels que soient les caractères de son chemin.
+TEST_F(EntreeBureau, LeBureauRetrouveExactementLeProgramme) {
+  const std::string noms[] = {
+      "ixo",
+      "mes programmes/ixo",
+      "dossier \"cité\"/ixo",
+      "a$HOME`id`/ixo",
+      "ré\\seau/i;xo&",
+      "fin d'espace /ixo ",
+      "(x) <y> |z| *?#~/ixo",
+  };
+  for (const auto& nom : noms) {
+    const std::string chemin = executable(nom);
+    const auto texte = ixo::entreeBureau(chemin);
+    ASSERT_TRUE(texte) << chemin;
+    g_autoptr(GKeyFile) cle = g_key_file_new();
+    ASSERT_TRUE(g_key_file_load_from_data(cle, texte->c_str(), texte->size(), G_KEY_FILE_NONE, nullptr)) << *texte;
+    g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_keyfile(cle);
+    ASSERT_TRUE(info) << *texte;  // nul aussi quand TryExec ne mène pas au programme
+    g_autofree char* exec = g_key_file_get_string(cle, "Desktop Entry", "Exec", nullptr);
+    int argc = 0;
+    g_auto(GStrv) argv = nullptr;
+    ASSERT_TRUE(g_shell_parse_argv(exec, &argc, &argv, nullptr)) << exec;
+    ASSERT_EQ(argc, 1) << exec;
+    EXPECT_EQ(std::string(argv[0]), chemin);
+    g_autofree char* icone = g_key_file_get_string(cle, "Desktop Entry", "Icon", nullptr);
+    EXPECT_STREQ(icone, ixo::idApplication);
+  }
+}
+
+TEST_F(EntreeBureau, CheminsImpossiblesAEcrireRefuses) {
+  // « % » : GIO cherche le programme avant de défaire « %% » et cacherait l'entrée.
+  const std::string chemins[] = {"",          "ixo",        "./ixo",           "/tmp/a\nb/ixo",
+                                 "/tmp/a\tb", "/tmp/\x7f", "/tmp/\xff\xfe/ixo", "/tmp/100%/ixo"};
+  for (const auto& c : chemins) EXPECT_FALSE(ixo::entreeBureau(c)) << c;
+}
+
+TEST_F(EntreeBureau, InstallerEcritEntreeEtIcone) {
+  const std::string programme = executable("bin/ixo");
+  const std::string donnees = (dossier / "donnees").string();
+  EXPECT_EQ(ixo::installerEntree(donnees, programme), "");
+  std::ifstream entree(ixo::cheminEntreeBureau(donnees), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(entree), {}), *ixo::entreeBureau(programme));
+  std::ifstream icone(ixo::cheminIcone(donnees), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(icone), {}), ixo::ressources::icone);
+  EXPECT_EQ(ixo::cheminEntreeBureau(donnees), donnees + "/applications/fr.ixo.Ixo.desktop");
+  EXPECT_EQ(ixo::cheminIcone(donnees), donnees + "/icons/hicolor/scalable/apps/fr.ixo.Ixo.svg");
+}
+
+TEST_F(EntreeBureau, EchecsRapportes) {
+  const std::string donnees = (dossier / "donnees").string();
+  EXPECT_NE(ixo::installerEntree(donnees, "relatif/ixo"), "");
+  EXPECT_FALSE(fs::exists(donnees));  // chemin refusé avant toute écriture
+  // Un fichier là où le dossier des applications devrait être : l'écriture de l'entrée échoue.
+  fs::create_directories(donnees);
+  std::ofstream(dossier / "donnees" / "applications") << "pas un dossier";
+  EXPECT_NE(ixo::installerEntree(donnees, executable("bin/ixo")), "");
+  EXPECT_FALSE(fs::is_directory(dossier / "donnees" / "applications"));
+}
+
+}  // namespace

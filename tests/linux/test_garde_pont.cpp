@@ -1,0 +1,115 @@
+// La garde du pont dans un vrai WebKitGTK : les méthodes de la page d'accueil ne valent que
+// sur le document d'accueil lui-même, quel que soit l'état de surAccueil.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "common/config.h"
+#include "common/dossiers.h"
+#include "main_linux/coquille.h"
+#include "main_linux/garde.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Garde, DocumentAccueilSeulementSurAboutBlank) {
+  struct Cas {
+    const char* document;
+    bool accueil;
+  };
+  const Cas cas[] = {{"about:blank", true},
+                     {"https://acme.ixo.example/", false},
+                     {"about:blank#x", false},
+                     {"about:srcdoc", false},
+                     {"", false}};
+  for (const auto& c : cas) {
+    const ixo::EtatVue e = ixo::etatVue(true, c.document, "/t/f.pdf");
+    EXPECT_EQ(e.documentAccueil, c.accueil) << c.document;
+    EXPECT_TRUE(e.surAccueil);
+    EXPECT_EQ(e.dernierFichier, "/t/f.pdf");
+  }
+  EXPECT_FALSE(ixo::etatVue(false, "about:blank", "").surAccueil);
+}
+
+// Fait tourner la boucle principale jusqu'à la condition ; 20 s au plus, pour ne jamais pendre.
+bool jusqua(const std::function<bool()>& condition) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > fin) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    if (!g_main_context_pending(nullptr)) g_usleep(2000);
+  }
+  return true;
+}
+
+std::string lire(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+bool charge = false;
+void charge_cb(WebKitWebView*, WebKitLoadEvent e, gpointer) {
+  if (e == WEBKIT_LOAD_FINISHED) charge = true;
+}
+
+void executer(const char* script) {
+  webkit_web_view_evaluate_javascript(ixo::vue, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
+  if (!g_getenv("DISPLAY") && !g_getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "pas d'écran";
+  const fs::path dossier = fs::temp_directory_path() / ("ixo-garde-" + std::to_string(::getpid()));
+  fs::remove_all(dossier);
+  fs::create_directories(dossier / "ixo");
+  setenv("XDG_CONFIG_HOME", dossier.c_str(), 1);
+  ixo::choisirConvention(ixo::Convention::linux);
+  const fs::path fichier = dossier / "ixo" / "config.json";
+  const std::string depart = "{\"last\": \"a\", \"recents\": [\"a\", \"b\"]}";
+  std::ofstream(fichier) << depart;
+  ixo::chargerConfig();
+
+  ASSERT_TRUE(gtk_init_check());
+  ixo::fenetre = GTK_WINDOW(gtk_window_new());
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  ixo::connecterPont(ucm);
+  ixo::vue = ixo::nouvelleVuePrincipale(webkit_network_session_new_ephemeral(), ucm, webkit_settings_new());
+  g_signal_connect(ixo::vue, "load-changed", G_CALLBACK(charge_cb), nullptr);
+  gtk_window_set_child(ixo::fenetre, GTK_WIDGET(ixo::vue));
+  gtk_window_present(ixo::fenetre);
+  ixo::htmlAccueil = "<!doctype html><title>ixo</title><p>accueil</p>";
+
+  // Une page d'instance alors que surAccueil est vrai (retour arrière, par exemple) : ses
+  // « oublier » ne comptent pas. « changer », toujours permis, passe après lui dans l'ordre.
+  ixo::surAccueil = true;
+  charge = false;
+  webkit_web_view_load_html(ixo::vue, "<!doctype html><p>instance</p>", "https://acme.ixo.example/");
+  ASSERT_TRUE(jusqua([] { return charge; }));
+  EXPECT_EQ(ixo::documentVue, "https://acme.ixo.example/");
+  charge = false;
+  executer("ixoOublier('a'); ixoChanger();");
+  ASSERT_TRUE(jusqua([] { return charge && ixo::documentVue == "about:blank"; }));
+  EXPECT_EQ(lire(fichier), depart);
+
+  // Sur le document d'accueil, le même « oublier » est servi et le fichier réécrit.
+  bool servi = false;
+  webkit_web_view_call_async_javascript_function(
+      ixo::vue, "return (await ixoOublier('a')).recents.join(',');", -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* v, GAsyncResult* r, gpointer d) {
+        g_autoptr(JSCValue) valeur = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(v), r, nullptr);
+        g_autofree char* texte = valeur ? jsc_value_to_string(valeur) : nullptr;
+        EXPECT_STREQ(texte, "b");
+        *static_cast<bool*>(d) = true;
+      },
+      &servi);
+  ASSERT_TRUE(jusqua([&] { return servi; }));
+  EXPECT_EQ(ixo::lireConfig().Recents, (std::vector<std::string>{"b"}));
+  EXPECT_EQ(lire(fichier), ixo::encoderConfig(ixo::lireConfig()));
+  fs::remove_all(dossier);
+}
+
+}  // namespace
