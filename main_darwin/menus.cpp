@@ -1,8 +1,62 @@
 #include "main_darwin/menus.h"
 
+#include "common/menus.h"
+#include "main_darwin/etat.h"
+
 namespace ixo {
 
-// En attendant la barre des menus : l’application démarre sans.
-void construireMenus() {}
+id element(std::string_view titre, std::string_view action, std::string_view touche, std::uint64_t masque, id cible) {
+  SEL s = action.empty() ? nullptr : sel(action);
+  id e = msg<id>(classe("NSMenuItem"), "alloc");
+  e = msg<id>(e, "initWithTitle:action:keyEquivalent:", nsStr(titre), s, nsStr(touche));
+  if (masque != 0) msg<void>(e, "setKeyEquivalentModifierMask:", static_cast<NSUInteger>(masque));
+  if (cible) msg<void>(e, "setTarget:", cible);
+  return e;
+}
+
+id menu(std::string_view titre, const std::vector<id>& elements) {
+  id m = msg<id>(classe("NSMenu"), "alloc");
+  m = msg<id>(m, "initWithTitle:", nsStr(titre));
+  for (id e : elements) msg<void>(m, "addItem:", e);
+  return m;
+}
+
+id sep() { return msg<id>(classe("NSMenuItem"), "separatorItem"); }
+
+namespace {
+id cibleDe(Cible c) {
+  switch (c) {
+    case Cible::delegue: return delegue;
+    case Cible::vue: return vue;
+    case Cible::aucune: break;
+  }
+  return nil;
+}
+}  // namespace
+
+// Menus, éléments et barre vivent jusqu’à la fin : rien n’est jamais libéré.
+void construireMenus() {
+  std::vector<id> menus;
+  id fenetres = nil;
+  id aideMenu = nil;
+  for (const Menu& m : barreMenus()) {
+    std::vector<id> elements;
+    for (const ElementMenu& e : m.elements)
+      elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible)));
+    menus.push_back(menu(m.titre, elements));
+    if (m.titre == "Fenêtre") fenetres = menus.back();
+    if (m.titre == "Aide") aideMenu = menus.back();
+  }
+  id principal = menu("", {});
+  for (id m : menus) {
+    id porteur = element(texteDe(msg<id>(m, "title")), "", "", 0, nil);
+    msg<void>(porteur, "setSubmenu:", m);
+    msg<void>(principal, "addItem:", porteur);
+  }
+  msg<void>(appli, "setMainMenu:", principal);
+  // AppKit y ajoute la liste des fenêtres ouvertes, et la recherche dans l’aide.
+  msg<void>(appli, "setWindowsMenu:", fenetres);
+  msg<void>(appli, "setHelpMenu:", aideMenu);
+}
 
 }  // namespace ixo

@@ -1,6 +1,17 @@
 #pragma once
 // La barre des menus, construite une fois au démarrage, quand vue et delegue existent.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "main_darwin/objc.h"
+
 namespace ixo {
+
+// Un élément : masque 0 laisse celui d’AppKit, cible nil suit la chaîne des répondeurs.
+id element(std::string_view titre, std::string_view action, std::string_view touche, std::uint64_t masque, id cible);
+id menu(std::string_view titre, const std::vector<id>& elements);
+id sep();
 
 void construireMenus();
 

@@ -2,6 +2,7 @@
 // leurs valeurs, les réglages, la touche Majuscule, les cadres absents.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/accueil.h"
@@ -53,7 +54,14 @@ TEST_F(Lancement, PremierLancementSansReglages) {
   ASSERT_EQ(controleurs.size(), 1u);
   const std::string configuration = sim::decrire(reinterpret_cast<sim::id>(const_cast<void*>(controleurs[0].receveur)));
   const std::string agent = "Version/18.0 Safari/605.1.15";
-  EXPECT_EQ(sim::lignes(),
+  // La barre des menus, vérifiée à part, se construit entre la vue et l’accueil.
+  auto lignes = sim::lignes();
+  auto commence = [](const char* debut) { return [=](const std::string& l) { return l.starts_with(debut); }; };
+  auto debutMenus = std::find_if(lignes.begin(), lignes.end(), commence("-[NSWindow setContentView:]"));
+  auto finMenus = std::find_if(debutMenus, lignes.end(), commence("-[NSApplication setHelpMenu:]"));
+  ASSERT_NE(finMenus, lignes.end());
+  lignes.erase(debutMenus + 1, finMenus + 1);
+  EXPECT_EQ(lignes,
             (std::vector<std::string>{
                 "dlopen \"" + std::string(ixo::cheminCocoa) + "\", 9",
                 "dlopen \"" + std::string(ixo::cheminWebKit) + "\", 9",
@@ -62,6 +70,9 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[NSApplication sharedApplication]",
                 "-[NSApplication setActivationPolicy:] 0",
                 "-[NSApplication setDelegate:] " + d,
+                "+[NSBundle mainBundle]",  // l’offre d’installation : hors d’un paquet, rien
+                "-[NSBundle bundlePath]",
+                "-[NSString UTF8String]",
                 "+[WKWebViewConfiguration new]",
                 "-[WKWebViewConfiguration userContentController]",
                 "+[WKUserScript alloc]",
