@@ -1,6 +1,7 @@
 #include "main_darwin/dialogues.h"
 
 #include "common/permission.h"
+#include "main_darwin/alerte.h"
 
 namespace ixo {
 namespace {
@@ -18,10 +19,16 @@ void choisirFichiers(id parametres, id fin) {
   appelerBloc(fin, nil);
 }
 
-// En attendant les alertes natives : la page reçoit toujours une réponse, la plus prudente.
-void alerteJS(id, id fin) { appelerBloc(fin); }
+void alerteJS(id message, id fin) {
+  alerte(titreDialogue, texteDe(message), {boutonOK});
+  appelerBloc(fin);
+}
 
-void confirmationJS(id, id fin) { appelerBloc(fin, NO); }
+void confirmationJS(id message, id fin) {
+  // Toute autre fin que « OK » vaut non.
+  const bool oui = confirmationAcceptee(alerte(titreDialogue, texteDe(message), {boutonOK, boutonAnnuler}));
+  appelerBloc(fin, oui ? YES : NO);
+}
 
 void permissionCapture(id origine, id decision) {
   // Le protocole compte aussi : en clair, une page glissée sous un hôte du service aurait la caméra.

@@ -73,4 +73,21 @@ TEST_F(Dialogues, CameraEtMicro) {
           << c.protocole << "://" << c.hote << " " << genre;
 }
 
+TEST_F(Dialogues, AlertesEtConfirmations) {
+  // Une alerte au message vide, puis « OK », puis « Annuler ».
+  sim::reponses().alertes = {1000, 1000, 1001};
+  sim::alerteJS(s(ixo::vue), "");
+  EXPECT_TRUE(sim::confirmationJS(s(ixo::vue), "Supprimer « rapport.pdf » ?"));
+  EXPECT_FALSE(sim::confirmationJS(s(ixo::vue), "Quitter l'instance ?"));
+  const auto montrees = sim::alertesMontrees();
+  ASSERT_EQ(montrees.size(), 3u);
+  EXPECT_EQ(montrees[0].message, "ixo");
+  EXPECT_EQ(montrees[0].informatif, "");
+  EXPECT_EQ(montrees[0].boutons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(montrees[1].message, "ixo");
+  EXPECT_EQ(montrees[1].informatif, "Supprimer « rapport.pdf » ?");
+  EXPECT_EQ(montrees[1].boutons, (std::vector<std::string>{"OK", "Annuler"}));
+  EXPECT_EQ(montrees[2].informatif, "Quitter l'instance ?");
+}
+
 }  // namespace

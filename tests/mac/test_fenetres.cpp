@@ -210,6 +210,7 @@ TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
             nullptr);
   sim::reponses().panneaux.push_back({0, {}});
   EXPECT_EQ(sim::ouvrirFichiers(v, sim::parametresPanneau(true, false)), std::nullopt);
+  sim::reponses().alertes = {1000, 1001};
   sim::alerteJS(v, "Bonjour");
   EXPECT_FALSE(sim::confirmationJS(v, "Sûr ?"));
   EXPECT_EQ(sim::demanderCapture(v, sim::origine("acme.ixo.example"), 1), 1);
@@ -218,7 +219,7 @@ TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   msg<void>(p(t), "setDelegate:", ixo::delegue);
   EXPECT_EQ(sim::choisirDestination(t, sim::reponse("https://a.b/x.pdf", "application/pdf"), sim::chaine("x.pdf")),
             (maison_ / "Downloads/x.pdf").string());
-  EXPECT_TRUE(sim::alertesMontrees().empty());
+  EXPECT_EQ(sim::alertesMontrees().size(), 2u);
   EXPECT_TRUE(sim::adressesOuvertes().empty());
 }
 
