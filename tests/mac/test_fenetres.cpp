@@ -196,9 +196,7 @@ TEST_F(Fenetres, ActionsDeLApplication) {
   }
 }
 
-// Les règles de navigation, fenêtres surgissantes, téléchargements et dialogues viennent
-// plus tard ; d’ici là, WebKit reçoit toujours une réponse, une seule (la plateforme
-// s’arrête sinon), et l’application reste utilisable.
+// Chaque question de WebKit reçoit une réponse, une seule (la plateforme s’arrête sinon).
 TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   principales();
   sim::id v = s(ixo::vue);
