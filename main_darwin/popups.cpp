@@ -1,13 +1,61 @@
 #include "main_darwin/popups.h"
 
+#include <optional>
+
+#include "common/popup.h"
+#include "main_darwin/etat.h"
+#include "main_darwin/fenetres.h"
+
 namespace ixo {
+namespace {
 
-// En attendant les règles des fenêtres surgissantes : aucune ne s’ouvre (nil), ce que
-// WebKit comprend comme un refus.
-id creerPopup(id, id, id) { return nil; }
+std::optional<double> mesure(id nombre) {
+  if (!nombre) return std::nullopt;
+  return msg<double>(nombre, "doubleValue");
+}
 
-void fermerPopup(id) {}
+}  // namespace
 
-void navigationFinie(id) {}
+id creerPopup(id configuration, id action, id caracteristiques) {
+  id url = msg<id>(msg<id>(action, "request"), "URL");
+  DemandeFenetre demande;
+  demande.largeur = mesure(msg<id>(caracteristiques, "width"));
+  // Chaque côté vaut seul : une hauteur sans largeur suffit à faire une fenêtre.
+  demande.hauteur = mesure(msg<id>(caracteristiques, "height"));
+  demande.urlPresente = url != nil;
+  demande.hote = hoteDe(url);
+  demande.adresse = texteDe(msg<id>(url, "absoluteString"));
+  const DecisionFenetre d = deciderFenetre(demande);
+  if (d.versNavigateur) {
+    ouvrirNavigateur(d.adresse);
+    return nil;
+  }
+  const NSRect cadre{{0, 0}, {d.largeur, d.hauteur}};
+  id f = nouvelleFenetre(titrePopup, cadre);
+  // WebKit exige une vue faite avec la configuration qu’il passe.
+  id v = nouvelleVue(configuration, cadre);
+  msg<void>(f, "setContentView:", v);
+  msg<void>(f, "center");
+  msg<void>(f, "makeKeyAndOrderFront:", nil);
+  fenetresPopup[v] = f;
+  return v;
+}
+
+void fermerPopup(id vueWeb) {
+  // Seules les fenêtres surgissantes : une page de la vue principale ne ferme pas l’application.
+  auto it = fenetresPopup.find(vueWeb);
+  if (it == fenetresPopup.end()) return;
+  id f = it->second;
+  fenetresPopup.erase(it);
+  msg<void>(f, "close");
+}
+
+void navigationFinie(id vueWeb) {
+  auto it = fenetresPopup.find(vueWeb);
+  if (it == fenetresPopup.end()) return;
+  const std::string titre = texteDe(msg<id>(vueWeb, "title"));
+  // Une page sans titre laisse celui de la précédente.
+  if (!titre.empty()) msg<void>(it->second, "setTitle:", nsStr(titre));
+}
 
 }  // namespace ixo

@@ -196,28 +196,28 @@ TEST_F(Fenetres, ActionsDeLApplication) {
   }
 }
 
-// Les règles de navigation, fenêtres surgissantes, téléchargements et dialogues viennent
-// plus tard ; d’ici là, WebKit reçoit toujours une réponse, une seule (la plateforme
-// s’arrête sinon), et l’application reste utilisable.
+// Chaque question de WebKit reçoit une réponse, une seule (la plateforme s’arrête sinon).
 TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   principales();
   sim::id v = s(ixo::vue);
   EXPECT_EQ(sim::deciderAction(v, sim::actionNavigation("https://acme.ixo.example/page")), 1);
   EXPECT_EQ(sim::deciderReponse(v, sim::reponseNavigation(sim::reponse("https://a.b/x.pdf", "application/pdf"), false)),
-            1);
-  EXPECT_EQ(sim::creerVue(v, sim::objet(msg<id>(ixo::vue, "configuration")), sim::actionNavigation("https://a.b/"),
+            2);
+  EXPECT_NE(sim::creerVue(v, sim::objet(msg<id>(ixo::vue, "configuration")), sim::actionNavigation("https://a.b/"),
                           sim::caracteristiques(400, 300)),
             nullptr);
+  sim::reponses().panneaux.push_back({0, {}});
   EXPECT_EQ(sim::ouvrirFichiers(v, sim::parametresPanneau(true, false)), std::nullopt);
+  sim::reponses().alertes = {1000, 1001};
   sim::alerteJS(v, "Bonjour");
   EXPECT_FALSE(sim::confirmationJS(v, "Sûr ?"));
-  EXPECT_EQ(sim::demanderCapture(v, sim::origine("acme.ixo.example"), 1), 0);
+  EXPECT_EQ(sim::demanderCapture(v, sim::origine("acme.ixo.example"), 1), 1);
   sim::id t = sim::telechargement();
   sim::devenirTelechargement(v, sim::actionNavigation("https://a.b/x.pdf", true), t);
   msg<void>(p(t), "setDelegate:", ixo::delegue);
   EXPECT_EQ(sim::choisirDestination(t, sim::reponse("https://a.b/x.pdf", "application/pdf"), sim::chaine("x.pdf")),
-            std::nullopt);
-  EXPECT_TRUE(sim::alertesMontrees().empty());
+            (maison_ / "Downloads/x.pdf").string());
+  EXPECT_EQ(sim::alertesMontrees().size(), 2u);
   EXPECT_TRUE(sim::adressesOuvertes().empty());
 }
 

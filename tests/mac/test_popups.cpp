@@ -1,0 +1,142 @@
+// Fenêtres surgissantes : demandées par les pages comme WebKit les demande, à chaque
+// niveau ; retitrées après chaque navigation ; fermées par leur page.
+#include <algorithm>
+
+#include "tests/mac/scenario.h"
+
+#include "main_darwin/fenetres.h"
+
+namespace {
+
+using namespace scenario;
+
+class Popups : public Scenario {
+ protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    ixo::fenetresPopup.clear();
+    ixo::fenetre = ixo::nouvelleFenetre("ixo — acme.ixo.example", {{0, 0}, {1280, 840}});
+    ixo::vue = ixo::nouvelleVue(configuration(), {{0, 0}, {1280, 840}});
+    msg<void>(ixo::fenetre, "setContentView:", ixo::vue);
+    sim::viderJournal();
+  }
+  void TearDown() override {
+    ixo::fenetresPopup.clear();
+    Scenario::TearDown();
+  }
+
+  static id configuration() { return msg<id>(ixo::classe("WKWebViewConfiguration"), "new"); }
+
+  // WebKit demande une fenêtre à la vue ouvreuse, avec une configuration neuve.
+  static id demander(id ouvreuse, std::string_view adresse, std::optional<double> largeur = {},
+                     std::optional<double> hauteur = {}) {
+    return p(sim::creerVue(s(ouvreuse), s(configuration()), sim::actionNavigation(adresse),
+                           sim::caracteristiques(largeur, hauteur)));
+  }
+
+  // La fenêtre surgissante attendue autour de v : « ixo », centrée, clé, devant, à la taille.
+  static void verifierPopup(id v, double largeur, double hauteur, const std::string& cas) {
+    ASSERT_TRUE(v) << cas;
+    ASSERT_TRUE(ixo::fenetresPopup.count(v)) << cas;
+    auto* f = sim::comme<sim::Fenetre>(s(ixo::fenetresPopup[v]));
+    EXPECT_EQ(f->titre, "ixo") << cas;
+    EXPECT_EQ(f->contenu.size.width, largeur) << cas;
+    EXPECT_EQ(f->contenu.size.height, hauteur) << cas;
+    EXPECT_TRUE(f->centree) << cas;
+    EXPECT_TRUE(f->visible && f->cle) << cas;
+    EXPECT_EQ(f->vueContenu.get(), s(v)) << cas;
+    EXPECT_EQ(f->style, 15u) << cas;
+    auto* vw = sim::comme<sim::VueWeb>(s(v));
+    EXPECT_EQ(vw->cadre.size.width, largeur) << cas;
+    EXPECT_EQ(vw->delegueUI, s(ixo::delegue)) << cas;
+    EXPECT_EQ(vw->delegueNavigation, s(ixo::delegue)) << cas;
+  }
+};
+
+TEST_F(Popups, DemandesDeFenetre) {
+  struct Cas {
+    std::string adresse;
+    std::optional<double> largeur, hauteur;
+    bool versNavigateur;
+    double l, h;
+  };
+  const std::vector<Cas> table = {
+      {"https://autre-site.example/doc?a=1", {}, {}, true, 0, 0},
+      {"about:blank", {}, {}, true, 0, 0},  // sans hôte : hors du service
+      {"https://autre-site.example/doc", 400, 300, false, 400, 300},
+      {"https://autre-site.example/doc", {}, 500, false, 560, 500},
+      {"https://autre-site.example/doc", 400, {}, false, 400, 720},
+      {"https://ACME.Ixo.Example/rapport", {}, {}, false, 560, 720},
+      {"https://ixo.example/", {}, {}, false, 560, 720},
+      {"https://ixo.example.autre-site.example/", {}, {}, true, 0, 0},
+      {"pas une adresse", {}, {}, false, 560, 720},  // URL nulle
+      {"", {}, {}, false, 560, 720},                 // adresse vide
+  };
+  for (auto& c : table) {
+    const auto fenetresAvant = sim::fenetres().size();
+    const auto ouvertesAvant = sim::adressesOuvertes().size();
+    id v = demander(ixo::vue, c.adresse, c.largeur, c.hauteur);
+    const auto ouvertes = sim::adressesOuvertes();
+    if (c.versNavigateur) {
+      EXPECT_FALSE(v) << c.adresse;
+      EXPECT_EQ(sim::fenetres().size(), fenetresAvant) << c.adresse;
+      EXPECT_EQ(std::vector<std::string>(ouvertes.begin() + ouvertesAvant, ouvertes.end()),
+                std::vector<std::string>{c.adresse});
+    } else {
+      verifierPopup(v, c.l, c.h, c.adresse);
+      EXPECT_EQ(ouvertes.size(), ouvertesAvant) << c.adresse;
+    }
+  }
+  EXPECT_EQ(ixo::fenetresPopup.size(),
+            static_cast<std::size_t>(std::count_if(table.begin(), table.end(), [](auto& c) { return !c.versNavigateur; })));
+}
+
+TEST_F(Popups, TitreApresChaqueNavigation) {
+  id v = demander(ixo::vue, "https://acme.ixo.example/rapport");
+  ASSERT_TRUE(v);
+  auto* f = sim::comme<sim::Fenetre>(s(ixo::fenetresPopup[v]));
+  sim::comme<sim::VueWeb>(s(v))->titre = "Rapport « mars »";
+  sim::finirNavigation(s(v));
+  EXPECT_EQ(f->titre, "Rapport « mars »");
+  // Une page sans titre garde celui de la précédente.
+  sim::comme<sim::VueWeb>(s(v))->titre = "";
+  sim::finirNavigation(s(v));
+  EXPECT_EQ(f->titre, "Rapport « mars »");
+  // La fenêtre principale n’est pas retitrée ici.
+  sim::comme<sim::VueWeb>(s(ixo::vue))->titre = "Accueil Acme";
+  sim::finirNavigation(s(ixo::vue));
+  EXPECT_EQ(sim::comme<sim::Fenetre>(s(ixo::fenetre))->titre, "ixo — acme.ixo.example");
+}
+
+TEST_F(Popups, FermetureParLaPage) {
+  id v = demander(ixo::vue, "https://acme.ixo.example/a");
+  id autre = demander(ixo::vue, "https://acme.ixo.example/b");
+  ASSERT_TRUE(v && autre);
+  id f = ixo::fenetresPopup[v];
+  sim::fermerPage(s(v));
+  EXPECT_TRUE(sim::comme<sim::Fenetre>(s(f))->fermee);
+  EXPECT_FALSE(ixo::fenetresPopup.count(v));
+  EXPECT_TRUE(ixo::fenetresPopup.count(autre));
+  EXPECT_FALSE(sim::comme<sim::Fenetre>(s(ixo::fenetresPopup[autre]))->fermee);
+  // La page principale ne ferme pas la fenêtre principale ; une seconde fermeture ne fait rien.
+  sim::viderJournal();
+  sim::fermerPage(s(ixo::vue));
+  sim::fermerPage(s(v));
+  EXPECT_FALSE(sim::comme<sim::Fenetre>(s(ixo::fenetre))->fermee);
+  EXPECT_TRUE(sim::journal("close").empty());
+}
+
+TEST_F(Popups, UnePopupQuiOuvreUnePopup) {
+  id premiere = demander(ixo::vue, "https://acme.ixo.example/a");
+  ASSERT_TRUE(premiere);
+  EXPECT_FALSE(demander(premiere, "https://autre-site.example/"));
+  EXPECT_EQ(sim::adressesOuvertes(), std::vector<std::string>{"https://autre-site.example/"});
+  id seconde = demander(premiere, "https://autre-site.example/", 300, 200);
+  verifierPopup(seconde, 300, 200, "seconde");
+  EXPECT_NE(ixo::fenetresPopup[seconde], ixo::fenetresPopup[premiere]);
+  sim::fermerPage(s(seconde));
+  EXPECT_TRUE(ixo::fenetresPopup.count(premiere));
+  EXPECT_FALSE(ixo::fenetresPopup.count(seconde));
+}
+
+}  // namespace
