@@ -35,6 +35,9 @@ extern std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 extern std::map<WebKitDownload*, Telechargement> telechargements;
 
 // fenetres.cpp
+// Étape du démarrage, datée sur l'horloge monotone (µs) : visible avec G_MESSAGES_DEBUG=ixo,
+// pour voir où passe le temps entre le lancement et la page affichée.
+void jalon(const char* etape);
 GtkWindow* nouvelleFenetre(const std::string& titre, int largeur, int hauteur);
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,
                                       WebKitSettings* reglages);

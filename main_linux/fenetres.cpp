@@ -19,10 +19,14 @@ std::map<WebKitDownload*, Telechargement> telechargements;
 namespace {
 
 void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
+  if (v != vue) return;
   // Le pont ne se fie qu'au document réellement affiché, pas à la navigation en cours.
-  if (v == vue && evenement == WEBKIT_LOAD_COMMITTED) {
+  if (evenement == WEBKIT_LOAD_COMMITTED) {
     const char* uri = webkit_web_view_get_uri(v);
     documentVue = uri ? uri : "";
+    jalon("document validé");
+  } else if (evenement == WEBKIT_LOAD_FINISHED) {
+    jalon("page chargée");
   }
 }
 
@@ -40,6 +44,10 @@ void lancement_cb(GObject*, GAsyncResult* resultat, gpointer) {
 }
 
 }  // namespace
+
+void jalon(const char* etape) {
+  g_debug("%s %" G_GINT64_FORMAT, etape, g_get_monotonic_time());
+}
 
 GtkWindow* nouvelleFenetre(const std::string& titre, int largeur, int hauteur) {
   auto* w = GTK_WINDOW(gtk_application_window_new(appli));
