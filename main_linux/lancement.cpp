@@ -7,6 +7,7 @@
 #include "common/dossiers.h"
 #include "main_linux/coquille.h"
 #include "main_linux/installation.h"
+#include "main_linux/rendu.h"
 #include "main_linux/taille.h"
 
 namespace ixo {
@@ -36,8 +37,10 @@ WebKitNetworkSession* sessionPersistante() {
   return session;
 }
 
-WebKitSettings* reglagesVues() {
+WebKitSettings* reglagesVues(bool logiciel) {
   WebKitSettings* r = webkit_settings_new();
+  // Les vues surgissantes reprennent ces réglages, et avec eux ce choix.
+  if (logiciel) webkit_settings_set_hardware_acceleration_policy(r, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_javascript_can_open_windows_automatically(r, TRUE);
   webkit_settings_set_enable_fullscreen(r, TRUE);
   return r;
@@ -49,6 +52,8 @@ gboolean fermeture_cb(GtkWindow*, gpointer) {
 }
 
 void demarrer_cb(GApplication*, gpointer) {
+  jalon("démarrage");
+  const bool logiciel = choisirRendu();
   chargerConfig();
   const bool maj = majTenue();
 
@@ -57,7 +62,7 @@ void demarrer_cb(GApplication*, gpointer) {
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
   connecterPont(ucm);
   connecterFenetresDemandees(ucm);
-  WebKitSettings* reglages = reglagesVues();
+  WebKitSettings* reglages = reglagesVues(logiciel);
 
   const TailleFenetre taille = lireTaille(fichierTaille());
   fenetre = nouvelleFenetre("ixo", taille.largeur, taille.hauteur);
@@ -70,7 +75,9 @@ void demarrer_cb(GApplication*, gpointer) {
   construireMenus();
 
   htmlAccueil = pageAccueil(raccourciLinux);
+  jalon("fenêtre prête");
   const std::string nom = demarrage(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
+  jalon("décision prise");
   if (!nom.empty())
     naviguer(nom);
   else

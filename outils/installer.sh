@@ -8,11 +8,13 @@ paquets=(
   clang libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libutf8proc-dev liburiparser-dev
-  libgtk-4-dev libwebkitgtk-6.0-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev libepoxy-dev libx11-dev libxext-dev
   xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
   xdg-user-dirs imagemagick hyperfine
   xdotool xclip dbus-daemon
 )
+# Paquets demandés en plus par l'appelant (le banc : chromium, libnss3-tools).
+paquets+=("$@")
 
 manquants=()
 for p in "${paquets[@]}"; do
