@@ -93,12 +93,14 @@
 
   // Au chargement : réglages, dernier nom si l'utilisateur n'a rien tapé, erreur en attente.
   // Un échec laisse la page vide et utilisable.
+  // Ce que l'utilisateur a déjà tapé n'est jamais sélectionné : sa touche suivante l'effacerait.
   pont('ixoConfig').then(function (reglages) {
+    var intacte = !saisie.value;
     chips(reglages);
-    if (reglages && typeof reglages.last === 'string' && reglages.last && !saisie.value) {
+    if (reglages && typeof reglages.last === 'string' && reglages.last && intacte) {
       saisie.value = reglages.last;
     }
     if (reglages && typeof reglages.erreur === 'string' && reglages.erreur) err(reglages.erreur);
-    saisie.select();
+    if (intacte) saisie.select();
   }).catch(function () {});
 })();

@@ -92,6 +92,36 @@ def monter_par_dessus(source, cible):
     executer("mount", "--bind", source, cible)
 
 
+def arreter_fonds(fonds):
+    for p in fonds:
+        p.terminate()
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+
+
+def reseau_prive(tmp, noms):
+    """Dans un espace de noms réseau et montage neuf : boucle locale, DNS sur 127.0.0.1,
+    certificat pour noms signé par une autorité rendue de confiance. Rend (ca, cert, cle)."""
+    executer("ip", "link", "set", "lo", "up")
+    # Le résolveur de GLib (celui de WebKit) demande AI_ADDRCONFIG : sans autre adresse que
+    # 127.0.0.1, glibc répond « nom inconnu » sans rien demander au DNS. Une seconde adresse
+    # de la boucle locale suffit.
+    executer("ip", "addr", "add", "127.0.0.53/8", "dev", "lo")
+    ecrire(os.path.join(tmp, "resolv.conf"), "nameserver 127.0.0.1\n")
+    monter_par_dessus(os.path.join(tmp, "resolv.conf"), "/etc/resolv.conf")
+
+    ca, cert, cle = certificats(tmp, noms)
+    systeme = "/etc/ssl/certs/ca-certificates.crt"
+    paquet = os.path.join(tmp, "paquet.crt")
+    ecrire(paquet, lire(systeme) + "\n" + lire(ca))
+    if not os.path.exists(systeme):
+        ecrire(systeme, "")
+    monter_par_dessus(paquet, systeme)
+    return ca, cert, cle
+
+
 PAGE_INSTANCE = """<!doctype html>
 <html lang="fr"><head><meta charset="utf-8"><title>Acme</title>
 <style>
@@ -133,9 +163,7 @@ PAGE_AUTRE = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><titl
 RAPPORT = b"%PDF-1.4\n% rapport de test ixo\n" + bytes(range(256)) * 8
 
 
-class Serveur(http.server.BaseHTTPRequestHandler):
-    requetes = []  # (hôte, chemin, cookie)
-
+class Gestionnaire(http.server.BaseHTTPRequestHandler):
     def log_message(self, *a):
         pass
 
@@ -147,6 +175,10 @@ class Serveur(http.server.BaseHTTPRequestHandler):
             self.send_header(k, v)
         self.end_headers()
         self.wfile.write(corps)
+
+
+class Serveur(Gestionnaire):
+    requetes = []  # (hôte, chemin, cookie)
 
     def do_GET(self):
         hote = (self.headers.get("Host") or "").split(":")[0]
@@ -253,21 +285,7 @@ def parcours(a, tmp):
     hote_acme = "acme." + dom
     titre_acme = "ixo — " + hote_acme
 
-    executer("ip", "link", "set", "lo", "up")
-    # Le résolveur de GLib (celui de WebKit) demande AI_ADDRCONFIG : sans autre adresse que
-    # 127.0.0.1, glibc répond « nom inconnu » sans rien demander au DNS. Une seconde adresse
-    # de la boucle locale suffit.
-    executer("ip", "addr", "add", "127.0.0.53/8", "dev", "lo")
-    ecrire(os.path.join(tmp, "resolv.conf"), "nameserver 127.0.0.1\n")
-    monter_par_dessus(os.path.join(tmp, "resolv.conf"), "/etc/resolv.conf")
-
-    ca, cert, cle = certificats(tmp, [hote_acme, "autre.test"])
-    systeme = "/etc/ssl/certs/ca-certificates.crt"
-    paquet = os.path.join(tmp, "paquet.crt")
-    ecrire(paquet, lire(systeme) + "\n" + lire(ca))
-    if not os.path.exists(systeme):
-        ecrire(systeme, "")
-    monter_par_dessus(paquet, systeme)
+    ca, cert, cle = reseau_prive(tmp, [hote_acme, "autre.test"])
 
     fonds = []  # processus d'arrière-plan, arrêtés à la fin
     journal_dns = open(os.path.join(tmp, "dnsmasq.log"), "w")
@@ -291,12 +309,7 @@ def parcours(a, tmp):
         return scenario(a, tmp, fonds, hote_acme, titre_acme)
     finally:
         serveur.shutdown()
-        for p in fonds:
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
+        arreter_fonds(fonds)
 
 
 def environnement(a, tmp):
@@ -305,7 +318,11 @@ def environnement(a, tmp):
     env.update(HOME=maison, XDG_CONFIG_HOME=os.path.join(maison, ".config"),
                XDG_DATA_HOME=os.path.join(maison, ".local/share"),
                XDG_CACHE_HOME=os.path.join(maison, ".cache"), XDG_RUNTIME_DIR=os.path.join(tmp, "run"),
-               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
+               # Sans processeur graphique, ixo dessinerait sans accélération : la page y traite
+               # chaque touche plus lentement, et ce parcours, qui tape et clique à la vitesse
+               # d'une machine, y perd des frappes. Il garde le chemin OpenGL, choix qu'ixo respecte.
+               GSK_RENDERER="gl")
     bwrap = subprocess.run(["bwrap", "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--unshare-all",
                             "true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if bwrap.returncode != 0:

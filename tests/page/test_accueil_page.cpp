@@ -194,8 +194,12 @@ TEST_F(Accueil, LeDernierNomNEcrasePasUneSaisie) {
   ASSERT_TRUE(vue.attendre("!document.getElementById('rec').hidden"));
   std::vector<std::string> recents{"beta"};
   EXPECT_EQ(etatPage(), etat("ac", "", &recents));
+  // Rien de sélectionné : la frappe suivante s'ajoute au lieu d'effacer « ac ».
   EXPECT_EQ(vue.executer("const n = document.getElementById('n'); return [n.selectionStart, n.selectionEnd];"),
-            json::parse("[0,2]"));
+            json::parse("[2,2]"));
+  // Une frappe insère à la sélection, comme le clavier.
+  EXPECT_EQ(vue.executer("document.execCommand('insertText', false, 'me'); return document.getElementById('n').value;"),
+            "acme");
 }
 
 TEST_F(Accueil, SansReponseDesReglagesLaPageResteUtilisable) {

@@ -1,0 +1,614 @@
+#!/usr/bin/env python3
+"""Mesures d'ixo (édition Linux) côte à côte avec une fenêtre WebKitGTK nue et Chromium en mode
+application, sous Xvfb, contre une copie locale d'une page d'instance réaliste.
+
+Pour chaque scénario (page d'accueil au premier lancement, instance retenue ouverte
+directement) et chaque concurrent, lancé à tour de rôle (ordre tourné à chaque tour) :
+  - temps du lancement du processus à l'événement « load » de la page ;
+  - temps du lancement aux premiers pixels de la page à l'écran (l'écran Xvfb est guetté
+    jusqu'à ce que le bleu de la page y couvre une surface) ;
+  - mémoire de tout l'arbre de processus une fois la page chargée (somme des PSS).
+Puis les micro-mesures Google Benchmark (vérification d'un nom, décision de démarrage) et
+ce qu'ixo occupe sur le disque.
+
+Tout se passe dans un espace de noms réseau et montage privé (unshare, en root) : boucle
+locale seule, dnsmasq pour le domaine du service, une autorité de certification de
+l'occasion, un serveur HTTPS de la bibliothèque standard sur le port 443.
+"""
+import argparse
+import json
+import os
+import shutil
+import signal
+import ssl
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ICI = os.path.dirname(os.path.abspath(__file__))
+RACINE = os.path.dirname(ICI)
+sys.path.insert(0, os.path.join(RACINE, "tests", "e2e"))
+from e2e import (Echec, Gestionnaire, ServeurTLS, arreter_fonds, attendre, ecrire, executer, lire,  # noqa: E402
+                 reseau_prive)
+
+BLEU = "1b3fd4"          # bouton de la page d'accueil, bandeau de la page d'instance
+PIXELS_MIN = 4000        # assez pour ne pas prendre un liseré pour la page
+LOGICIEL = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1", "GSK_RENDERER": "cairo"}
+OPENGL = {"GSK_RENDERER": "gl"}
+SANS_COMPOSITION = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}  # WebKit logiciel, GTK par OpenGL
+
+
+def horloge():
+    """Horloge monotone en µs, celle de g_get_monotonic_time et du guetteur."""
+    return time.monotonic_ns() // 1000
+
+
+# ---------------------------------------------------------------- l'instance locale
+
+def page_instance():
+    """Une page d'application hébergée typique : HTML, une feuille de style et un paquet de
+    script de belle taille, une police, une image ; le script construit l'interface."""
+    lignes = "\n".join(
+        f'<tr><td>DOS-{1000 + i}</td><td>Client {i % 37}</td><td>{(i * 7919) % 10000} €</td>'
+        f'<td><span class="etat e{i % 4}">{("Ouvert", "En cours", "Payé", "Relance")[i % 4]}</span></td></tr>'
+        for i in range(60))
+    return f"""<!doctype html>
+<html lang="fr"><head><meta charset="utf-8"><title>Acme — Tableau de bord</title>
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<link rel="stylesheet" href="/static/app.css">
+<script defer src="/static/app.js"></script>
+</head><body>
+<header><img src="/static/logo.png" alt="" width="86" height="42"><b>Acme</b><nav>
+<a href="#">Tableau de bord</a><a href="#">Dossiers</a><a href="#">Clients</a><a href="#">Rapports</a></nav></header>
+<div class="corps"><aside id="menu"></aside>
+<main><h1>Bonjour Camille</h1><section id="cartes"></section>
+<table><thead><tr><th>Dossier</th><th>Client</th><th>Montant</th><th>État</th></tr></thead>
+<tbody>{lignes}</tbody></table></main></div>
+<script>
+addEventListener('load', function () {{ fetch('/charge', {{method: 'POST', keepalive: true}}); }});
+</script>
+</body></html>"""
+
+
+def feuille_style():
+    base = """@font-face { font-family: Jakarta; src: url(/static/police.woff2) format('woff2'); font-weight: 200 800; }
+body { margin: 0; font: 15px Jakarta, sans-serif; color: #0d1633; background: #f5f7fc; }
+header { display: flex; align-items: center; gap: 18px; height: 64px; padding: 0 24px; background: #1b3fd4; color: #fff; }
+header b { font-size: 20px; } nav a { color: #fff; margin-right: 16px; text-decoration: none; }
+.corps { display: flex; } aside { width: 220px; padding: 16px; } main { flex: 1; padding: 24px; }
+#cartes { display: grid; grid-template-columns: repeat(4, 1fr); gap: 16px; margin-bottom: 24px; }
+.carte { background: #fff; border-radius: 12px; padding: 16px; box-shadow: 0 4px 18px -10px #29345a; }
+table { width: 100%; border-collapse: collapse; background: #fff; } td, th { padding: 8px 12px; border-bottom: 1px solid #e6e9f3; }
+.etat { padding: 2px 8px; border-radius: 8px; } .e0 { background: #eef2ff; } .e1 { background: #fff4d6; }
+.e2 { background: #dcf6e8; } .e3 { background: #fde7f0; }
+"""
+    # Le reste d'une feuille d'application : beaucoup de règles, peu appliquées.
+    regles = "".join(f".c{i} .m{i % 13} > .x{i % 7}:hover {{ margin: {i % 9}px {i % 5}px; color: #{(i * 2654435761) % 0xffffff:06x}; }}\n"
+                     for i in range(1500))
+    return base + regles
+
+
+def paquet_script():
+    # Un paquet de modules comme en produit un outil de construction : du code à analyser,
+    # dont une petite partie s'exécute au chargement.
+    modules = "".join(
+        f"function m{i}(a,b){{var r=[];for(var k=0;k<(a|0)%7;k++){{r.push({{id:k,v:(b||{i})*k,t:'m{i}-'+k}})}}"
+        f"return r.map(function(o){{return o.t+':'+o.v}}).join(',')}}\n" for i in range(2500))
+    interface = """
+document.addEventListener('DOMContentLoaded', function () {
+  var menu = document.getElementById('menu'), cartes = document.getElementById('cartes');
+  ['Accueil', 'Agenda', 'Messages', 'Documents', 'Équipe', 'Réglages'].forEach(function (t) {
+    var a = document.createElement('div'); a.textContent = t; a.style.padding = '8px 0'; menu.appendChild(a);
+  });
+  var s = 0; for (var i = 0; i < 2500; i += 25) s += window['m' + i](i, 3).length;
+  [['Dossiers ouverts', 128], ['À relancer', 17], ['Payés ce mois', 342], ['Indice ' + (s % 100), 99]].forEach(function (c) {
+    var d = document.createElement('div'); d.className = 'carte';
+    d.innerHTML = '<div>' + c[0] + '</div><div style="font-size:28px;font-weight:700">' + c[1] + '</div>';
+    cartes.appendChild(d);
+  });
+});
+"""
+    return modules + interface
+
+
+class Instance(Gestionnaire):
+    protocol_version = "HTTP/1.1"
+    fichiers = {}
+    charges = []  # horloge() à chaque événement « load » signalé par la page
+    verrou = threading.Lock()
+
+    def do_GET(self):
+        chemin = self.path.split("?")[0]
+        if chemin in Instance.fichiers:
+            type_, corps, cache = Instance.fichiers[chemin]
+            self.repondre(200, type_, corps, [("Cache-Control", cache)])
+        else:
+            self.repondre(404, "text/plain", b"introuvable")
+
+    def do_POST(self):
+        moment = horloge()
+        longueur = int(self.headers.get("Content-Length") or 0)
+        if longueur:
+            self.rfile.read(longueur)
+        if self.path == "/charge":
+            with Instance.verrou:
+                Instance.charges.append(moment)
+        self.repondre(204, "text/plain", b"")
+
+
+def preparer_instance():
+    statique = "public, max-age=86400"
+    Instance.fichiers = {
+        "/": ("text/html; charset=utf-8", page_instance().encode(), "no-cache"),
+        "/static/app.css": ("text/css", feuille_style().encode(), statique),
+        "/static/app.js": ("text/javascript", paquet_script().encode(), statique),
+        "/static/police.woff2": ("font/woff2", open(os.path.join(RACINE, "assets", "plus-jakarta-sans-latin-wght-normal.woff2"), "rb").read(),
+                                 statique),
+        "/static/logo.png": ("image/png", open(os.path.join(RACINE, "assets", "logo.png"), "rb").read(), statique),
+    }
+
+
+# ---------------------------------------------------------------- processus
+
+def descendants(racine):
+    """racine et tous ses descendants vivants."""
+    enfants = {}
+    for p in os.listdir("/proc"):
+        if not p.isdigit():
+            continue
+        try:
+            with open(f"/proc/{p}/stat") as f:
+                fin = f.read().rsplit(")", 1)[1].split()
+            enfants.setdefault(int(fin[1]), []).append(int(p))
+        except (OSError, IndexError):
+            pass
+    vus, pile = [], [racine]
+    while pile:
+        pid = pile.pop()
+        vus.append(pid)
+        pile.extend(enfants.get(pid, []))
+    return vus
+
+
+def pss_ko(pids):
+    total = 0
+    for pid in pids:
+        for ligne in lire(f"/proc/{pid}/smaps_rollup").splitlines():
+            if ligne.startswith("Pss:"):
+                total += int(ligne.split()[1])
+    return total
+
+
+def arreter(proc):
+    pids = descendants(proc.pid)
+    for sig, attente in ((signal.SIGTERM, 3), (signal.SIGKILL, 5)):
+        for pid in pids:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        fin = time.monotonic() + attente
+        while time.monotonic() < fin and any(os.path.exists(f"/proc/{p}") and "zombie" not in lire(f"/proc/{p}/status")
+                                             for p in pids if p != proc.pid):
+            time.sleep(0.05)
+        try:
+            proc.wait(attente)
+            break
+        except subprocess.TimeoutExpired:
+            continue
+
+
+class Sortie:
+    """Lit la sortie d'un processus sur un fil et y repère la ligne « <motif> <µs> »."""
+
+    def __init__(self, flux, journal):
+        self.lignes, self.flux, self.journal = [], flux, journal
+        self.fil = threading.Thread(target=self.lire, daemon=True)
+        self.fil.start()
+
+    def lire(self):
+        for brute in iter(self.flux.readline, b""):
+            ligne = brute.decode("utf-8", "replace").rstrip()
+            self.journal.write(ligne + "\n")
+            self.lignes.append(ligne)
+
+    def moment(self, motif):
+        for ligne in self.lignes:
+            if motif in ligne:
+                try:
+                    return int(ligne.rsplit(" ", 1)[1])
+                except ValueError:
+                    pass
+        return None
+
+
+# ---------------------------------------------------------------- concurrents
+
+class Concurrent:
+    def __init__(self, nom, commande, env, charge, preparer=None):
+        self.nom, self.commande, self.env = nom, commande, env
+        self.charge = charge          # "ixo", "nue" ou "balise" : d'où vient le moment du « load »
+        self.preparer = preparer      # remise en état avant chaque lancement
+
+
+def mesurer(c, guetteur, journal, delai=40, repos=2.5):
+    if c.preparer:
+        c.preparer()
+    guet = subprocess.Popen([guetteur, BLEU, str(PIXELS_MIN), str(delai)], env=c.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL)
+    if guet.stdout.readline().strip() != b"pret":
+        raise Echec("le guetteur d'écran ne démarre pas")
+    with Instance.verrou:
+        Instance.charges.clear()
+    journal.write(f"=== {c.nom}\n")
+    t0 = horloge()
+    proc = subprocess.Popen(c.commande, env=c.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            stdin=subprocess.DEVNULL, start_new_session=True)
+    sortie = Sortie(proc.stdout, journal)
+    try:
+        vu = guet.stdout.readline().decode().split()
+        guet.wait(5)
+        if len(vu) != 2 or vu[0] != "vu":
+            raise Echec(f"{c.nom} : la page n'apparaît pas à l'écran en {delai} s")
+        pixels = int(vu[1]) - t0
+
+        def moment_charge():
+            if c.charge == "balise":
+                with Instance.verrou:
+                    return Instance.charges[0] if Instance.charges else None
+            return sortie.moment("page chargée" if c.charge == "ixo" else "chargee")
+        charge = attendre(moment_charge, delai, f"{c.nom} : événement « load »") - t0 if c.charge else None
+        time.sleep(repos)  # que la page et les processus se posent avant de compter la mémoire
+        memoire = pss_ko(descendants(proc.pid))
+    finally:
+        arreter(proc)
+        if guet.poll() is None:
+            guet.kill()
+            guet.wait()
+    return {"pixels_ms": pixels / 1000, "charge_ms": None if charge is None else charge / 1000, "pss_mio": memoire / 1024}
+
+
+# ---------------------------------------------------------------- le monde privé
+
+def monde(tmp, domaine):
+    hote = "acme." + domaine
+    ca, cert, cle = reseau_prive(tmp, [hote])
+
+    fonds = [subprocess.Popen([
+        "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
+        "--listen-address=127.0.0.1", "--bind-interfaces", "--user=root", "--pid-file=",
+        "--local=/" + domaine + "/", "--host-record=" + hote + ",127.0.0.1"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
+
+    preparer_instance()
+    contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    contexte.load_cert_chain(cert, cle)
+    serveur = ServeurTLS(("127.0.0.1", 443), Instance)
+    serveur.socket = contexte.wrap_socket(serveur.socket, server_side=True)
+    threading.Thread(target=serveur.serve_forever, daemon=True).start()
+
+    n = next(n for n in range(140, 200)
+             if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
+    fonds.append(subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    attendre(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10, "Xvfb")
+    bus = os.path.join(tmp, "bus")
+    fonds.append(subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    attendre(lambda: os.path.exists(bus), 10, "bus de session privé")
+    return hote, ca, serveur, fonds, {"DISPLAY": f":{n}", "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + bus}
+
+
+def environnement(tmp, nom, commun, bac_a_sable):
+    maison = os.path.join(tmp, "maisons", nom)
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("XDG_", "DBUS_", "WAYLAND", "GDK_", "GSK_", "WEBKIT_", "G_MESSAGES"))}
+    env.update(commun)
+    env.update(HOME=maison, XDG_CONFIG_HOME=os.path.join(maison, ".config"),
+               XDG_DATA_HOME=os.path.join(maison, ".local/share"), XDG_CACHE_HOME=os.path.join(maison, ".cache"),
+               XDG_RUNTIME_DIR=os.path.join(maison, "run"), LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+    if not bac_a_sable:
+        env["WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"] = "1"
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    return env
+
+
+def concurrents(a, tmp, hote, ca, commun):
+    adresse = f"https://{hote}/"
+    bwrap = subprocess.run(["bwrap", "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--unshare-all", "true"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    accueil = os.path.join(tmp, "accueil.html")
+    with open(accueil, "wb") as f:
+        f.write(executer(os.path.join(a.outils, "accueil_html")).stdout)
+    par_scenario = {"accueil": [], "instance": []}
+    nue = os.path.join(a.outils, "vue_nue")
+
+    for scenario in par_scenario:
+        for variante, rendu in (("", {}), ("-logiciel", LOGICIEL), ("-gl", OPENGL),
+                                ("-sanscomposition", SANS_COMPOSITION)):
+            if variante and variante[1:] not in a.rendus:
+                continue
+            # ixo : réglages remis à chaque lancement, la proposition d'installation déjà refusée.
+            env = environnement(tmp, f"ixo{variante}-{scenario}", commun, bwrap)
+            env.update(rendu, G_MESSAGES_DEBUG="ixo")
+            reglages = os.path.join(env["XDG_CONFIG_HOME"], "ixo")
+
+            def preparer(reglages=reglages, scenario=scenario):
+                os.makedirs(reglages, exist_ok=True)
+                ecrire(os.path.join(reglages, "ne-pas-installer"), "")
+                config = os.path.join(reglages, "config.json")
+                if scenario == "instance":
+                    ecrire(config, '{"Last":"acme","Recents":["acme"]}')
+                elif os.path.exists(config):
+                    os.remove(config)
+            par_scenario[scenario].append(Concurrent("ixo" + variante, [a.ixo], env, "ixo" if scenario == "accueil"
+                                                     else "balise", preparer))
+            # La vue nue : son chemin par défaut (OpenGL) et le chemin logiciel.
+            if variante in ("-gl", "-sanscomposition"):
+                continue
+            env = environnement(tmp, f"nue{variante}-{scenario}", commun, bwrap)
+            env.update(rendu)
+            commande = [nue, "--html", accueil] if scenario == "accueil" else [nue, adresse]
+            par_scenario[scenario].append(Concurrent("nue" + variante, commande, env,
+                                                     "nue" if scenario == "accueil" else "balise"))
+
+        if "chromium" in a.concurrents and shutil.which("chromium"):
+            env = environnement(tmp, f"chromium-{scenario}", commun, bwrap)
+            nss = os.path.join(env["HOME"], ".pki", "nssdb")
+            os.makedirs(nss)
+            executer("certutil", "-d", "sql:" + nss, "-N", "--empty-password")
+            executer("certutil", "-d", "sql:" + nss, "-A", "-t", "C,,", "-n", "autorite-banc", "-i", ca)
+            cible = adresse if scenario == "instance" else "file://" + accueil
+            commande = ["chromium", "--app=" + cible, "--user-data-dir=" + os.path.join(env["HOME"], "profil"),
+                        "--window-size=1280,840", "--window-position=0,0", "--no-first-run",
+                        "--no-default-browser-check", "--disable-background-networking", "--disable-component-update",
+                        "--disable-sync", "--disable-quic", "--disable-gpu", "--password-store=basic",
+                        "--disable-features=Translate,MediaRouter,OptimizationHints"]
+            if os.geteuid() == 0:
+                commande.append("--no-sandbox")
+            par_scenario[scenario].append(Concurrent("chromium", commande, env,
+                                                     None if scenario == "accueil" else "balise"))
+    return par_scenario
+
+
+# ---------------------------------------------------------------- chiffres
+
+def resume(valeurs):
+    valeurs = [v for v in valeurs if v is not None]
+    if not valeurs:
+        return None
+    q = statistics.quantiles(valeurs, n=4) if len(valeurs) > 1 else [valeurs[0]] * 3
+    return {"mediane": statistics.median(valeurs), "min": min(valeurs), "max": max(valeurs), "q1": q[0], "q3": q[2],
+            "n": len(valeurs)}
+
+
+def tableau(resultats, reference):
+    """Médianes (premier–troisième quartile) ; rapports de médianes face à la vue nue qui
+    dessine par le même chemin, et face à Chromium."""
+    cles = (("charge_ms", "{:.0f}"), ("pixels_ms", "{:.0f}"), ("pss_mio", "{:.0f}"))
+    lignes = []
+    for scenario, noms in resultats.items():
+        lignes += [f"\n### {scenario}\n",
+                   "| concurrent | load (ms) | premiers pixels (ms) | PSS (Mio) | face à | load | pixels | PSS |"
+                   " load / chromium | pixels / chromium | PSS / chromium |",
+                   "|---|---|---|---|---|---|---|---|---|---|---|"]
+
+        def med(nom, cle):
+            r = noms.get(nom, {}).get(cle)
+            return r["mediane"] if r else None
+
+        def rapport(nom, base, cle):
+            x, y = med(nom, cle), med(base, cle)
+            return f"{x / y:.3f}" if x and y else "—"
+        for nom, r in noms.items():
+            cellules = []
+            for cle, fmt in cles:
+                v = r.get(cle)
+                cellules.append("—" if not v else (fmt.format(v["mediane"]) + " (" + fmt.format(v["q1"]) + "–"
+                                                  + fmt.format(v["q3"]) + ")"))
+            base = reference.get(nom)
+            cellules.append(base or "—")
+            cellules += [rapport(nom, base, cle) for cle, _ in cles]
+            cellules += [rapport(nom, "chromium", cle) for cle, _ in cles]
+            lignes.append(f"| {nom} | " + " | ".join(cellules) + " |")
+    return "\n".join(lignes)
+
+
+def disque(a, tmp):
+    def taille(chemin):
+        return os.path.getsize(chemin)
+
+    def du(chemin):
+        total = 0
+        for d, _, fichiers in os.walk(chemin):
+            for f in fichiers:
+                p = os.path.join(d, f)
+                if not os.path.islink(p):
+                    total += os.path.getsize(p)
+        return total
+
+    def bibliotheques(binaire):
+        sortie = executer("ldd", binaire).stdout.decode()
+        return {l.split("=>")[1].split()[0] for l in sortie.splitlines() if "=>" in l and "/" in l.split("=>")[1]}
+    nu = os.path.join(tmp, "ixo-nu")
+    executer("strip", "-o", nu, a.ixo)
+    en_plus = sorted(bibliotheques(a.ixo) - bibliotheques(os.path.join(a.outils, "vue_nue")))
+    maison = os.path.join(tmp, "maisons", "ixo-instance")
+    return {
+        "ixo_octets": taille(a.ixo), "ixo_sans_symboles_octets": taille(nu),
+        "bibliotheques_en_plus": {os.path.basename(b): taille(os.path.realpath(b)) for b in en_plus},
+        "reglages_octets": du(os.path.join(maison, ".config", "ixo")),
+        "donnees_octets": du(os.path.join(maison, ".local", "share", "ixo")),
+        "cache_octets": du(os.path.join(maison, ".cache", "ixo")),
+        "chromium_profil_octets": du(os.path.join(tmp, "maisons", "chromium-instance", "profil")),
+    }
+
+
+def temps_cpu_ms(pids):
+    total = 0
+    for pid in pids:
+        champs = lire(f"/proc/{pid}/stat").rsplit(")", 1)[-1].split()
+        if len(champs) > 12:
+            total += int(champs[11]) + int(champs[12])
+    return total * 1000 / os.sysconf("SC_CLK_TCK")
+
+
+def interactif(c, scenario, journal, essais=3):
+    """Temps processeur de tout l'arbre : au repos (sur l'accueil, le curseur clignote), par touche tapée
+    dans le champ de l'accueil (150 ms entre deux touches, une frappe rapide), par cran de
+    molette sur l'instance. Médianes de quelques lancements."""
+    mesures = []
+    for _ in range(essais):
+        if c.preparer:
+            c.preparer()
+        proc = subprocess.Popen(c.commande, env=c.env, stdout=journal, stderr=subprocess.STDOUT,
+                                stdin=subprocess.DEVNULL, start_new_session=True)
+        try:
+            # Après le coup de feu du démarrage : l'interface travaille encore quelques
+            # secondes après le chargement d'une grosse page, quel que soit le chemin.
+            time.sleep(12)
+            pids = descendants(proc.pid)
+            executer("xdotool", "mousemove", "640", "450", env=c.env)
+            t0 = temps_cpu_ms(pids)
+            time.sleep(5)
+            repos = (temps_cpu_ms(pids) - t0) / 5
+            t1 = temps_cpu_ms(pids)
+            debut = time.monotonic()
+            if scenario == "accueil":
+                executer("xdotool", "type", "--delay", "150", "abcdefghijklmnopqrst", env=c.env)
+                n = 20
+            else:
+                for _ in range(3):
+                    executer("xdotool", "click", "--repeat", "15", "--delay", "60", "5", env=c.env)
+                    executer("xdotool", "click", "--repeat", "15", "--delay", "60", "4", env=c.env)
+                n = 90
+            time.sleep(1)
+            duree = time.monotonic() - debut
+            mesures.append({"repos_ms_par_s": repos, "ms_par_action": (temps_cpu_ms(pids) - t1 - repos * duree) / n})
+        finally:
+            arreter(proc)
+    return {k: statistics.median(m[k] for m in mesures) for k in mesures[0]}
+
+
+def micro(a, domaine):
+    binaire = os.path.join(a.outils, "banc_verifier")
+    if not os.path.exists(binaire):
+        return None
+    env = dict(os.environ, IXO_BANC_NOM="acme")
+    r = executer(binaire, "--benchmark_format=json", f"--benchmark_min_time={a.micro_temps}", env=env, timeout=600)
+    return [{"nom": b["name"], "ns": b["real_time"], "iterations": b["iterations"]}
+            for b in json.loads(r.stdout)["benchmarks"]]
+
+
+# ---------------------------------------------------------------- le banc
+
+def banc(a, tmp):
+    hote, ca, serveur, fonds, commun = monde(tmp, a.domaine)
+    journal = open(os.path.join(a.sortie, "banc.log"), "w")
+    try:
+        par_scenario = {s: [c for c in cs if not a.seulement or c.nom in a.seulement]
+                        for s, cs in concurrents(a, tmp, hote, ca, commun).items() if s in a.scenarios}
+        brut = {s: {c.nom: [] for c in cs} for s, cs in par_scenario.items()}
+        for tour in range(a.chauffe + a.essais):
+            for scenario, cs in par_scenario.items():
+                ordre = cs[tour % len(cs):] + cs[:tour % len(cs)]
+                for c in ordre:
+                    m = mesurer(c, os.path.join(a.outils, "guetteur"), journal)
+                    etiquette = "chauffe" if tour < a.chauffe else f"essai {tour - a.chauffe + 1}"
+                    print(f"{etiquette:>9}  {scenario:<8} {c.nom:<14} load {m['charge_ms'] or 0:7.0f} ms"
+                          f"  pixels {m['pixels_ms']:7.0f} ms  PSS {m['pss_mio']:6.0f} Mio", flush=True)
+                    if tour >= a.chauffe:
+                        brut[scenario][c.nom].append(m)
+        reactivite = {}
+        if a.interactif:
+            for scenario, cs in par_scenario.items():
+                for c in cs:
+                    if c.nom.startswith("ixo"):
+                        reactivite.setdefault(scenario, {})[c.nom] = interactif(c, scenario, journal)
+                        print(f"réactivité  {scenario:<8} {c.nom:<20} {reactivite[scenario][c.nom]}", flush=True)
+        resultats = {s: {n: {cle: resume([m[cle] for m in ms]) for cle in ("charge_ms", "pixels_ms", "pss_mio")}
+                         for n, ms in noms.items()} for s, noms in brut.items()}
+        # Chaque ixo face à la vue nue qui dessine comme lui.
+        journal.flush()
+        logiciel = any("rendu logiciel choisi" in l for l in open(os.path.join(a.sortie, "banc.log")))
+        reference = {"ixo": "nue-logiciel" if logiciel else "nue", "ixo-logiciel": "nue-logiciel", "ixo-gl": "nue"}
+        rapport = {"date": time.strftime("%Y-%m-%d %H:%M"), "essais": a.essais, "chauffe": a.chauffe,
+                   "machine": {"coeurs": os.cpu_count(), "noyau": os.uname().release},
+                   "webkitgtk": executer("pkg-config", "--modversion", "webkitgtk-6.0", check=False).stdout.decode().strip(),
+                   "chromium": executer("chromium", "--version", check=False).stdout.decode().strip()
+                   if shutil.which("chromium") else None,
+                   "resultats": resultats, "brut": brut, "micro": micro(a, a.domaine), "disque": disque(a, tmp),
+                   "reactivite": reactivite}
+        with open(os.path.join(a.sortie, "resultats.json"), "w") as f:
+            json.dump(rapport, f, indent=1, ensure_ascii=False)
+        texte = tableau(resultats, reference)
+        if rapport["micro"]:
+            texte += "\n\n### micro-mesures\n\n| mesure | temps |\n|---|---|\n" + "\n".join(
+                f"| {m['nom']} | {m['ns'] / 1000:.1f} µs |" for m in rapport["micro"])
+        if reactivite:
+            texte += ("\n\n### processeur\n\n| scénario | concurrent | au repos (ms/s) | par action (ms) |\n"
+                      "|---|---|---|---|\n" + "\n".join(
+                          f"| {s} | {n} | {r['repos_ms_par_s']:.0f} | {r['ms_par_action']:.1f} |"
+                          for s, noms in reactivite.items() for n, r in noms.items()))
+        d = rapport["disque"]
+        texte += ("\n\n### disque\n\n"
+                  f"- exécutable ixo : {d['ixo_octets']:,} octets, {d['ixo_sans_symboles_octets']:,} sans symboles\n"
+                  "- bibliothèques qu'ixo charge en plus d'une vue nue : "
+                  + (", ".join(f"{n} ({t:,} o)" for n, t in d["bibliotheques_en_plus"].items()) or "aucune") + "\n"
+                  f"- écrit par ixo : réglages {d['reglages_octets']:,} o, données {d['donnees_octets']:,} o, "
+                  f"cache {d['cache_octets']:,} o ; profil Chromium {d['chromium_profil_octets']:,} o\n")
+        with open(os.path.join(a.sortie, "resultats.md"), "w") as f:
+            f.write(texte + "\n")
+        print(texte)
+        return 0
+    finally:
+        journal.close()
+        serveur.shutdown()
+        arreter_fonds(fonds)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--ixo", default=os.path.join(RACINE, "build-bench", "main_linux", "ixo"))
+    p.add_argument("--outils", default=os.path.join(RACINE, "build-bench", "bench"))
+    p.add_argument("--domaine", default="ixo.example")
+    p.add_argument("--essais", type=int, default=9)
+    p.add_argument("--chauffe", type=int, default=1)
+    p.add_argument("--rendus", default="logiciel,gl,sanscomposition",
+                   help="variantes de rendu forcé en plus du rendu par défaut")
+    p.add_argument("--concurrents", default="chromium")
+    p.add_argument("--seulement", default="", help="ne garder que ces concurrents (ixo,nue-logiciel…)")
+    p.add_argument("--scenarios", default="accueil,instance")
+    p.add_argument("--micro-temps", default="0.5")
+    p.add_argument("--interactif", type=int, default=1, help="0 : sans la mesure du processeur en usage")
+    p.add_argument("--sortie", default=os.path.join(RACINE, "build-bench", "resultats"))
+    p.add_argument("--dedans", action="store_true", help=argparse.SUPPRESS)
+    a = p.parse_args()
+    a.ixo, a.outils, a.sortie = (os.path.abspath(x) for x in (a.ixo, a.outils, a.sortie))
+    a.rendus = [r for r in a.rendus.split(",") if r]
+    a.concurrents = [c for c in a.concurrents.split(",") if c]
+    a.seulement = [c for c in a.seulement.split(",") if c]
+    a.scenarios = [c for c in a.scenarios.split(",") if c]
+
+    if not a.dedans:
+        if os.geteuid() != 0:
+            print("banc.py se lance en root (espaces de noms, port 443)")
+            return 2
+        os.makedirs(a.sortie, exist_ok=True)
+        return subprocess.run(["unshare", "--net", "--mount", "--", sys.executable, os.path.abspath(__file__),
+                               "--dedans"] + sys.argv[1:]).returncode
+    tmp = tempfile.mkdtemp(prefix="ixo-banc-")
+    try:
+        return banc(a, tmp)
+    except Echec as e:
+        print("ÉCHEC  " + str(e), flush=True)
+        return 1
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

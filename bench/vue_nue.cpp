@@ -1,0 +1,54 @@
+// Une fenêtre WebKitGTK nue de la taille de celle d'ixo, qui ne fait que charger une page :
+// la borne basse de ce que peut coûter ixo.
+//   vue_nue ADRESSE        charge l'adresse
+//   vue_nue --html FICHIER charge ce HTML comme ixo charge sa page d'accueil
+// Écrit « chargee <µs> » (horloge monotone) quand la page a fini de charger.
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <cstdio>
+
+namespace {
+
+void charge_cb(WebKitWebView*, WebKitLoadEvent evenement, gpointer) {
+  if (evenement != WEBKIT_LOAD_FINISHED) return;
+  std::printf("chargee %" G_GINT64_FORMAT "\n", g_get_monotonic_time());
+  std::fflush(stdout);
+}
+
+gboolean fermer_cb(GtkWindow*, gpointer boucle) {
+  g_main_loop_quit(static_cast<GMainLoop*>(boucle));
+  return FALSE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool html = argc == 3 && g_str_equal(argv[1], "--html");
+  if (argc != 2 && !html) {
+    std::fprintf(stderr, "usage : vue_nue ADRESSE | vue_nue --html FICHIER\n");
+    return 2;
+  }
+  gtk_init();
+  GMainLoop* boucle = g_main_loop_new(nullptr, FALSE);
+  GtkWindow* fenetre = GTK_WINDOW(gtk_window_new());
+  gtk_window_set_default_size(fenetre, 1280, 840);
+  g_signal_connect(fenetre, "close-request", G_CALLBACK(fermer_cb), boucle);
+  auto* vue = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  g_signal_connect(vue, "load-changed", G_CALLBACK(charge_cb), nullptr);
+  gtk_window_set_child(fenetre, GTK_WIDGET(vue));
+  if (html) {
+    g_autofree char* texte = nullptr;
+    g_autoptr(GError) erreur = nullptr;
+    if (!g_file_get_contents(argv[2], &texte, nullptr, &erreur)) {
+      std::fprintf(stderr, "%s\n", erreur->message);
+      return 1;
+    }
+    webkit_web_view_load_html(vue, texte, nullptr);
+  } else {
+    webkit_web_view_load_uri(vue, argv[1]);
+  }
+  gtk_window_present(fenetre);
+  g_main_loop_run(boucle);
+  return 0;
+}
