@@ -9,6 +9,7 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libutf8proc-dev liburiparser-dev
   libgtk-4-dev libwebkitgtk-6.0-dev libepoxy-dev libx11-dev libxext-dev
+  libgl1-mesa-dri libegl-mesa0
   xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
   xdg-user-dirs imagemagick hyperfine
   xdotool xclip dbus-daemon
