@@ -493,7 +493,7 @@ def interactif(c, scenario, journal, essais=3):
     return {k: statistics.median(m[k] for m in mesures) for k in mesures[0]}
 
 
-def micro(a, domaine):
+def micro(a):
     binaire = os.path.join(a.outils, "banc_verifier")
     if not os.path.exists(binaire):
         return None
@@ -540,7 +540,7 @@ def banc(a, tmp):
                    "webkitgtk": executer("pkg-config", "--modversion", "webkitgtk-6.0", check=False).stdout.decode().strip(),
                    "chromium": executer("chromium", "--version", check=False).stdout.decode().strip()
                    if shutil.which("chromium") else None,
-                   "resultats": resultats, "brut": brut, "micro": micro(a, a.domaine), "disque": disque(a, tmp),
+                   "resultats": resultats, "brut": brut, "micro": micro(a), "disque": disque(a, tmp),
                    "reactivite": reactivite}
         with open(os.path.join(a.sortie, "resultats.json"), "w") as f:
             json.dump(rapport, f, indent=1, ensure_ascii=False)
