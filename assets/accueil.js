@@ -4,6 +4,9 @@
   'use strict';
 
   var DOMAINE = '@IXO_DOMAINE_SERVICE@';
+  // Neuf à chaque affichage de la page : l'application n'honore réglages et ouverture que
+  // pour la page qui le porte.
+  var JETON = '{{JETON}}';
   var formulaire = document.getElementById('f');
   var champ = document.getElementById('fld');
   var saisie = document.getElementById('n');
@@ -40,7 +43,7 @@
     err('');
     occupe(true);
     // En cas de succès, rien : l'application charge l'instance à la place de la page.
-    pont('ixoOuvrir', texte).catch(function (e) {
+    pont('ixoOuvrir', texte, JETON).catch(function (e) {
       err(texteEchec(e));
       occupe(false);
       saisie.focus();
@@ -70,7 +73,7 @@
     oublier.textContent = '×';
     // Un échec ne change rien à la page.
     oublier.addEventListener('click', function () {
-      pont('ixoOublier', nom).then(chips, function () {});
+      pont('ixoOublier', nom, JETON).then(chips, function () {});
     });
 
     chip.append(ouvrirPuce, oublier);
@@ -94,7 +97,7 @@
   // Au chargement : réglages, dernier nom si l'utilisateur n'a rien tapé, erreur en attente.
   // Un échec laisse la page vide et utilisable.
   // Ce que l'utilisateur a déjà tapé n'est jamais sélectionné : sa touche suivante l'effacerait.
-  pont('ixoConfig').then(function (reglages) {
+  pont('ixoConfig', JETON).then(function (reglages) {
     var intacte = !saisie.value;
     chips(reglages);
     if (reglages && typeof reglages.last === 'string' && reglages.last && intacte) {

@@ -6,24 +6,44 @@
   // Seconde injection dans le même document : rien n'est redéfini, les attentes restent.
   if (window.__ixo) return;
 
-  // Pris tôt, avant que le document puisse les remplacer.
+  // Pris tôt, avant que le document puisse les remplacer ou s'y glisser pour lire le jeton.
   var enJSON = JSON.stringify;
   var Attente = Map;
+  var appliquer = Reflect.apply;
+  var sansPrototype = Object.create;
+  var gestionnaire = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ixo;
+  var envoyer = gestionnaire && gestionnaire.postMessage;
+
+  // Ce qui distingue ce document des cadres intérieurs et des autres vues : l'application
+  // n'écoute que les messages qui le portent.
+  var JETON = '{{JETON_PONT}}';
 
   var compteur = 0;
   var attente = new Attente();
 
-  function poster(texte) {
-    window.webkit.messageHandlers.ixo.postMessage(texte);
+  // Sans prototype : ni toJSON ni accesseur de la page ne voient passer le jeton.
+  function message(id, methode, params, accueil) {
+    var m = sansPrototype(null);
+    m.id = id;
+    m.method = methode;
+    m.params = params;
+    m.jeton = JETON;
+    if (accueil !== undefined) m.accueil = String(accueil);
+    return enJSON(m);
   }
 
-  function appel(methode, params) {
+  function poster(texte) {
+    appliquer(envoyer, gestionnaire, [texte]);
+  }
+
+  // accueil : le jeton de la page d'accueil, que seule celle-ci connaît.
+  function appel(methode, params, accueil) {
     return new Promise(function (resolve, reject) {
       compteur += 1;
       var id = compteur;
       attente.set(id, { resolve: resolve, reject: reject });
       try {
-        poster(enJSON({ id: id, method: methode, params: params }));
+        poster(message(id, methode, params, accueil));
       } catch (e) {
         // Pas de gestionnaire : aucune réponse ne viendra.
         attente.delete(id);
@@ -42,9 +62,9 @@
     }
   };
 
-  window.ixoConfig = function () { return appel('config', []); };
-  window.ixoOuvrir = function (nom) { return appel('ouvrir', [nom]); };
-  window.ixoOublier = function (nom) { return appel('oublier', [nom]); };
+  window.ixoConfig = function (accueil) { return appel('config', [], accueil); };
+  window.ixoOuvrir = function (nom, accueil) { return appel('ouvrir', [nom], accueil); };
+  window.ixoOublier = function (nom, accueil) { return appel('oublier', [nom], accueil); };
   window.ixoChanger = function () { return appel('changer', []); };
 
   // La notice : une à la fois, en bas à droite, au-dessus de tout ce que montre la page.
@@ -103,7 +123,7 @@
       bouton.textContent = texte(action);
       bouton.addEventListener('click', function () {
         try {
-          poster(enJSON({ id: 0, method: 'afficherDL', params: [] }));
+          poster(message(0, 'afficherDL', []));
         } catch (e) { /* sans gestionnaire, rien à révéler */ }
         retirer(boite);
       });

@@ -67,6 +67,15 @@ std::string pageAccueil(std::string_view raccourci) {
   return page;
 }
 
+std::string poserJeton(std::string_view page, std::string_view jeton) {
+  // pageAccueil laisse l'emplacement tel quel, et ce qu'elle insère (Base64, raccourci)
+  // n'en contient pas : la première occurrence est la bonne.
+  constexpr std::string_view emplacement = "{{JETON}}";
+  std::string sortie(page);
+  if (const size_t i = sortie.find(emplacement); i != std::string::npos) sortie.replace(i, emplacement.size(), jeton);
+  return sortie;
+}
+
 std::string scriptBulle(std::string_view titre, std::string_view texte) {
   std::string script{ressources::bulleDebut};
   ajouterJsonChaine(script, titre);

@@ -13,6 +13,10 @@ std::string base64(std::string_view octets);
 // Page d'accueil complète, police et logo en adresses data:, raccourci inséré sans échappement.
 std::string pageAccueil(std::string_view raccourci);
 
+// La page rendue par pageAccueil, avec le jeton de cet affichage à sa place : chaque
+// affichage de l'accueil en reçoit un neuf (nouveauJeton).
+std::string poserJeton(std::string_view page, std::string_view jeton);
+
 // Script de l'astuce du Dock : titre en texte brut, texte en fragment HTML.
 std::string scriptBulle(std::string_view titre, std::string_view texte);
 

@@ -7,6 +7,7 @@
 
 #include "common/config.h"
 #include "common/instance.h"
+#include "common/jeton.h"
 #include "common/nom.h"
 #include "common/pont.h"
 
@@ -24,8 +25,8 @@ void lancerOuverture(const Coquille& coquille, messageJS message) {
   const int64_t id = message.ID;
   std::string nom = param(message, 0);
   auto tache = [surFil = coquille.surFilPrincipal, evalJS = coquille.evalJS,
-                naviguer = coquille.naviguer, message = std::move(message),
-                nom = std::move(nom)]() mutable {
+                naviguer = coquille.naviguer, accueilActuel = coquille.accueilActuel,
+                message = std::move(message), nom = std::move(nom)]() mutable {
     std::optional<Erreur> erreur;
     std::string normalise;
     if (auto r = normaliser(nom)) {
@@ -34,8 +35,13 @@ void lancerOuverture(const Coquille& coquille, messageJS message) {
     } else {
       erreur = r.erreur();
     }
-    surFil([evalJS = std::move(evalJS), naviguer = std::move(naviguer), id = message.ID,
-            erreur = std::move(erreur), normalise = std::move(normalise)] {
+    surFil([evalJS = std::move(evalJS), naviguer = std::move(naviguer),
+            accueilActuel = std::move(accueilActuel), id = message.ID,
+            jeton = std::move(message.JetonAccueil), erreur = std::move(erreur),
+            normalise = std::move(normalise)] {
+      // La page qui a demandé n'est plus là (instance ouverte, accueil rendu à nouveau) :
+      // rien n'est retenu ni ouvert, et la réponse irait à un autre document.
+      if (!accueilActuel || !accueilActuel(jeton)) return;
       if (erreur) {
         repondreJS(evalJS, id, false, *erreur);
         return;
@@ -66,9 +72,12 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
   std::optional<messageJS> decode = decoderMessage(texte);
   if (!decode) return;
   messageJS& message = *decode;
-  // Réglages et ouverture : seulement le document d'accueil lui-même. surAccueil reste vrai
-  // quand l'utilisateur revient en arrière vers une page d'instance.
-  const bool accueil = etat.surAccueil && etat.documentAccueil;
+  // Sans le secret du pont, le message vient d'un cadre intérieur ou d'une autre vue.
+  if (!memeJeton(message.Jeton, jetonPont())) return;
+  // Réglages et ouverture : seulement la page d'accueil affichée, qui seule a son jeton.
+  // surAccueil reste vrai quand l'utilisateur revient en arrière vers une page d'instance.
+  const bool accueil =
+      etat.surAccueil && etat.documentAccueil && memeJeton(message.JetonAccueil, etat.jetonAccueil);
   const std::string& methode = message.Method;
 
   if (methode == "config") {
@@ -80,7 +89,10 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
   } else if (methode == "changer") {
     coquille.afficherAccueil();
   } else if (methode == "afficherDL") {
-    if (!etat.dernierFichier.empty()) coquille.revelerFichier(etat.dernierFichier);
+    // Une fois par téléchargement : une page qui répète le message ne relance rien.
+    if (etat.dernierFichier.empty()) return;
+    coquille.revelerFichier(etat.dernierFichier);
+    if (coquille.oublierDernierFichier) coquille.oublierDernierFichier();
   }
 }
 

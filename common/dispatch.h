@@ -14,20 +14,25 @@ struct Coquille {
   std::function<void(const std::string& nom)> naviguer;
   std::function<void(std::function<void()>)> surFilPrincipal;
   std::function<void(const std::string& chemin)> revelerFichier;
+  // Vrai tant que la vue principale montre la page d'accueil rendue avec ce jeton.
+  std::function<bool(const std::string& jeton)> accueilActuel;
+  // Le dernier téléchargement a été montré : plus rien à montrer jusqu'au suivant.
+  std::function<void()> oublierDernierFichier;
 };
 
 // L'état de la vue principale au moment où le message arrive.
 struct EtatVue {
   bool surAccueil = false;       // dernier appel : afficherAccueil (vrai) ou naviguer (faux)
   bool documentAccueil = false;  // le cadre principal montre le document d'accueil (about:blank)
-  std::string dernierFichier;    // dernier téléchargement terminé, vide sinon
+  std::string jetonAccueil;      // jeton de la page d'accueil affichée en dernier
+  std::string dernierFichier;    // dernier téléchargement terminé et pas encore montré, vide sinon
 };
 
-// Traite le corps d'un message posté par le cadre principal de la vue principale.
-// La coquille a déjà écarté les autres vues et les cadres intérieurs.
-// « config », « ouvrir » et « oublier » ne sont honorés que sur le document d'accueil
-// lui-même (surAccueil et documentAccueil) ; « changer » toujours ; « afficherDL » dès
-// qu'un téléchargement a fini.
+// Traite le corps d'un message posté au gestionnaire « ixo ». Seuls comptent les messages
+// qui portent le secret du pont (jetonPont) : le cadre principal de la vue principale.
+// « config », « ouvrir » et « oublier » ne sont honorés que de la page d'accueil affichée,
+// reconnue à son jeton (surAccueil, documentAccueil et jetonAccueil) ; « changer » toujours ;
+// « afficherDL » une fois par téléchargement fini.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.

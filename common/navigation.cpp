@@ -32,6 +32,23 @@ DecisionNavigation deciderAction(bool wkDownload, bool attributTelechargement,
   return {Politique::autoriser, {}};
 }
 
+bool LimiteSysteme::espace(Horloge::time_point maintenant) {
+  if (dernier_ && maintenant - *dernier_ < intervalle) return false;
+  dernier_ = maintenant;
+  return true;
+}
+
+bool LimiteSysteme::autoriserSchema(Horloge::time_point maintenant, Cadre cadre, bool clic) {
+  if (!clic && cadre == Cadre::interieur) return false;
+  const bool unique = !clic && cadre == Cadre::inconnu;
+  if (unique && sansClicPris_) return false;
+  if (!espace(maintenant)) return false;
+  if (unique) sansClicPris_ = true;
+  return true;
+}
+
+bool LimiteSysteme::autoriserNavigateur(Horloge::time_point maintenant) { return espace(maintenant); }
+
 bool estPieceJointe(std::string_view contentDisposition) {
   constexpr std::string_view prefixe = "attachment";
   return contentDisposition.size() >= prefixe.size() &&

@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +25,32 @@ bool estSchemaExterne(std::string_view schema);
 // Avant chaque navigation. attributTelechargement : le lien porte l'attribut download.
 DecisionNavigation deciderAction(bool wkDownload, bool attributTelechargement,
                                  std::string_view schema, std::string_view adresse);
+
+// D'où vient une action qui confierait une adresse au système. WebKitGTK ne dit pas quel
+// cadre navigue : « inconnu ».
+enum class Cadre { principal, interieur, inconnu };
+
+// Ce qu'une fenêtre (sa vue) a déjà confié au système. Une page ne peut pas faire lancer
+// un programme en boucle : au plus une fois par seconde et par fenêtre ; un cadre intérieur
+// seulement sur un clic ; le cadre principal sans clic (une page de réunion qui renvoie
+// d'elle-même vers son application) ; d'un cadre inconnu sans clic, une fois par document.
+class LimiteSysteme {
+ public:
+  using Horloge = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds intervalle{1000};
+
+  // Un schéma externe (messagerie, réunion) : vrai s'il peut partir maintenant.
+  bool autoriserSchema(Horloge::time_point maintenant, Cadre cadre, bool clic);
+  // Une fenêtre sans taille pour un autre site, vers le navigateur par défaut.
+  bool autoriserNavigateur(Horloge::time_point maintenant);
+  // Un nouveau document principal s'est validé dans la vue.
+  void nouveauDocument() { sansClicPris_ = false; }
+
+ private:
+  bool espace(Horloge::time_point maintenant);
+  std::optional<Horloge::time_point> dernier_;
+  bool sansClicPris_ = false;
+};
 
 // Content-Disposition qui commence par « attachment » (casse ignorée, dix caractères au moins).
 bool estPieceJointe(std::string_view contentDisposition);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "common/jeton.h"
 #include "common/json_texte.h"
 #include "ressources/ixo_ressources.h"
 
@@ -53,7 +54,15 @@ std::string texteBrut(const json& racine) {
 
 }  // namespace
 
-std::string_view scriptPont() { return ressources::pont; }
+std::string_view scriptPont() {
+  static const std::string* script = [] {
+    constexpr std::string_view emplacement = "{{JETON_PONT}}";
+    auto* s = new std::string(ressources::pont);
+    if (const size_t i = s->find(emplacement); i != std::string::npos) s->replace(i, emplacement.size(), jetonPont());
+    return s;
+  }();
+  return *script;
+}
 
 std::optional<messageJS> decoderMessage(std::string_view texte) {
   const json j = json::parse(texte.begin(), texte.end(), nullptr, false);
@@ -78,6 +87,10 @@ std::optional<messageJS> decoderMessage(std::string_view texte) {
     if (!params->is_array()) return std::nullopt;
     m.Params.reserve(params->size());
     for (const auto& p : *params) m.Params.push_back(texteBrut(p));
+  }
+  // Un jeton qui n'est pas une chaîne ne vaut rien : le message est écarté ensuite.
+  for (auto [cle, champ] : {std::pair{"jeton", &m.Jeton}, std::pair{"accueil", &m.JetonAccueil}}) {
+    if (const auto v = j.find(cle); v != j.end() && v->is_string()) *champ = v->get<std::string>();
   }
   return m;
 }

@@ -17,9 +17,11 @@ struct messageJS {
   int64_t ID = 0;
   std::string Method;
   std::vector<std::string> Params;  // valeurs JSON brutes, lues par param
+  std::string Jeton;                // "jeton" : le secret du pont (jetonPont)
+  std::string JetonAccueil;         // "accueil" : le jeton de la page d'accueil qui demande
 };
 
-// Le script de pont injecté au début de chaque document principal.
+// Le script de pont injecté au début de chaque document principal, jetonPont compris.
 std::string_view scriptPont();
 
 // Rien si le texte n'est pas un message décodable.

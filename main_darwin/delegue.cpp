@@ -43,8 +43,8 @@ std::vector<Methode> methodesDelegue() {
       methode("webView:didFailProvisionalNavigation:withError:",
               [](id, SEL, id vueWeb, id, id erreur) { echecProvisoire(vueWeb, erreur); }),
       methode("webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:",
-              [](id, SEL, id, id configuration, id action, id caracteristiques) -> id {
-                return creerPopup(configuration, action, caracteristiques);
+              [](id, SEL, id vueWeb, id configuration, id action, id caracteristiques) -> id {
+                return creerPopup(vueWeb, configuration, action, caracteristiques);
               }),
       methode("webViewDidClose:", [](id, SEL, id vueWeb) { fermerPopup(vueWeb); }),
       methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),

@@ -7,6 +7,7 @@ id delegue = nil;
 id fenetre = nil;
 id vue = nil;
 bool surAccueil = false;
+std::string jetonAccueil;
 std::string htmlAccueil;
 std::string dernierFichier;
 std::map<id, id> fenetresPopup;

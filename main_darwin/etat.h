@@ -18,6 +18,7 @@ extern id vue;      // sa vue web
 // ne l’écrit.
 extern bool surAccueil;
 extern std::string htmlAccueil;     // la page d’accueil, rendue une fois au démarrage
+extern std::string jetonAccueil;    // jeton de l’accueil affiché en dernier, vide depuis naviguer
 extern std::string dernierFichier;  // le dernier téléchargement terminé, vide avant
 
 extern std::map<id, id> fenetresPopup;              // vue d’une fenêtre surgissante → sa fenêtre

@@ -1,6 +1,8 @@
 #include "main_darwin/fenetres.h"
 
+#include "common/accueil.h"
 #include "common/instance.h"
+#include "common/jeton.h"
 #include "main_darwin/etat.h"
 
 namespace ixo {
@@ -36,12 +38,14 @@ id nouvelleVue(id configuration, NSRect cadre) {
 void afficherAccueil() {
   // Posé avant le chargement : un message de la page arrive toujours après.
   surAccueil = true;
+  jetonAccueil = nouveauJeton();
   msg<void>(fenetre, "setTitle:", nsStr(titreAccueil));
-  msg<id>(vue, "loadHTMLString:baseURL:", nsStr(htmlAccueil), nil);
+  msg<id>(vue, "loadHTMLString:baseURL:", nsStr(poserJeton(htmlAccueil, jetonAccueil)), nil);
 }
 
 void naviguer(const std::string& nom) {
   surAccueil = false;
+  jetonAccueil.clear();
   msg<void>(fenetre, "setTitle:", nsStr(titreInstance(nom)));
   id requete = msg<id>(classe("NSURLRequest"), "requestWithURL:", nsURL(adresseInstance(nom)));
   msg<id>(vue, "loadRequest:", requete);

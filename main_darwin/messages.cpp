@@ -1,5 +1,6 @@
 #include "main_darwin/messages.h"
 
+#include "common/jeton.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/file.h"
@@ -22,6 +23,13 @@ std::string adresseDocument(id cadre) {
   return texteDe(msg<id>(msg<id>(requete, "URL"), "absoluteString"));
 }
 
+// L’accueil rendu avec ce jeton est-il encore le document principal de la vue ?
+bool accueilActuel(const std::string& jeton) {
+  if (!surAccueil || !memeJeton(jeton, jetonAccueil)) return false;
+  // Revenu par l’historique sur une page d’instance, l’accueil n’est plus affiché.
+  return texteDe(msg<id>(msg<id>(vue, "URL"), "absoluteString")) == "about:blank";
+}
+
 }  // namespace
 
 const Coquille& coquille() {
@@ -31,6 +39,8 @@ const Coquille& coquille() {
       .naviguer = naviguer,
       .surFilPrincipal = surFilPrincipal,
       .revelerFichier = revelerFichier,
+      .accueilActuel = accueilActuel,
+      .oublierDernierFichier = [] { dernierFichier.clear(); },
   };
   return c;
 }
@@ -53,6 +63,7 @@ void recevoirScript(id message) {
   EtatVue etat;
   etat.surAccueil = surAccueil;
   etat.documentAccueil = adresseDocument(cadre) == "about:blank";
+  etat.jetonAccueil = jetonAccueil;
   etat.dernierFichier = dernierFichier;
   recevoirMessage(coquille(), etat, texte);
 }

@@ -1,5 +1,7 @@
 #include "main_darwin/navigation.h"
 
+#include <map>
+
 #include "common/config.h"
 #include "common/navigation.h"
 #include "main_darwin/etat.h"
@@ -16,12 +18,28 @@ void appliquer(const DecisionNavigation& d, id decision) {
   appelerBloc(decision, valeur(d.politique));
 }
 
+std::map<id, LimiteSysteme> limites;
+
+// Le cadre d’où part l’action : un cadre intérieur qui vise le cadre principal reste intérieur.
+Cadre cadreDe(id action) {
+  id source = msg<id>(action, "sourceFrame");
+  id cible = msg<id>(action, "targetFrame");
+  const bool principal = vrai(source, "isMainFrame") && (!cible || vrai(cible, "isMainFrame"));
+  return principal ? Cadre::principal : Cadre::interieur;
+}
+
+// Un lien activé par l’utilisateur (WKNavigationTypeLinkActivated).
+bool clic(id action) { return msg<NSInteger>(action, "navigationType") == 0; }
+
 // Un système sans WKDownload n’a pas de téléchargement natif : on le demande à chaque fois.
 bool avecTelechargement() { return classe("WKDownload") != nil; }
 
 }  // namespace
 
-void deciderAction(id, id action, id decision) {
+LimiteSysteme& limiteSysteme(id vueWeb) { return limites[vueWeb]; }
+void oublierLimite(id vueWeb) { limites.erase(vueWeb); }
+
+void deciderAction(id vueWeb, id action, id decision) {
   const bool wk = avecTelechargement();
   const bool attribut =
       wk && repond(action, "shouldPerformDownload") && vrai(action, "shouldPerformDownload");
@@ -30,7 +48,11 @@ void deciderAction(id, id action, id decision) {
   const std::string schema = texteDe(msg<id>(url, "scheme"));
   // L’adresse n’est lue que pour un schéma confié au système.
   const std::string adresse = estSchemaExterne(schema) ? texteDe(msg<id>(url, "absoluteString")) : "";
-  appliquer(ixo::deciderAction(wk, attribut, schema, adresse), decision);
+  DecisionNavigation d = ixo::deciderAction(wk, attribut, schema, adresse);
+  if (!d.adresseSysteme.empty() &&
+      !limiteSysteme(vueWeb).autoriserSchema(LimiteSysteme::Horloge::now(), cadreDe(action), clic(action)))
+    d.adresseSysteme.clear();  // l’action reste annulée, rien ne part
+  appliquer(d, decision);
 }
 
 void deciderReponse(id, id reponseNavigation, id decision) {

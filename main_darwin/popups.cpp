@@ -5,6 +5,7 @@
 #include "common/popup.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/navigation.h"
 
 namespace ixo {
 namespace {
@@ -16,7 +17,7 @@ std::optional<double> mesure(id nombre) {
 
 }  // namespace
 
-id creerPopup(id configuration, id action, id caracteristiques) {
+id creerPopup(id ouvrante, id configuration, id action, id caracteristiques) {
   id url = msg<id>(msg<id>(action, "request"), "URL");
   DemandeFenetre demande;
   demande.largeur = mesure(msg<id>(caracteristiques, "width"));
@@ -27,7 +28,7 @@ id creerPopup(id configuration, id action, id caracteristiques) {
   demande.adresse = texteDe(msg<id>(url, "absoluteString"));
   const DecisionFenetre d = deciderFenetre(demande);
   if (d.versNavigateur) {
-    ouvrirNavigateur(d.adresse);
+    if (limiteSysteme(ouvrante).autoriserNavigateur(LimiteSysteme::Horloge::now())) ouvrirNavigateur(d.adresse);
     return nil;
   }
   const NSRect cadre{{0, 0}, {d.largeur, d.hauteur}};
@@ -47,6 +48,7 @@ void fermerPopup(id vueWeb) {
   if (it == fenetresPopup.end()) return;
   id f = it->second;
   fenetresPopup.erase(it);
+  oublierLimite(vueWeb);
   msg<void>(f, "close");
 }
 

@@ -5,7 +5,8 @@
 namespace ixo {
 
 // La vue web de la nouvelle fenêtre, faite avec la configuration que WebKit passe, ou nil.
-id creerPopup(id configuration, id action, id caracteristiques);
+// ouvrante : la vue dont la page demande la fenêtre.
+id creerPopup(id ouvrante, id configuration, id action, id caracteristiques);
 void fermerPopup(id vueWeb);
 void navigationFinie(id vueWeb);
 

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "common/navigation.h"
+
 namespace ixo {
 
 // Identifiant de l'application : nom sur le bus de session (une seule instance) et nom
@@ -29,6 +31,7 @@ extern GtkWindow* fenetre;
 extern WebKitWebView* vue;
 extern bool surAccueil;
 extern std::string htmlAccueil;
+extern std::string jetonAccueil;  // jeton de l'accueil affiché en dernier, vide depuis naviguer
 extern std::string documentVue;  // URI du document principal de vue à sa dernière validation
 extern std::string dernierFichier;
 extern std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
@@ -53,14 +56,22 @@ void connecterVue(WebKitWebView* v);
 
 // messages.cpp
 void connecterPont(WebKitUserContentManager* ucm);
+// Vrai tant que la vue principale montre l'accueil rendu avec ce jeton.
+bool accueilActuel(const std::string& jeton);
 
 // politique.cpp
+// Ce que la fenêtre de cette vue a confié au système ; oublié quand la vue s'en va.
+LimiteSysteme& limiteSysteme(WebKitWebView* v);
+void oublierLimite(WebKitWebView* v);
 gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer);
 gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const char* uri, GError* erreur,
                             gpointer);
 
 // popups.cpp
 void connecterFenetresDemandees(WebKitUserContentManager* ucm);
+// Le gestionnaire de contenu des fenêtres surgissantes : sans pont ni gestionnaire « ixo »,
+// leurs pages n'ont rien à demander à l'application.
+WebKitUserContentManager* contenuPopups();
 GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpointer);
 void fermerVue_cb(WebKitWebView* v, gpointer);
 

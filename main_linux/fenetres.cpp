@@ -1,6 +1,8 @@
 #include <string>
 
+#include "common/accueil.h"
 #include "common/instance.h"
+#include "common/jeton.h"
 #include "main_linux/coquille.h"
 #include "main_linux/taille.h"
 
@@ -11,6 +13,7 @@ GtkWindow* fenetre = nullptr;
 WebKitWebView* vue = nullptr;
 bool surAccueil = false;
 std::string htmlAccueil;
+std::string jetonAccueil;
 std::string documentVue;
 std::string dernierFichier;
 std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
@@ -19,6 +22,7 @@ std::map<WebKitDownload*, Telechargement> telechargements;
 namespace {
 
 void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
+  if (evenement == WEBKIT_LOAD_COMMITTED) limiteSysteme(v).nouveauDocument();
   if (v != vue) return;
   // Le pont ne se fie qu'au document réellement affiché, pas à la navigation en cours.
   if (evenement == WEBKIT_LOAD_COMMITTED) {
@@ -77,21 +81,25 @@ WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserCo
 }
 
 WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
-  // Une vue liée hérite du processus, de la session et des scripts, pas des réglages.
+  // Une vue liée hérite du processus et de la session, pas des réglages ; son gestionnaire
+  // de contenu est le sien, sans le pont de la vue principale.
   auto* v = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", ouvrante, "settings",
-                                         webkit_web_view_get_settings(ouvrante), nullptr));
+                                         webkit_web_view_get_settings(ouvrante), "user-content-manager",
+                                         contenuPopups(), nullptr));
   connecterVue(v);
   return v;
 }
 
 void afficherAccueil() {
   surAccueil = true;
+  jetonAccueil = nouveauJeton();
   gtk_window_set_title(fenetre, std::string(titreAccueil).c_str());
-  webkit_web_view_load_html(vue, htmlAccueil.c_str(), nullptr);
+  webkit_web_view_load_html(vue, poserJeton(htmlAccueil, jetonAccueil).c_str(), nullptr);
 }
 
 void naviguer(const std::string& nom) {
   surAccueil = false;
+  jetonAccueil.clear();
   gtk_window_set_title(fenetre, titreInstance(nom).c_str());
   webkit_web_view_load_uri(vue, adresseInstance(nom).c_str());
 }

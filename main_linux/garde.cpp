@@ -2,8 +2,9 @@
 
 namespace ixo {
 
-EtatVue etatVue(bool surAccueil, std::string_view documentVue, const std::string& dernierFichier) {
-  return {surAccueil, documentVue == "about:blank", dernierFichier};
+EtatVue etatVue(bool surAccueil, std::string_view documentVue, const std::string& jetonAccueil,
+                const std::string& dernierFichier) {
+  return {surAccueil, documentVue == "about:blank", jetonAccueil, dernierFichier};
 }
 
 }  // namespace ixo

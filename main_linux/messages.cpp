@@ -4,6 +4,7 @@
 #include "common/accueil.h"
 #include "common/config.h"
 #include "common/dispatch.h"
+#include "common/jeton.h"
 #include "common/pont.h"
 #include "main_linux/coquille.h"
 #include "main_linux/garde.h"
@@ -32,6 +33,8 @@ const Coquille& coquille() {
       .naviguer = [](const std::string& nom) { naviguer(nom); },
       .surFilPrincipal = surFilPrincipal,
       .revelerFichier = [](const std::string& chemin) { revelerFichier(chemin); },
+      .accueilActuel = accueilActuel,
+      .oublierDernierFichier = [] { dernierFichier.clear(); },
   };
   return c;
 }
@@ -43,7 +46,7 @@ void messageRecu_cb(WebKitUserContentManager*, JSCValue* valeur, gpointer) {
     g_autofree char* s = jsc_value_to_string(valeur);
     if (s) texte = s;
   }
-  recevoirMessage(coquille(), etatVue(surAccueil, documentVue, dernierFichier), texte);
+  recevoirMessage(coquille(), etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier), texte);
 }
 
 void ajouterScript(WebKitUserContentManager* ucm, std::string_view source, WebKitUserScriptInjectionTime quand) {
@@ -55,6 +58,11 @@ void ajouterScript(WebKitUserContentManager* ucm, std::string_view source, WebKi
 }
 
 }  // namespace
+
+bool accueilActuel(const std::string& jeton) {
+  return etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier).documentAccueil &&
+         surAccueil && memeJeton(jeton, jetonAccueil);
+}
 
 void connecterPont(WebKitUserContentManager* ucm) {
   ajouterScript(ucm, scriptPont(), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);

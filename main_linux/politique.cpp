@@ -1,5 +1,6 @@
 #include <libsoup/soup.h>
 
+#include <map>
 #include <string>
 
 #include "common/config.h"
@@ -10,6 +11,8 @@ namespace ixo {
 
 namespace {
 
+std::map<WebKitWebView*, LimiteSysteme> limites;
+
 void appliquer(WebKitPolicyDecision* d, const DecisionNavigation& decision) {
   if (!decision.adresseSysteme.empty()) ouvrirNavigateur(decision.adresseSysteme);
   switch (decision.politique) {
@@ -19,13 +22,19 @@ void appliquer(WebKitPolicyDecision* d, const DecisionNavigation& decision) {
   }
 }
 
-void deciderActionVue(WebKitPolicyDecision* d) {
+void deciderActionVue(WebKitWebView* v, WebKitPolicyDecision* d) {
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(d));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const char* schema = uri ? g_uri_peek_scheme(uri) : nullptr;
   // Pas d'accès à l'attribut download ici : après « use », WebKitGTK en fait lui-même un téléchargement.
-  appliquer(d, deciderAction(true, false, schema ? schema : "", uri ? uri : ""));
+  DecisionNavigation decision = deciderAction(true, false, schema ? schema : "", uri ? uri : "");
+  // WebKitGTK ne dit pas de quel cadre part l'action ; un geste de l'utilisateur vaut un clic.
+  if (!decision.adresseSysteme.empty() &&
+      !limiteSysteme(v).autoriserSchema(LimiteSysteme::Horloge::now(), Cadre::inconnu,
+                                        webkit_navigation_action_is_user_gesture(action)))
+    decision.adresseSysteme.clear();  // l'action reste annulée, rien ne part
+  appliquer(d, decision);
 }
 
 void deciderReponseVue(WebKitPolicyDecision* d) {
@@ -40,11 +49,14 @@ void deciderReponseVue(WebKitPolicyDecision* d) {
 
 }  // namespace
 
-gboolean decision_cb(WebKitWebView*, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer) {
+LimiteSysteme& limiteSysteme(WebKitWebView* v) { return limites[v]; }
+void oublierLimite(WebKitWebView* v) { limites.erase(v); }
+
+gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:  // un lien target=_blank ; « use » mène à « create »
-      deciderActionVue(d);
+      deciderActionVue(v, d);
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
       deciderReponseVue(d);

@@ -58,7 +58,10 @@ struct Demande {
   bool hauteurNommee = false;
 };
 
-void fenetreDetruite_cb(GtkWidget*, gpointer v) { fenetresPopup.erase(static_cast<WebKitWebView*>(v)); }
+void fenetreDetruite_cb(GtkWidget*, gpointer v) {
+  fenetresPopup.erase(static_cast<WebKitWebView*>(v));
+  oublierLimite(static_cast<WebKitWebView*>(v));
+}
 
 void pret_cb(WebKitWebView* v, gpointer donnees) {
   Demande* demande = static_cast<Demande*>(donnees);
@@ -91,6 +94,15 @@ void connecterFenetresDemandees(WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler(ucm, "ixoFenetre", nullptr);
 }
 
+WebKitUserContentManager* contenuPopups() {
+  static WebKitUserContentManager* ucm = [] {
+    WebKitUserContentManager* m = webkit_user_content_manager_new();
+    connecterFenetresDemandees(m);  // une fenêtre surgissante peut en ouvrir d'autres
+    return m;
+  }();
+  return ucm;
+}
+
 GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpointer) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   auto* demande = new Demande;
@@ -111,7 +123,8 @@ GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpo
   const DecisionFenetre decision = deciderFenetre(d);
   if (decision.versNavigateur) {
     delete demande;
-    if (estAdresseWeb(decision.adresse)) ouvrirNavigateur(decision.adresse);
+    if (estAdresseWeb(decision.adresse) && limiteSysteme(ouvrante).autoriserNavigateur(LimiteSysteme::Horloge::now()))
+      ouvrirNavigateur(decision.adresse);
     return nullptr;
   }
   WebKitWebView* v = nouvelleVueLiee(ouvrante);

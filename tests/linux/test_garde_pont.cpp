@@ -28,12 +28,13 @@ TEST(Garde, DocumentAccueilSeulementSurAboutBlank) {
                      {"about:srcdoc", false},
                      {"", false}};
   for (const auto& c : cas) {
-    const ixo::EtatVue e = ixo::etatVue(true, c.document, "/t/f.pdf");
+    const ixo::EtatVue e = ixo::etatVue(true, c.document, "j", "/t/f.pdf");
     EXPECT_EQ(e.documentAccueil, c.accueil) << c.document;
     EXPECT_TRUE(e.surAccueil);
+    EXPECT_EQ(e.jetonAccueil, "j");
     EXPECT_EQ(e.dernierFichier, "/t/f.pdf");
   }
-  EXPECT_FALSE(ixo::etatVue(false, "about:blank", "").surAccueil);
+  EXPECT_FALSE(ixo::etatVue(false, "about:blank", "", "").surAccueil);
 }
 
 // Fait tourner la boucle principale jusqu'à la condition ; 20 s au plus, pour ne jamais pendre.

@@ -15,6 +15,7 @@
 
 #include "common/config.h"
 #include "common/dossiers.h"
+#include "common/jeton.h"
 #include "common/nom.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/etat.h"
@@ -44,6 +45,25 @@ inline std::string lire(const std::filesystem::path& chemin) {
 inline void ecrire(const std::filesystem::path& chemin, const std::string& texte) {
   std::filesystem::create_directories(chemin.parent_path());
   std::ofstream(chemin, std::ios::binary) << texte;
+}
+
+// Le corps d’un message tel que le poste le pont du cadre principal : avec son secret et,
+// pour l’accueil, le jeton de l’accueil affiché. Un corps qui n’est pas un objet reste tel quel.
+inline std::string signe(std::string_view corps) {
+  std::string t(corps);
+  if (t.size() < 2 || t.front() != '{' || t.back() != '}') return t;
+  t.pop_back();
+  if (t.size() > 1) t += ',';
+  return t + "\"jeton\":\"" + ixo::jetonPont() + "\",\"accueil\":\"" + ixo::jetonAccueil + "\"}";
+}
+
+// L’argument cité de loadHTMLString:baseURL: est-il l’accueil rendu, quel que soit son jeton ?
+inline bool estAccueil(std::string cite, const std::string& page) {
+  const std::string marque = "var JETON = '";
+  const size_t i = cite.find(marque);
+  if (i == std::string::npos || cite.size() < i + marque.size() + 32) return false;
+  cite.replace(i + marque.size(), 32, "{{JETON}}");
+  return cite == sim::chaineCitee(page);
 }
 
 class Scenario : public ::testing::Test {

@@ -22,7 +22,7 @@ class Lancement : public Scenario {
     std::vector<std::string> choisies;
     for (auto& e : sim::journal())
       if (e.selecteur == "loadHTMLString:baseURL:")
-        choisies.push_back(e.arguments == std::vector<std::string>{sim::chaineCitee(ixo::pageAccueil(ixo::raccourciMac)), "nil"}
+        choisies.push_back(estAccueil(e.arguments[0], ixo::pageAccueil(ixo::raccourciMac)) && e.arguments[1] == "nil"
                                ? "accueil"
                                : e.texte());
       else if (e.selecteur == "setTitle:" || e.selecteur == "loadRequest:")
@@ -48,7 +48,9 @@ TEST_F(Lancement, PremierLancementSansReglages) {
   const std::string bulle = sim::chaineCitee(ixo::scriptBulle(
       "Gardez ixo dans le Dock",
       "Faites un clic droit sur l’icône ixo dans le Dock, puis <b>Options → Garder dans le Dock</b>."));
-  const std::string html = sim::chaineCitee(ixo::pageAccueil(ixo::raccourciMac));
+  // L’accueil montré porte le jeton neuf de cet affichage, seul écart avec la page rendue.
+  ASSERT_EQ(ixo::jetonAccueil.size(), 32u);
+  const std::string html = sim::chaineCitee(ixo::poserJeton(ixo::pageAccueil(ixo::raccourciMac), ixo::jetonAccueil));
   // La configuration qui reçoit les scripts est celle de la vue.
   auto controleurs = sim::journal("userContentController");
   ASSERT_EQ(controleurs.size(), 1u);

@@ -39,7 +39,7 @@ class Messages : public Scenario {
   }
 
   // Ce que la page du cadre principal de la vue principale poste au gestionnaire « ixo ».
-  static void poster(std::string_view corps, sim::id cadre = nullptr) { posterObjet(sim::chaine(corps), cadre); }
+  static void poster(std::string_view corps, sim::id cadre = nullptr) { posterObjet(sim::chaine(signe(corps)), cadre); }
   static void posterObjet(sim::id corps, sim::id cadre = nullptr) {
     ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", corps, cadre));
   }
@@ -55,8 +55,7 @@ class Messages : public Scenario {
       if (e.selecteur == "evaluateJavaScript:completionHandler:")
         vus.push_back("script " + e.arguments[0]);
       else if (e.selecteur == "loadHTMLString:baseURL:")
-        vus.push_back(e.arguments[0] == sim::chaineCitee(ixo::htmlAccueil) && e.arguments[1] == "nil" ? "accueil"
-                                                                                                      : e.texte());
+        vus.push_back(estAccueil(e.arguments[0], ixo::htmlAccueil) && e.arguments[1] == "nil" ? "accueil" : e.texte());
       else if (e.selecteur == "loadRequest:" || e.selecteur == "setTitle:" ||
                e.selecteur == "activateFileViewerSelectingURLs:")
         vus.push_back(e.texte());
@@ -119,16 +118,19 @@ TEST_F(Messages, SurLaPageDAccueil) {
       poster(corps);
     // Un corps qui n’est pas une chaîne, même d’un texte valide : rien.
     posterObjet(sim::nombre(1));
-    posterObjet(sim::tableau({sim::chaine(R"({"id":6,"method":"changer"})")}));
+    posterObjet(sim::tableau({sim::chaine(signe(R"({"id":6,"method":"changer"})"))}));
     posterObjet(nullptr);
     // Une fenêtre surgissante faite de la même configuration, un cadre intérieur : rien,
     // pas même « changer ».
     surgissante = msg<id>(msg<id>(ixo::classe("WKWebView"), "alloc"), "initWithFrame:configuration:",
                           ixo::NSRect{{0, 0}, {560, 720}}, msg<id>(ixo::vue, "configuration"));
     for (const char* corps : {R"({"id":6,"method":"config"})", R"({"id":6,"method":"changer"})"}) {
-      EXPECT_TRUE(sim::posterMessage(s(surgissante), "ixo", sim::chaine(corps)));
+      EXPECT_TRUE(sim::posterMessage(s(surgissante), "ixo", sim::chaine(signe(corps))));
       poster(corps, sim::infoCadre(false, nullptr, "about:blank"));
     }
+    // Sans le secret du pont (un cadre intérieur qui poste lui-même) : rien.
+    posterObjet(sim::chaine(R"({"id":8,"method":"config","params":[]})"));
+    posterObjet(sim::chaine(R"({"id":8,"method":"changer","params":[],"jeton":"0123"})"));
     // Sans identifiant, un message est traité comme un autre, sans réponse.
     poster(R"({"method":"oublier","params":["acme"]})");
     poster(R"({"id":7,"method":"config"})");
@@ -222,8 +224,8 @@ TEST_F(Messages, OuvrirRefuseOuSansReponse) {
   EXPECT_EQ(ixo::lireConfig().Last, "acme");
 }
 
-// Deux « ouvrir » en vol : chacun répond sous son propre identifiant, dans la page que la
-// vue montre à ce moment ; le second succès mémorise et charge son instance à son tour.
+// Deux « ouvrir » en vol : le premier fini répond et ouvre son instance ; l’autre trouve
+// l’accueil qui l’a demandé parti : ni réponse, ni mémoire, ni chargement.
 TEST_F(Messages, DeuxOuvrirEnVol) {
   std::mutex verrou;
   std::condition_variable signal;
@@ -255,12 +257,8 @@ TEST_F(Messages, DeuxOuvrirEnVol) {
         attendreDepots(2);
       },
   });
-  EXPECT_EQ(effets(), suite({{reponse(2, true, "\"beta.ixo.example\"")},
-                             instance("beta"),
-                             {reponse(1, true, "\"acme.ixo.example\"")},
-                             instance("acme")}));
-  EXPECT_EQ(lire(fichierConfig()),
-            "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\",\n    \"beta\"\n  ]\n}");
+  EXPECT_EQ(effets(), suite({{reponse(2, true, "\"beta.ixo.example\"")}, instance("beta")}));
+  EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"beta\",\n  \"recents\": [\n    \"beta\"\n  ]\n}");
 }
 
 // La page d’accueil est le document about:blank de la vue principale. Revenue à une page
@@ -281,7 +279,9 @@ TEST_F(Messages, PageDInstanceRevenueParLHistorique) {
     sim::id retour = sim::infoCadre(true, nullptr, "https://acme.ixo.example/");
     poster(R"({"id":0,"method":"afficherDL","params":[]})", retour);
     ixo::dernierFichier = (maison_ / "Downloads/rapport (1).pdf").string();
-    poster(R"({"id":0,"method":"afficherDL","params":[]})", retour);
+    // Une fois par téléchargement, si souvent que la page le demande.
+    for (int i = 0; i < 3; ++i) poster(R"({"id":0,"method":"afficherDL","params":[]})", retour);
+    EXPECT_TRUE(ixo::dernierFichier.empty());
     poster(R"({"id":5,"method":"changer"})", retour);
     // Et l’accueil lui-même, une fois rechargé, est de nouveau écouté.
     poster(R"({"id":6,"method":"config"})");

@@ -3,6 +3,7 @@
 #include "tests/mac/scenario.h"
 
 #include "main_darwin/fenetres.h"
+#include "main_darwin/navigation.h"
 
 namespace {
 
@@ -28,11 +29,43 @@ struct CasAction {
 
 void verifierActions(const std::vector<CasAction>& table) {
   for (auto& c : table) {
+    ixo::oublierLimite(ixo::vue);  // chaque cas comme la première action de la fenêtre
     const auto avant = sim::adressesOuvertes().size();
     EXPECT_EQ(sim::deciderAction(s(ixo::vue), sim::actionNavigation(c.adresse, c.attribut)), c.attendue) << c.adresse;
     const auto ouvertes = sim::adressesOuvertes();
     EXPECT_EQ(std::vector<std::string>(ouvertes.begin() + avant, ouvertes.end()), c.auSysteme) << c.adresse;
   }
+}
+
+// Une page ne fait pas lancer un programme en boucle, et un cadre intérieur seulement sur un
+// clic ; chaque fenêtre a sa borne. L’action reste annulée dans tous les cas.
+TEST_F(Navigation, SchemasConfiesAuSystemeBornes) {
+  constexpr NSInteger lien = 0, autre = -1;  // WKNavigationTypeLinkActivated, WKNavigationTypeOther
+  auto confiees = [] { return sim::adressesOuvertes().size(); };
+  auto decider = [](id v, const char* adresse, bool sourcePrincipale, NSInteger genre) {
+    return sim::deciderAction(s(v), sim::actionNavigation(adresse, false, sourcePrincipale, genre));
+  };
+  // Trente et une demandes du cadre principal, sans clic, dans la même seconde : une part.
+  for (int i = 0; i < 31; ++i) EXPECT_EQ(decider(ixo::vue, "mailto:equipe@acme.fr", true, autre), 0);
+  EXPECT_EQ(confiees(), 1u);
+
+  // Un cadre intérieur (publicité, contenu tiers) sans clic : rien, même la première fois.
+  ixo::oublierLimite(ixo::vue);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(decider(ixo::vue, "msteams:/l/meetup-join/x", false, autre), 0);
+  EXPECT_EQ(confiees(), 1u);
+  // Sur un clic, il le peut.
+  EXPECT_EQ(decider(ixo::vue, "msteams:/l/meetup-join/x", false, lien), 0);
+  EXPECT_EQ(sim::adressesOuvertes().back(), "msteams:/l/meetup-join/x");
+
+  // Une fenêtre surgissante a sa propre borne ; la page de réunion qui renvoie d’elle-même
+  // vers son application, sans clic, passe.
+  id surgissante = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {560, 720}});
+  EXPECT_EQ(decider(surgissante, "zoommtg://zoom.example/join?confno=1", true, autre), 0);
+  EXPECT_EQ(confiees(), 3u);
+  EXPECT_EQ(decider(surgissante, "zoommtg://zoom.example/join?confno=1", true, lien), 0);
+  EXPECT_EQ(confiees(), 3u);
+  // Les adresses web ne sont pas concernées.
+  EXPECT_EQ(decider(ixo::vue, "https://acme.ixo.example/page", false, autre), 1);
 }
 
 TEST_F(Navigation, ActionsAvecEtSansWKDownload) {

@@ -5,6 +5,7 @@
 #include "tests/mac/scenario.h"
 
 #include "main_darwin/fenetres.h"
+#include "main_darwin/navigation.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ TEST_F(Popups, DemandesDeFenetre) {
       {"", {}, {}, false, 560, 720},                 // adresse vide
   };
   for (auto& c : table) {
+    ixo::oublierLimite(ixo::vue);  // chaque cas comme la première demande de la fenêtre
     const auto fenetresAvant = sim::fenetres().size();
     const auto ouvertesAvant = sim::adressesOuvertes().size();
     id v = demander(ixo::vue, c.adresse, c.largeur, c.hauteur);

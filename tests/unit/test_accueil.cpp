@@ -1,4 +1,6 @@
 #include "common/accueil.h"
+#include "common/jeton.h"
+#include "common/pont.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,30 @@ TEST(PageAccueil, UnePasseSeulement) {
   // Un raccourci qui ressemble à un emplacement est inséré tel quel, jamais relu.
   const std::string page = pageAccueil("<kbd>{{LOGO}}</kbd>{{FONT}}");
   EXPECT_EQ(occurrences(page, "<kbd>{{LOGO}}</kbd>{{FONT}}"), 1u);
-  EXPECT_EQ(occurrences(page, "{{"), 2u);
+  // Le jeton reste à poser, à chaque affichage.
+  EXPECT_EQ(occurrences(page, "{{"), 3u);
+  EXPECT_EQ(occurrences(page, "{{JETON}}"), 1u);
+}
+
+TEST(PageAccueil, JetonPoseAChaqueAffichage) {
+  const std::string page = pageAccueil(ixo::raccourciMac);
+  const std::string jeton = ixo::nouveauJeton();
+  EXPECT_EQ(jeton.size(), 32u);
+  EXPECT_EQ(jeton.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(ixo::nouveauJeton(), jeton);
+  const std::string affichee = ixo::poserJeton(page, jeton);
+  EXPECT_EQ(occurrences(affichee, "var JETON = '" + jeton + "';"), 1u);
+  EXPECT_EQ(occurrences(affichee, "{{"), 0u);
+  EXPECT_EQ(affichee.size(), page.size() - 9 + 32);
+}
+
+TEST(Pont, JetonDuPontDansLeScript) {
+  const std::string_view script = ixo::scriptPont();
+  EXPECT_EQ(occurrences(std::string(script), "var JETON = '" + ixo::jetonPont() + "';"), 1u);
+  EXPECT_EQ(script.find("{{"), std::string_view::npos);
+  EXPECT_TRUE(ixo::memeJeton(ixo::jetonPont(), ixo::jetonPont()));
+  EXPECT_FALSE(ixo::memeJeton("", ""));  // un jeton vide ne vaut jamais
+  EXPECT_FALSE(ixo::memeJeton(ixo::jetonPont(), ixo::jetonPont().substr(1)));
 }
 
 TEST(PageAccueil, DocumentAutonomeEnFrancais) {

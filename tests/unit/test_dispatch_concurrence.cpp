@@ -18,6 +18,7 @@
 #include "common/dossiers.h"
 #include "common/json_texte.h"
 #include "common/instance.h"
+#include "common/jeton.h"
 #include "common/nom.h"
 #include "common/pont.h"
 
@@ -28,6 +29,8 @@ using namespace std::chrono_literals;
 
 const std::string D(ixo::domaineService);
 
+const std::string jetonAccueil = "jeton-de-cet-accueil";
+
 // Ce que la coquille a reçu, dans l'ordre, et les fermetures confiées au fil principal.
 // Partagé : une tâche qui finirait après son test n'écrit pas dans un objet détruit.
 struct Journal {
@@ -35,7 +38,17 @@ struct Journal {
   std::condition_variable cv;
   std::vector<std::string> evenements;
   std::deque<std::function<void()>> file;
+  std::string accueilAffiche = jetonAccueil;  // vide quand la vue a quitté l'accueil
 };
+
+// Le message tel que le poste le pont du cadre principal : son secret, et le jeton de
+// l'accueil quand c'est la page d'accueil qui demande.
+std::string signe(const std::string& texte, const std::string& accueil = jetonAccueil) {
+  if (texte.size() < 2 || texte.front() != '{' || texte.back() != '}') return texte;
+  std::string s = texte.substr(0, texte.size() - 1);
+  if (s.size() > 1) s += ',';
+  return s + R"("jeton":")" + ixo::jetonPont() + R"(","accueil":")" + accueil + "\"}";
+}
 
 // Dernier nom mémorisé au moment de l'évaluation : montre que memoriser précède la réponse.
 std::string dernierMemorise() {
@@ -51,8 +64,17 @@ ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
   ixo::Coquille c;
   c.evalJS = [noter](const std::string& s) { noter("eval " + s + " [last=" + dernierMemorise() + "]"); };
   c.afficherAccueil = [noter] { noter("accueil"); };
-  c.naviguer = [noter](const std::string& nom) { noter("naviguer " + nom); };
+  c.naviguer = [noter, j](const std::string& nom) {
+    noter("naviguer " + nom);
+    std::lock_guard<std::mutex> l(j->m);
+    j->accueilAffiche.clear();
+  };
   c.revelerFichier = [noter](const std::string& chemin) { noter("reveler " + chemin); };
+  c.oublierDernierFichier = [noter] { noter("montre"); };
+  c.accueilActuel = [j](const std::string& jeton) {
+    std::lock_guard<std::mutex> l(j->m);
+    return !j->accueilAffiche.empty() && jeton == j->accueilAffiche;
+  };
   c.surFilPrincipal = [j](std::function<void()> f) {
     std::lock_guard<std::mutex> l(j->m);
     j->file.push_back(std::move(f));
@@ -117,7 +139,9 @@ class Dispatch : public ::testing::Test {
     resolveur->cv.notify_all();
   }
 
-  void recevoir(const std::string& texte, const ixo::EtatVue& etat) { ixo::recevoirMessage(coquille, etat, texte); }
+  void recevoir(const std::string& texte, const ixo::EtatVue& etat) {
+    ixo::recevoirMessage(coquille, etat, signe(texte));
+  }
 
   // Attend la prochaine fermeture (sans jamais bloquer le test) et la passe sur ce fil,
   // comme le ferait la boucle principale.
@@ -154,7 +178,7 @@ class Dispatch : public ::testing::Test {
   ixo::Coquille coquille;
 };
 
-const ixo::EtatVue accueil{true, true, ""};
+const ixo::EtatVue accueil{true, true, jetonAccueil, ""};
 
 TEST(Instance, Textes) {
   EXPECT_EQ(ixo::hoteInstance("acme"), "acme." + D);
@@ -166,16 +190,18 @@ TEST(Instance, Textes) {
 // Chaque méthode dans chaque état : ce qui arrive tout de suite à la coquille.
 TEST_F(Dispatch, TableDesConditions) {
   const std::string fichier = "/tmp/r (1).pdf";
+  const std::string& j = jetonAccueil;
   const ixo::EtatVue etats[] = {
-      {true, true, ""},         // le document d'accueil
-      {true, false, ""},        // retour arrière depuis l'accueil vers une page d'instance
-      {false, true, ""},        // ne se produit pas, mais ne doit rien ouvrir
-      {false, false, ""},       // une page d'instance
-      {false, false, fichier},  // une page d'instance après un téléchargement
-      {true, true, fichier},
+      {true, true, j, ""},            // le document d'accueil
+      {true, false, j, ""},           // retour arrière depuis l'accueil vers une page d'instance
+      {false, true, j, ""},           // ne se produit pas, mais ne doit rien ouvrir
+      {false, false, "", ""},         // une page d'instance
+      {false, false, "", fichier},    // une page d'instance après un téléchargement
+      {true, true, j, fichier},
+      {true, true, "autre", ""},      // un autre accueil que celui qui demande
   };
   for (const auto& e : etats) {
-    const bool honore = e.surAccueil && e.documentAccueil;
+    const bool honore = e.surAccueil && e.documentAccueil && e.jetonAccueil == j;
     const std::string quoi = std::to_string(e.surAccueil) + std::to_string(e.documentAccueil) + e.dernierFichier;
 
     {
@@ -211,8 +237,8 @@ TEST_F(Dispatch, TableDesConditions) {
 
     vider();
     recevoir(R"({"id":0,"method":"afficherDL","params":[]})", e);
-    EXPECT_EQ(evenements(), e.dernierFichier.empty() ? std::vector<std::string>{}
-                                                      : std::vector<std::string>{"reveler " + fichier})
+    const std::vector<std::string> montre{"reveler " + fichier, "montre"};
+    EXPECT_EQ(evenements(), e.dernierFichier.empty() ? std::vector<std::string>{} : montre)
         << quoi;
   }
 }
@@ -235,7 +261,7 @@ TEST_F(Dispatch, MessagesIgnores) {
       R"({"id":1,"params":[]})",
   };
   ixo::signalerErreur("en attente");
-  const ixo::EtatVue partout{true, true, "/tmp/f"};
+  const ixo::EtatVue partout{true, true, jetonAccueil, "/tmp/f"};
   for (const char* t : textes) recevoir(t, partout);
   EXPECT_EQ(evenements(), std::vector<std::string>{});
   EXPECT_EQ(*lancements, 0);
@@ -288,13 +314,74 @@ TEST_F(Dispatch, DeuxOuvrirEnVol) {
   ASSERT_TRUE(executerProchaine());
   EXPECT_EQ(evenements(), (std::vector<std::string>{"eval " + reponse(2, true, "\"vite." + D + "\"") + " [last=vite]",
                                                     "naviguer vite"}));
-  // Le premier répond sous son propre id, même après que la page a changé.
+  // Le premier finit quand l'accueil qui l'a demandé n'est plus là : ni retenu, ni ouvert,
+  // et pas de réponse qui irait régler une promesse de l'instance.
   vider();
   liberer();
   ASSERT_TRUE(executerProchaine());
-  EXPECT_EQ(evenements(), (std::vector<std::string>{"eval " + reponse(1, true, "\"lent." + D + "\"") + " [last=lent]",
-                                                    "naviguer lent"}));
-  EXPECT_EQ(ixo::lireConfig().Recents, (std::vector<std::string>{"lent", "vite"}));
+  EXPECT_EQ(evenements(), std::vector<std::string>{});
+  EXPECT_EQ(ixo::lireConfig().Recents, (std::vector<std::string>{"vite"}));
+}
+
+// Ce que l'application écoute : le secret du pont, puis pour l'accueil le jeton de cet accueil.
+TEST_F(Dispatch, Jetons) {
+  struct Cas {
+    std::string texte;
+    bool entendu;
+  };
+  const std::string pont = ixo::jetonPont();
+  const std::string autrePont = ixo::nouveauJeton();
+  const Cas cas[] = {
+      {R"({"id":1,"method":"changer","params":[]})", false},  // un cadre intérieur, sans le pont
+      {R"({"id":1,"method":"changer","params":[],"jeton":")" + autrePont + "\"}", false},
+      {R"({"id":1,"method":"changer","params":[],"jeton":")" + pont.substr(1) + "\"}", false},
+      {R"({"id":1,"method":"changer","params":[],"jeton":7})", false},
+      {R"({"id":1,"method":"changer","params":[],"jeton":")" + pont + "\"}", true},
+      {R"({"id":0,"method":"afficherDL","params":[]})", false},
+  };
+  const ixo::EtatVue instance{false, false, "", "/tmp/f"};
+  for (const auto& c : cas) {
+    vider();
+    ixo::recevoirMessage(coquille, instance, c.texte);
+    EXPECT_EQ(evenements().size(), c.entendu ? 1u : 0u) << c.texte;
+  }
+
+  // L'accueil : sans son jeton, ou avec celui d'un accueil précédent, rien n'est lu ni changé.
+  ixo::memoriser("acme");
+  for (const std::string& accueilDonne : {std::string(), std::string("jeton-d-un-accueil-precedent"), jetonAccueil + "x"}) {
+    vider();
+    ixo::recevoirMessage(coquille, accueil, signe(R"({"id":2,"method":"oublier","params":["acme"]})", accueilDonne));
+    ixo::recevoirMessage(coquille, accueil, signe(R"({"id":3,"method":"config","params":[]})", accueilDonne));
+    ixo::recevoirMessage(coquille, accueil, signe(R"({"id":4,"method":"ouvrir","params":["evil"]})", accueilDonne));
+    EXPECT_EQ(evenements(), std::vector<std::string>{}) << accueilDonne;
+    EXPECT_EQ(*lancements, 0);
+    EXPECT_EQ(ixo::lireConfig().Recents, std::vector<std::string>{"acme"});
+  }
+}
+
+// L'accueil rendu à nouveau pendant la vérification : la réponse de l'ancien est perdue,
+// rien n'est retenu ni ouvert.
+TEST_F(Dispatch, OuvrirPourUnAccueilRemplace) {
+  recevoir(R"({"id":1,"method":"ouvrir","params":["acme"]})", accueil);
+  {
+    std::lock_guard<std::mutex> l(journal->m);
+    journal->accueilAffiche = "jeton-d-un-nouvel-accueil";
+  }
+  ASSERT_TRUE(executerProchaine());
+  EXPECT_EQ(evenements(), std::vector<std::string>{});
+  EXPECT_EQ(ixo::lireConfig(), ixo::config{});
+}
+
+// « afficherDL » une fois par téléchargement : la coquille oublie le fichier montré.
+TEST_F(Dispatch, AfficherUneFoisParTelechargement) {
+  ixo::EtatVue e{false, false, "", "/tmp/r.pdf"};
+  coquille.oublierDernierFichier = [&e, j = journal] {
+    e.dernierFichier.clear();
+    std::lock_guard<std::mutex> l(j->m);
+    j->evenements.push_back("montre");
+  };
+  for (int i = 0; i < 300; ++i) recevoir(R"({"id":0,"method":"afficherDL","params":[]})", e);
+  EXPECT_EQ(evenements(), (std::vector<std::string>{"reveler /tmp/r.pdf", "montre"}));
 }
 
 TEST_F(Dispatch, IdZeroAgitSansRepondre) {

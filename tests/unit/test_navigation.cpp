@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 namespace {
 
 using ixo::DecisionNavigation;
@@ -134,6 +137,68 @@ TEST(Navigation, MessageDEchec) {
   EXPECT_EQ(ixo::messageEchecChargement("Serveur introuvable."),
             "Impossible d\xE2\x80\x99ouvrir l\xE2\x80\x99instance : Serveur introuvable.");
   EXPECT_EQ(ixo::messageEchecChargement(""), "Impossible d\xE2\x80\x99ouvrir l\xE2\x80\x99instance : ");
+}
+
+// Une suite d'actions d'une même fenêtre, à des instants donnés : ce qui part au système.
+TEST(Navigation, LimiteSysteme) {
+  using ixo::Cadre;
+  using namespace std::chrono_literals;
+  struct Pas {
+    std::chrono::milliseconds t;
+    Cadre cadre;
+    bool clic;
+    bool nouveauDocument;  // un document principal se valide juste avant
+    bool part;
+  };
+  struct Cas {
+    const char* nom;
+    std::vector<Pas> pas;
+  };
+  const Cas cas[] = {
+      {"cadre intérieur sans clic : jamais",
+       {{0ms, Cadre::interieur, false, false, false}, {5000ms, Cadre::interieur, false, true, false}}},
+      {"cadre intérieur, clic", {{0ms, Cadre::interieur, true, false, true}}},
+      {"page de réunion : le cadre principal sans clic",
+       {{0ms, Cadre::principal, false, false, true}, {1000ms, Cadre::principal, false, false, true}}},
+      {"une fois par seconde au plus, clic ou pas",
+       {{0ms, Cadre::principal, true, false, true},
+        {999ms, Cadre::principal, true, false, false},
+        {1000ms, Cadre::principal, true, false, true},
+        {1500ms, Cadre::interieur, true, false, false}}},
+      {"un refus ne repousse pas la seconde suivante",
+       {{0ms, Cadre::principal, true, false, true},
+        {500ms, Cadre::principal, true, false, false},
+        {1000ms, Cadre::principal, true, false, true}}},
+      {"cadre inconnu sans clic : une fois par document",
+       {{0ms, Cadre::inconnu, false, false, true},
+        {2000ms, Cadre::inconnu, false, false, false},
+        {3000ms, Cadre::inconnu, true, false, true},
+        {4000ms, Cadre::inconnu, false, true, true},
+        {4500ms, Cadre::inconnu, false, true, false}}},
+      {"cadre inconnu, refus de la seconde : la part du document reste",
+       {{0ms, Cadre::inconnu, true, false, true},
+        {200ms, Cadre::inconnu, false, false, false},
+        {1200ms, Cadre::inconnu, false, false, true}}},
+      {"trente et une demandes d'un cadre en une seconde",
+       {{0ms, Cadre::principal, false, false, true}, {30ms, Cadre::principal, false, false, false},
+        {60ms, Cadre::principal, false, false, false}, {990ms, Cadre::principal, false, false, false}}},
+  };
+  const auto t0 = ixo::LimiteSysteme::Horloge::time_point{} + 100h;
+  for (const auto& c : cas) {
+    ixo::LimiteSysteme l;
+    for (size_t i = 0; i < c.pas.size(); ++i) {
+      const Pas& p = c.pas[i];
+      if (p.nouveauDocument) l.nouveauDocument();
+      EXPECT_EQ(l.autoriserSchema(t0 + p.t, p.cadre, p.clic), p.part) << c.nom << ", pas " << i;
+    }
+  }
+
+  // Vers le navigateur : la même seconde, partagée avec les schémas de la fenêtre.
+  ixo::LimiteSysteme l;
+  EXPECT_TRUE(l.autoriserNavigateur(t0));
+  EXPECT_FALSE(l.autoriserNavigateur(t0 + 400ms));
+  EXPECT_FALSE(l.autoriserSchema(t0 + 800ms, Cadre::principal, true));
+  EXPECT_TRUE(l.autoriserNavigateur(t0 + 1000ms));
 }
 
 }  // namespace

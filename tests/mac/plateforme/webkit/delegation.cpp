@@ -19,6 +19,7 @@ id frameRequest(id self, SEL) { return comme<InfoCadre>(self)->requete.get(); }
 id actionRequest(id self, SEL) { return comme<ActionNavigation>(self)->requete.get(); }
 BOOL shouldPerformDownload(id self, SEL) { return comme<ActionNavigation>(self)->telechargement ? YES : NO; }
 id targetFrame(id self, SEL) { return comme<ActionNavigation>(self)->cadreCible.get(); }
+id sourceFrame(id self, SEL) { return comme<ActionNavigation>(self)->cadreSource.get(); }
 NSInteger navigationType(id self, SEL) { return comme<ActionNavigation>(self)->genre; }
 
 id navigationResponse(id self, SEL) { return comme<ReponseNavigation>(self)->reponse.get(); }
@@ -86,6 +87,7 @@ void enregistrerDelegation() {
       .instance<&actionRequest>("request")
       .instance<&shouldPerformDownload>("shouldPerformDownload")
       .instance<&targetFrame>("targetFrame")
+      .instance<&sourceFrame>("sourceFrame")
       .instance<&navigationType>("navigationType")
       .enregistrer();
   Classe<ReponseNavigation>("WKNavigationResponse", "NSObject")
@@ -140,13 +142,15 @@ id origine(std::string hote, std::string protocole, NSInteger port) {
   return o;
 }
 
-id actionNavigation(std::string_view adresse, bool telechargement) {
+id actionNavigation(std::string_view adresse, bool telechargement, bool sourcePrincipale, NSInteger genre) {
   auto* a = nouveau<ActionNavigation>();
   auto* r = nouveau<Requete>();
   if (id u = url(adresse)) garder(r->url, u);
   garder(a->requete, r);
   a->telechargement = telechargement;
   garder(a->cadreCible, infoCadre(true));
+  garder(a->cadreSource, infoCadre(sourcePrincipale));
+  a->genre = genre;
   return a;
 }
 

@@ -74,6 +74,7 @@ struct ActionNavigation : ObjetSim {
   Ref requete;
   bool telechargement = false;  // shouldPerformDownload
   Ref cadreCible;
+  Ref cadreSource;
   NSInteger genre = 0;  // WKNavigationType
 };
 
@@ -113,7 +114,9 @@ struct ParametresPanneau : ObjetSim {
 id infoCadre(bool principal = true, id origine = nullptr, std::string_view adresse = {});
 id origine(std::string hote, std::string protocole = "https", NSInteger port = 0);
 // adresse refusée par NSURL : requête sans URL.
-id actionNavigation(std::string_view adresse, bool telechargement = false);
+// genre : WKNavigationType (0 : lien activé par l’utilisateur, -1 : autre).
+id actionNavigation(std::string_view adresse, bool telechargement = false, bool sourcePrincipale = true,
+                    NSInteger genre = 0);
 id reponseNavigation(id reponse, bool peutAfficher);
 id caracteristiques(std::optional<double> largeur, std::optional<double> hauteur);
 id telechargement();
