@@ -82,7 +82,13 @@ TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
   g_signal_connect(ixo::vue, "load-changed", G_CALLBACK(charge_cb), nullptr);
   gtk_window_set_child(ixo::fenetre, GTK_WIDGET(ixo::vue));
   gtk_window_present(ixo::fenetre);
-  ixo::htmlAccueil = "<!doctype html><title>ixo</title><p>accueil</p>";
+  // Un cadre intérieur de l'accueil poste lui-même au gestionnaire, sans le pont : il n'a
+  // ni son secret ni le jeton de l'accueil.
+  ixo::htmlAccueil =
+      "<!doctype html><title>ixo</title><p>accueil</p><iframe src=\"data:text/html,<script>"
+      "window.webkit.messageHandlers.ixo.postMessage(JSON.stringify({id:9,method:'oublier',params:['b']}));"
+      "window.webkit.messageHandlers.ixo.postMessage(JSON.stringify({id:10,method:'changer',params:[]}));"
+      "</script>\"></iframe>";
 
   // Une page d'instance alors que surAccueil est vrai (retour arrière, par exemple) : ses
   // « oublier » ne comptent pas. « changer », toujours permis, passe après lui dans l'ordre.
@@ -96,10 +102,15 @@ TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
   ASSERT_TRUE(jusqua([] { return charge && ixo::documentVue == "about:blank"; }));
   EXPECT_EQ(lire(fichier), depart);
 
-  // Sur le document d'accueil, le même « oublier » est servi et le fichier réécrit.
+  // Sur le document d'accueil, sans le jeton de cet accueil : rien. Avec, le même « oublier »
+  // est servi et le fichier réécrit ; celui du cadre intérieur ne l'a pas été.
+  const std::string jeton = ixo::jetonAccueil;
+  ASSERT_EQ(jeton.size(), 32u);
+  executer("ixoOublier('a'); ixoOublier('a', 'un-jeton-devine');");
   bool servi = false;
+  const std::string script = "return (await ixoOublier('a', '" + jeton + "')).recents.join(',');";
   webkit_web_view_call_async_javascript_function(
-      ixo::vue, "return (await ixoOublier('a')).recents.join(',');", -1, nullptr, nullptr, nullptr, nullptr,
+      ixo::vue, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* v, GAsyncResult* r, gpointer d) {
         g_autoptr(JSCValue) valeur = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(v), r, nullptr);
         g_autofree char* texte = valeur ? jsc_value_to_string(valeur) : nullptr;
@@ -110,6 +121,8 @@ TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
   ASSERT_TRUE(jusqua([&] { return servi; }));
   EXPECT_EQ(ixo::lireConfig().Recents, (std::vector<std::string>{"b"}));
   EXPECT_EQ(lire(fichier), ixo::encoderConfig(ixo::lireConfig()));
+  // Le « changer » du cadre n'a pas rechargé l'accueil : même jeton, même document.
+  EXPECT_EQ(ixo::jetonAccueil, jeton);
   fs::remove_all(dossier);
 }
 

@@ -65,7 +65,17 @@ void Vue::messageRecu(WebKitUserContentManager*, JSCValue* valeur, gpointer moi)
     corps = s;
     g_free(s);
   }
-  v->messages.push_back(corps);
+  // Le pont écrit ses jetons en dernier : ,"jeton":"…" puis ,"accueil":"…" s'il y en a un.
+  std::string sans = corps;
+  Jetons j;
+  for (auto [cle, champ] : {std::pair{std::string(",\"accueil\":\""), &j.accueil}, std::pair{std::string(",\"jeton\":\""), &j.pont}}) {
+    const size_t i = sans.rfind(cle);
+    if (i == std::string::npos || sans.size() < 2 || sans.compare(sans.size() - 2, 2, "\"}") != 0) continue;
+    *champ = sans.substr(i + cle.size(), sans.size() - 2 - i - cle.size());
+    sans = sans.substr(0, i) + "}";
+  }
+  v->messages.push_back(sans);
+  v->jetons.push_back(j);
   if (v->recevoir) v->recevoir(corps);
 }
 

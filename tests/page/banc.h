@@ -44,9 +44,15 @@ class Vue {
   // Capture de ce que montre la vue, en PNG.
   bool capturer(const std::string& chemin);
 
-  // Le côté natif. Par défaut, rien : les messages sont seulement consignés.
+  // Le côté natif. Par défaut, rien : les messages sont seulement consignés, sans leurs
+  // jetons (le secret du pont, celui de l'accueil), notés à part dans le même ordre.
   std::function<void(const std::string& corps)> recevoir;
   std::vector<std::string> messages;
+  struct Jetons {
+    std::string pont, accueil;
+    bool operator==(const Jetons&) const = default;
+  };
+  std::vector<Jetons> jetons;
 
   // Fonction d'évaluation donnée au côté natif ; retenir garde les scripts pour plus tard.
   void evalJS(const std::string& script);

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/accueil.h"
 #include "common/config.h"
+#include "common/jeton.h"
 
 namespace banc {
 
@@ -35,10 +37,11 @@ Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
   coquille_.evalJS = [this](const std::string& s) { vue_.evalJS(s); };
   coquille_.afficherAccueil = [this] {
     etat.surAccueil = etat.documentAccueil = true;
-    webkit_web_view_load_html(vue_.vue(), page_.c_str(), nullptr);
+    webkit_web_view_load_html(vue_.vue(), accueil().c_str(), nullptr);
   };
   coquille_.naviguer = [this](const std::string& nom) {
     etat.surAccueil = etat.documentAccueil = false;
+    etat.jetonAccueil.clear();
     navigations.push_back(nom);
     webkit_web_view_load_html(vue_.vue(), ("<p>instance " + nom + "</p>").c_str(), nullptr);
   };
@@ -52,6 +55,10 @@ Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
         new std::function<void()>(std::move(f)), +[](gpointer d) { delete static_cast<std::function<void()>*>(d); });
   };
   coquille_.revelerFichier = [](const std::string&) {};
+  coquille_.accueilActuel = [this](const std::string& jeton) {
+    return etat.surAccueil && etat.documentAccueil && jeton == etat.jetonAccueil;
+  };
+  coquille_.oublierDernierFichier = [this] { etat.dernierFichier.clear(); };
   etat.surAccueil = etat.documentAccueil = true;
   vue_.recevoir = [this](const std::string& corps) { ixo::recevoirMessage(coquille_, etat, corps); };
 }
@@ -64,6 +71,11 @@ Natif::~Natif() {
   if (!home_.empty()) std::filesystem::remove_all(home_, e);
 }
 
+
+std::string Natif::accueil() {
+  etat.jetonAccueil = ixo::nouveauJeton();
+  return ixo::poserJeton(page_, etat.jetonAccueil);
+}
 
 void Natif::ecrireReglages(const std::string& texte) {
   const std::string dossier = ixo::dossierAppli();

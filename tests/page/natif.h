@@ -29,6 +29,9 @@ class Natif {
   Natif(const Natif&) = delete;
   Natif& operator=(const Natif&) = delete;
 
+  // La page d'accueil avec un jeton neuf, que le natif attend désormais d'elle.
+  std::string accueil();
+
   // Écrit config.json puis relit les réglages comme au démarrage.
   void ecrireReglages(const std::string& texte);
   std::string lireReglages() const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/accueil.h"
+#include "common/jeton.h"
 #include "common/config.h"
 #include "common/json_texte.h"
 #include "tests/page/banc.h"
@@ -22,7 +23,7 @@ class Accueil : public ::testing::Test {
   // Charge la page et attend que la réponse à ixoConfig soit passée.
   void ouvrirPage() {
     const size_t avant = vue.messages.size();
-    ASSERT_TRUE(vue.charger(page));
+    ASSERT_TRUE(vue.charger(natif.accueil()));
     ASSERT_TRUE(banc::tourner([&] { return vue.messages.size() > avant; }));
     vue.executer("await null;");
   }
@@ -74,6 +75,9 @@ class Accueil : public ::testing::Test {
 TEST_F(Accueil, VideEtPreteASaisir) {
   ouvrirPage();
   EXPECT_EQ(vue.messages, std::vector<std::string>{R"({"id":1,"method":"config","params":[]})"});
+  // Le secret du pont et le jeton de cet accueil, que le natif exige.
+  const std::vector<banc::Vue::Jetons> jetons{{ixo::jetonPont(), natif.etat.jetonAccueil}};
+  EXPECT_EQ(vue.jetons, jetons);
   EXPECT_EQ(etatPage(), etat("", ""));
   EXPECT_EQ(vue.executer(R"(
     const logo = document.querySelector('.logo');
@@ -131,8 +135,10 @@ TEST_F(Accueil, MessagesDeNormalisation) {
     ASSERT_TRUE(vue.attendre("document.getElementById('m').textContent")) << saisie;
     EXPECT_EQ(etatPage(), etat(saisie, message)) << saisie;
   }
-  // ixoOuvrir() sans argument : le nom vide, refusé avec le même texte que des blancs.
-  EXPECT_EQ(vue.executer("return await ixoOuvrir().then(() => 'résolue', e => e.message);"),
+  // ixoOuvrir() sans nom (avec le jeton de la page) : le nom vide, refusé avec le même texte
+  // que des blancs.
+  EXPECT_EQ(vue.executer("return await ixoOuvrir(undefined, " + ixo::jsonChaine(natif.etat.jetonAccueil) +
+                         ").then(() => 'résolue', e => e.message);"),
             "Indiquez le nom de votre instance.");
   EXPECT_TRUE(natif.navigations.empty());
 }

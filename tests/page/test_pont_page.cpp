@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/accueil.h"
+#include "common/jeton.h"
 #include "common/pont.h"
 #include "tests/page/banc.h"
 
@@ -38,6 +39,9 @@ TEST_F(Pont, IdsDepuisUnDansChaqueDocument) {
       R"({"id":5,"method":"ouvrir","params":[null]})",
   };
   EXPECT_EQ(vue.messages, attendus);
+  // Chaque message porte le secret du pont ; aucun jeton d'accueil n'est donné ici.
+  const std::vector<banc::Vue::Jetons> jetons(5, {ixo::jetonPont(), ""});
+  EXPECT_EQ(vue.jetons, jetons);
   // Ce que la page poste, le natif le décode : un argument absent donne le nom vide.
   const auto m = ixo::decoderMessage(vue.messages[4]);
   ASSERT_TRUE(m.has_value());
