@@ -7,10 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "common/dossiers.h"
+#include "common/json_lecture.h"
 #include "common/json_texte.h"
 
 namespace ixo {
@@ -40,24 +43,80 @@ bool ecrireTout(int fd, std::string_view texte) {
   return true;
 }
 
-std::string lireFichier(const std::string& chemin, bool& ok) {
-  std::string contenu;
-  ok = false;
-  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return contenu;
-  char tampon[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, tampon, sizeof tampon);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    if (n == 0) {
-      ok = true;
-      break;
+enum class Lecture { absent, lu, aEcarter };
+
+// Lit config.json sans jamais dépasser tailleConfigMax. O_NONBLOCK : un tube à la place du
+// fichier bloquerait le démarrage à l'ouverture. Un fichier ordinaire qu'on ne peut pas lire
+// en entier est à écarter ; tout autre objet (dossier, tube) ne porte pas de réglages.
+Lecture lireFichier(const std::string& chemin, std::string& contenu) {
+  contenu.clear();
+  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Lecture::absent;
+    struct stat etat;
+    return ::stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode) ? Lecture::aEcarter : Lecture::absent;
+  }
+  struct stat etat;
+  Lecture resultat = Lecture::aEcarter;
+  if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+    resultat = Lecture::absent;
+  } else if (static_cast<uint64_t>(etat.st_size) <= tailleConfigMax) {
+    char tampon[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, tampon, sizeof tampon);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {
+        resultat = Lecture::lu;
+        break;
+      }
+      contenu.append(tampon, static_cast<size_t>(n));
+      if (contenu.size() > tailleConfigMax) break;  // grossi depuis fstat
     }
-    contenu.append(tampon, static_cast<size_t>(n));
   }
   ::close(fd);
-  return contenu;
+  if (resultat != Lecture::lu) contenu.clear();
+  return resultat;
+}
+
+// Chargé illisible ou démesuré : à mettre de côté avant d'écrire par-dessus.
+bool ecarterAvantEcriture = false;  // sous verrouConfig
+
+std::string dossierDe(const std::string& chemin) {
+  const auto barre = chemin.rfind('/');
+  if (barre == std::string::npos) return ".";
+  return barre == 0 ? "/" : chemin.substr(0, barre);
+}
+
+// Le fichier que désigne config.json au bout de ses liens symboliques (un gestionnaire de
+// fichiers de configuration en pose) ; un lien relatif part du dossier du lien. Rien si la
+// chaîne ne finit pas.
+std::optional<std::string> cibleFinale(std::string chemin) {
+  for (int saut = 0; saut < 40; ++saut) {
+    struct stat etat;
+    if (::lstat(chemin.c_str(), &etat) != 0 || !S_ISLNK(etat.st_mode)) return chemin;
+    std::string cible(4096, '\0');
+    const ssize_t n = ::readlink(chemin.c_str(), cible.data(), cible.size());
+    if (n <= 0 || static_cast<size_t>(n) >= cible.size()) return std::nullopt;
+    cible.resize(static_cast<size_t>(n));
+    chemin = cible.front() == '/' ? cible : dossierDe(chemin) + "/" + cible;
+  }
+  return std::nullopt;
+}
+
+// Renomme le fichier à un nom libre « … .invalide », « … .invalide.2 »… Vrai s'il n'y a
+// plus rien à perdre : renommé, ou disparu entre-temps.
+bool mettreDeCote(const std::string& chemin) {
+  struct stat etat;
+  if (::lstat(chemin.c_str(), &etat) != 0) return errno == ENOENT;
+  if (!S_ISREG(etat.st_mode)) return true;
+  for (int n = 1; n <= 100; ++n) {
+    std::string cote = chemin + std::string(suffixeConfigInvalide);
+    if (n > 1) cote += "." + std::to_string(n);
+    if (::lstat(cote.c_str(), &etat) == 0 || errno != ENOENT) continue;
+    return ::rename(chemin.c_str(), cote.c_str()) == 0;
+  }
+  return false;
 }
 
 // Un nom de fichier temporaire à côté de config.json : le processus, l'instant et un
@@ -71,9 +130,14 @@ std::string nomTemporaire(const std::string& dossier) {
   return joindreChemin(dossier, "." + std::string(nomFichier) + suffixe);
 }
 
-// Écrit le texte dans un fichier neuf puis le renomme sur config.json : un lecteur, même
-// après une panne au milieu, trouve l'ancien fichier entier ou le nouveau entier.
-bool remplacerFichier(const std::string& dossier, std::string_view texte) {
+// Écrit le texte dans un fichier neuf du dossier de la cible puis le renomme sur elle : un
+// lecteur, même après une panne au milieu, trouve l'ancien fichier entier ou le nouveau
+// entier. Au bout d'un lien, seul un fichier ordinaire est remplacé ou une cible absente
+// créée : un lien vers /dev/null dit « ne rien garder », pas « remplacer /dev/null ».
+bool remplacerFichier(const std::string& cible, bool parLien, std::string_view texte) {
+  struct stat etat;
+  if (parLien && ::lstat(cible.c_str(), &etat) == 0 && !S_ISREG(etat.st_mode)) return false;
+  const std::string dossier = dossierDe(cible);
   std::string temporaire;
   int fd = -1;
   for (int essai = 0; essai < 16 && fd < 0; ++essai) {
@@ -84,7 +148,7 @@ bool remplacerFichier(const std::string& dossier, std::string_view texte) {
   if (fd < 0) return false;
   bool ok = ecrireTout(fd, texte) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporaire.c_str(), joindreChemin(dossier, nomFichier).c_str()) == 0;
+  ok = ok && ::rename(temporaire.c_str(), cible.c_str()) == 0;
   if (!ok) {
     ::unlink(temporaire.c_str());
     return false;
@@ -138,7 +202,8 @@ std::string encoderConfig(const config& c) {
 }
 
 bool decoderConfig(std::string_view texte, config& c) {
-  const auto json = nlohmann::ordered_json::parse(texte, nullptr, false);
+  const auto borne = bornerNombres(texte);
+  const auto json = nlohmann::ordered_json::parse(borne ? std::string_view(*borne) : texte, nullptr, false);
   if (json.is_discarded()) return false;
   if (!json.is_object()) return true;
   for (const auto& [cle, valeur] : json.items()) {
@@ -161,11 +226,11 @@ bool decoderConfig(std::string_view texte, config& c) {
 }
 
 void chargerConfig() {
-  bool lu = false;
-  const std::string texte = lireFichier(joindreChemin(dossierAppli(), nomFichier), lu);
-  if (!lu) return;
+  std::string texte;
+  const Lecture lecture = lireFichier(joindreChemin(dossierAppli(), nomFichier), texte);
   std::lock_guard garde(verrouConfig);
-  decoderConfig(texte, cfg);
+  ecarterAvantEcriture = lecture == Lecture::aEcarter;
+  if (lecture == Lecture::lu) decoderConfig(texte, cfg);
 }
 
 void sauverConfig() {
@@ -174,7 +239,14 @@ void sauverConfig() {
   config copie = cfg;
   copie.Erreur.clear();
   // Un échec garde le changement en mémoire ; la prochaine écriture réussie le portera.
-  remplacerFichier(dossier, encoderConfig(copie));
+  const std::string chemin = joindreChemin(dossier, nomFichier);
+  const auto cible = cibleFinale(chemin);
+  if (!cible) return;  // boucle de liens : rien d'écrit, rien de perdu
+  if (ecarterAvantEcriture) {
+    if (!mettreDeCote(*cible)) return;  // jamais écrire par-dessus ce qu'on n'a pas pu lire
+    ecarterAvantEcriture = false;
+  }
+  remplacerFichier(*cible, *cible != chemin, encoderConfig(copie));
 }
 
 void memoriser(const std::string& nom) {

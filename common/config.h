@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +30,12 @@ config oublier(const std::string& nom);
 std::string fichierDrapeau(std::string_view nom);
 bool drapeau(std::string_view nom);
 void poserDrapeau(std::string_view nom);
+
+// Au-delà, config.json est tenu pour invalide sans être lu : les réglages partent vides et
+// le fichier est mis de côté sous son nom suivi de suffixeConfigInvalide avant la prochaine
+// écriture, au lieu d'être écrasé. Un fichier ordinaire illisible est mis de côté de même.
+inline constexpr size_t tailleConfigMax = 1024 * 1024;
+inline constexpr std::string_view suffixeConfigInvalide = ".invalide";
 
 // Texte exact de config.json pour un enregistrement (sans "erreur", sans saut final).
 std::string encoderConfig(const config& c);

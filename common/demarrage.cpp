@@ -1,5 +1,6 @@
 #include "common/demarrage.h"
 
+#include <regex>
 #include <string_view>
 
 #include "common/config.h"
@@ -37,6 +38,9 @@ std::string demarrage(const std::string& nom, bool forcer) {
     std::lock_guard garde(verrouConfig);
     choisi = cfg.Last;
   }
+  // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
+  // sinon l'hôte construit avec lui pourrait désigner un autre domaine.
+  if (!std::regex_match(choisi, motifNom())) choisi.clear();
   if (!nom.empty()) {
     const auto normal = normaliser(nom);
     if (!normal) {

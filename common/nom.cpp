@@ -99,6 +99,31 @@ std::optional<std::string> hoteUrl(std::string_view texte) {
   return hote;
 }
 
+// L'hôte d'une adresse que l'analyseur refuse (une espace, un accent, « { » ou un « % » seul
+// plus loin) mais qu'un navigateur ouvrirait : l'autorité suit « schéma:// » jusqu'au
+// premier « / », « ? », « # » ou « \ » (un navigateur lit « \ » comme « / » en http(s)),
+// sans identifiants (jusqu'au dernier « @ ») ni port. Rien sans schéma valide. Les crochets
+// restent : un littéral IPv6 n'est de toute façon pas un nom.
+std::optional<std::string> hoteAutorite(std::string_view texte) {
+  const auto separateur = texte.find("://");
+  if (separateur == std::string_view::npos || separateur == 0) return std::nullopt;
+  const auto lettre = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  for (size_t i = 0; i < separateur; ++i) {
+    const char c = texte[i];
+    const bool permis = lettre(c) || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+    if (!permis) return std::nullopt;
+  }
+  std::string_view autorite = texte.substr(separateur + 3);
+  autorite = autorite.substr(0, autorite.find_first_of("/?#\\"));
+  if (const auto arobase = autorite.rfind('@'); arobase != std::string_view::npos)
+    autorite.remove_prefix(arobase + 1);
+  if (const auto deuxPoints = autorite.rfind(':'); deuxPoints != std::string_view::npos) {
+    const auto port = autorite.substr(deuxPoints + 1);
+    if (port.find_first_not_of("0123456789") == std::string_view::npos) autorite = autorite.substr(0, deuxPoints);
+  }
+  return std::string(autorite);
+}
+
 bool finitPar(std::string_view s, std::string_view fin) {
   return s.size() >= fin.size() && s.substr(s.size() - fin.size()) == fin;
 }
@@ -127,6 +152,7 @@ Resultat<std::string> normaliser(std::string_view texte) {
 
   if (s.find("://") != std::string::npos) {
     if (auto hote = hoteUrl(s)) s = std::move(*hote);
+    else if (auto autorite = hoteAutorite(s)) s = std::move(*autorite);
   }
   if (const auto barre = s.find('/'); barre != std::string::npos) s.resize(barre);
 

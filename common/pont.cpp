@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/jeton.h"
+#include "common/json_lecture.h"
 #include "common/json_texte.h"
 #include "ressources/ixo_ressources.h"
 
@@ -65,7 +66,12 @@ std::string_view scriptPont() {
 }
 
 std::optional<messageJS> decoderMessage(std::string_view texte) {
-  const json j = json::parse(texte.begin(), texte.end(), nullptr, false);
+  // Une page peut poster sans fin : ce qui dépasse est jeté avant que le lecteur n'alloue.
+  if (texte.size() > tailleMessageMax) return std::nullopt;
+  if (profondeurJson(texte, profondeurMessageMax) > profondeurMessageMax) return std::nullopt;
+  const auto borne = bornerNombres(texte);
+  const std::string_view source = borne ? std::string_view(*borne) : texte;
+  const json j = json::parse(source.begin(), source.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
 
   messageJS m;

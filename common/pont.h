@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,7 +25,13 @@ struct messageJS {
 // Le script de pont injecté au début de chaque document principal, jetonPont compris.
 std::string_view scriptPont();
 
-// Rien si le texte n'est pas un message décodable.
+// Bornes d'un message de page, vérifiées avant toute lecture JSON : un nom d'instance et
+// un numéro de requête tiennent largement dedans. Une coquille peut refuser un corps plus
+// long avant même de le copier.
+inline constexpr size_t tailleMessageMax = 64 * 1024;  // octets
+inline constexpr size_t profondeurMessageMax = 64;     // « [ » et « { » imbriqués
+
+// Rien si le texte n'est pas un message décodable, ou s'il dépasse les bornes.
 std::optional<messageJS> decoderMessage(std::string_view texte);
 
 // La chaîne à la position index des paramètres, "" sinon.

@@ -35,6 +35,27 @@ Etat examiner(const std::string& chemin, const std::unordered_set<std::string_vi
   return errno == ENOENT ? Etat::libre : Etat::inexaminable;
 }
 
+// Le plus long début de s d'au plus max octets qui ne coupe pas un caractère UTF-8 (au plus
+// trois octets de suite rendus : au-delà, ce n'est pas de l'UTF-8, on coupe où l'on est).
+std::string_view debutUtf8(std::string_view s, size_t max) {
+  if (s.size() <= max) return s;
+  size_t fin = max;
+  while (fin > 0 && fin + 3 > max && (static_cast<unsigned char>(s[fin]) & 0xC0) == 0x80) --fin;
+  return s.substr(0, fin);
+}
+
+// radical + numero + extension, raccourci au besoin pour tenir dans nomFichierMax.
+std::string nomCandidat(std::string_view radical, std::string_view numero, std::string_view extension) {
+  if (radical.size() + numero.size() + extension.size() <= nomFichierMax)
+    return std::string(radical) + std::string(numero) + std::string(extension);
+  if (extension.size() > extensionGardeeMax) {
+    const std::string tout = std::string(radical) + std::string(extension);
+    return std::string(debutUtf8(tout, nomFichierMax - numero.size())) + std::string(numero);
+  }
+  return std::string(debutUtf8(radical, nomFichierMax - numero.size() - extension.size())) +
+         std::string(numero) + std::string(extension);
+}
+
 }  // namespace
 
 std::string_view nomDeChemin(std::string_view chemin) {
@@ -56,7 +77,7 @@ std::string cheminTelechargement(const std::string& dossier, std::string_view su
   const std::string extension = point == std::string::npos ? "" : nom.substr(point);
   const std::string radical = nom.substr(0, nom.size() - extension.size());
 
-  std::string candidat = joindre(dossier, nom);
+  std::string candidat = joindre(dossier, nomCandidat(radical, "", extension));
   for (int n = 1;; ++n) {
     // « .. » désigne le parent : jamais rendu, même si le dossier manque.
     const Etat etat = n == 1 && nom == ".." ? Etat::pris : examiner(candidat, occupes);
@@ -65,7 +86,7 @@ std::string cheminTelechargement(const std::string& dossier, std::string_view su
     // tel quel ; l'écriture échouera et passera par l'échec du téléchargement, sans rien
     // écraser. Même fin après la borne.
     if (etat == Etat::inexaminable || n == candidatsTelechargementMax) return candidat;
-    candidat = joindre(dossier, radical + " (" + std::to_string(n) + ")" + extension);
+    candidat = joindre(dossier, nomCandidat(radical, " (" + std::to_string(n) + ")", extension));
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,8 +16,17 @@ inline constexpr std::string_view nomTelechargementParDefaut = "telechargement";
 // Au-delà, la recherche d'un nom libre s'arrête et rend le dernier candidat.
 inline constexpr int candidatsTelechargementMax = 10000;
 
+// Longueur la plus grande d'un nom de fichier, en octets (APFS comme ext4).
+inline constexpr size_t nomFichierMax = 255;
+
+// Au-delà de cette longueur, ce qui suit le dernier point n'est pas une extension à garder
+// entière quand le nom doit être raccourci : c'est une phrase, coupée avec le reste.
+inline constexpr size_t extensionGardeeMax = 32;
+
 // Chemin de destination dans dossier pour le nom suggéré : crée le dossier (0755, avec ses
 // parents), remplace « / » par « - », puis numérote « nom (n).ext » jusqu'à un nom libre.
+// Un nom qui, numéro compris, dépasserait nomFichierMax octets perd la fin de son radical,
+// sur une limite de caractère UTF-8, et garde son extension.
 // Un nom est pris quand une entrée du disque le porte (lien mort compris) ou quand un
 // téléchargement en cours l'a déjà reçu (pris). Le chemin rendu est toujours dans dossier.
 std::string cheminTelechargement(const std::string& dossier, std::string_view suggestion,

@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     reconstruit += message->Params[i];
   }
   reconstruit += "]}";
+  // Réécrit, un nombre peut s'allonger (1e400 devient 1.7976931348623157e+308) : au-delà
+  // de la borne, le message reconstruit est légitimement refusé.
+  if (reconstruit.size() > ixo::tailleMessageMax) return 0;
   const auto relu = ixo::decoderMessage(reconstruit);
   if (!relu || relu->Params != message->Params) std::abort();
   return 0;

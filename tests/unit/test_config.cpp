@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,11 @@ TEST_F(Config, FichiersEditesALaMain) {
       {R"({"last":"a","LAST":"b"})", {"b", std::nullopt, ""}},
       {"\xEF\xBB\xBF{\"last\":\"bom\"}", {"bom", std::nullopt, ""}},
       {R"({"last":"\u003cx\u003e é"})", {"<x> é", std::nullopt, ""}},
+      // Un nombre hors de portée d'un double est une valeur du mauvais type, pas une erreur.
+      {R"({"last":1e400,"recents":["a",-1e400,"b"]})", {"", Liste{"a", "", "b"}, ""}},
+      {R"({"LAST":"b","last":-1E999999,"Recents":[1e400]})", {"b", Liste{""}, ""}},
+      {R"({"last":"x","autre":[1e400,{"y":1e400}],"recents":)" + std::string(400, '9') + "}", {"x", std::nullopt, ""}},
+      {R"({"last":"x","erreur":1e400,"recents":"1e400"})", {"x", std::nullopt, ""}},
       {R"({"last":"acme","recents":["acme"])", {}},  // JSON tronqué : ignoré en entier
       {R"({"last":"acme"} x)", {}},
       {"{\"last\":\"a\xFF\"}", {}},
@@ -159,6 +165,168 @@ TEST_F(Config, FichierIlliblePourLesReglages) {
   std::filesystem::create_directories(env.fichierConfig());  // un dossier à sa place
   ixo::chargerConfig();
   EXPECT_EQ(ixo::lireConfig(), config{});
+}
+
+const std::string aLaMain = R"({"last":"x","recents":["x","y"]})";
+
+// Au-delà de 1 Mio, le fichier n'est pas lu ; il est mis de côté, octets intacts, avant que
+// la prochaine écriture ne le remplace.
+TEST_F(Config, FichierDemesureMisDeCote) {
+  const std::string invalide = env.fichierConfig() + ".invalide";
+  // Exactement 1 Mio : encore lu.
+  std::string juste = aLaMain;
+  juste.resize(1024 * 1024, ' ');
+  essai::ecrire(env.fichierConfig(), juste);
+  ixo::chargerConfig();
+  EXPECT_EQ(ixo::lireConfig(), (config{"x", Liste{"x", "y"}, ""}));
+
+  // Un octet de plus : réglages vides, comme pour un JSON invalide.
+  std::string deTrop = juste + " ";
+  essai::viderConfig();
+  essai::ecrire(env.fichierConfig(), deTrop);
+  ixo::chargerConfig();
+  EXPECT_EQ(ixo::lireConfig(), config{});
+  ixo::memoriser("beta");
+  EXPECT_EQ(essai::lire(invalide), deTrop);
+  EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({"beta", Liste{"beta"}, ""}));
+  ixo::memoriser("gamma");  // mis de côté une fois, pas à chaque écriture
+  EXPECT_EQ(essai::lire(invalide), deTrop);
+
+  // Un fichier creux de 256 Mio : rien n'est lu ; le précédent mis de côté reste.
+  essai::viderConfig();
+  {
+    const int fd = ::open(env.fichierConfig().c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 256LL * 1024 * 1024), 0);
+    ::close(fd);
+  }
+  ixo::chargerConfig();
+  EXPECT_EQ(ixo::lireConfig(), config{});
+  ixo::oublier("x");
+  EXPECT_EQ(std::filesystem::file_size(invalide + ".2"), 256ULL * 1024 * 1024);
+  EXPECT_EQ(essai::lire(invalide), deTrop);
+  EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({}));
+  EXPECT_EQ(contenuDe(ixo::dossierAppli()), (Liste{"config.json", "config.json.invalide", "config.json.invalide.2"}));
+}
+
+// Lancé dans un enfant, borné par une alarme : un blocage se voit comme un signal.
+template <typename Corps>
+int dansUnEnfant(Corps corps) {
+  const pid_t enfant = ::fork();
+  if (enfant < 0) return -1;
+  if (enfant == 0) {
+    ::alarm(20);
+    ::_exit(corps());
+  }
+  int etat = 0;
+  if (::waitpid(enfant, &etat, 0) != enfant) return -1;
+  return WIFEXITED(etat) ? WEXITSTATUS(etat) : 128 + WTERMSIG(etat);
+}
+
+// Un config.json que l'utilisateur ne peut pas lire (mode 000) : root lit tout, l'essai se
+// fait donc sous l'utilisateur nobody, dans un enfant.
+TEST_F(Config, FichierIllisibleMisDeCoteAvantLEcriture) {
+  essai::ecrire(env.fichierConfig(), aLaMain);
+  ::chmod(env.fichierConfig().c_str(), 0);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(env.racine()))
+    ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(env.racine().c_str(), 65534, 65534), 0);
+
+  const int code = dansUnEnfant([] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+    ixo::chargerConfig();
+    if (!(ixo::lireConfig() == config{})) return 3;
+    ixo::memoriser("beta");
+    return 0;
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(essai::lire(env.fichierConfig() + ".invalide"), aLaMain);
+  EXPECT_EQ(modeDe(env.fichierConfig() + ".invalide"), 0u);
+  EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({"beta", Liste{"beta"}, ""}));
+}
+
+// Un tube à la place de config.json ne bloque pas le démarrage.
+TEST_F(Config, TubeALaPlaceDuFichier) {
+  std::filesystem::create_directories(ixo::dossierAppli());
+  ASSERT_EQ(::mkfifo(env.fichierConfig().c_str(), 0644), 0);
+  EXPECT_EQ(dansUnEnfant([] {
+              ixo::chargerConfig();
+              return ixo::lireConfig() == config{} ? 0 : 1;
+            }),
+            0);
+}
+
+// config.json lien symbolique (gestionnaire de fichiers de configuration) : l'écriture passe
+// par le lien, atomique dans le dossier de la cible, et le lien reste.
+TEST_F(Config, LienSymboliqueSuivi) {
+  namespace fs = std::filesystem;
+  const fs::path reglages = ixo::dossierAppli();
+  const fs::path depot = fs::path(env.racine()) / "depot";
+  const std::string premier = ixo::encoderConfig({"acme", Liste{"acme", "x", "y"}, ""});
+  struct Cas {
+    std::string nom;
+    std::function<void()> poser;
+    fs::path cible;  // où les réglages doivent finir
+  };
+  const Cas cas[] = {
+      {"relatif", [&] {
+         essai::ecrire((depot / "ixo.json").string(), aLaMain);
+         fs::create_symlink(fs::relative(depot, reglages) / "ixo.json", reglages / "config.json");
+       }, depot / "ixo.json"},
+      // Le second lien est relatif à son propre dossier, pas à celui des réglages.
+      {"chaine", [&] {
+         essai::ecrire((depot / "sous" / "vrai.json").string(), aLaMain);
+         fs::create_symlink("sous/vrai.json", depot / "lien.json");
+         fs::create_symlink(depot / "lien.json", reglages / "config.json");
+       }, depot / "sous" / "vrai.json"},
+      {"mort", [&] {
+         fs::create_directories(depot);
+         fs::create_symlink(fs::relative(depot, reglages) / "absent.json", reglages / "config.json");
+       }, depot / "absent.json"},
+  };
+  for (const auto& c : cas) {
+    fs::remove_all(reglages);
+    fs::remove_all(depot);
+    fs::create_directories(reglages);
+    essai::viderConfig();
+    c.poser();
+    const auto lien = fs::read_symlink(reglages / "config.json");
+    const bool mort = !fs::exists(c.cible);
+    ixo::chargerConfig();
+    EXPECT_EQ(ixo::lireConfig().Last, mort ? "" : "x") << c.nom;
+    ixo::memoriser("acme");
+    ASSERT_TRUE(fs::is_symlink(reglages / "config.json")) << c.nom;
+    EXPECT_EQ(fs::read_symlink(reglages / "config.json"), lien) << c.nom;
+    EXPECT_EQ(essai::lire(c.cible.string()), mort ? ixo::encoderConfig({"acme", Liste{"acme"}, ""}) : premier)
+        << c.nom;
+    EXPECT_EQ(modeDe(c.cible.string()), 0644u) << c.nom;
+    EXPECT_EQ(contenuDe(reglages), Liste{"config.json"}) << c.nom;
+    EXPECT_EQ(contenuDe(c.cible.parent_path()), Liste{c.cible.filename().string()})
+        << c.nom << " : un temporaire est resté";
+  }
+}
+
+// Une boucle de liens, un lien vers autre chose qu'un fichier : rien n'est remplacé, le
+// changement reste en mémoire.
+TEST_F(Config, LiensSansFichierOrdinaire) {
+  namespace fs = std::filesystem;
+  const fs::path reglages = ixo::dossierAppli();
+  fs::create_directories(reglages);
+  fs::create_symlink("config.json", reglages / "config.json");
+  ixo::chargerConfig();
+  ixo::memoriser("acme");
+  EXPECT_EQ(ixo::lireConfig(), (config{"acme", Liste{"acme"}, ""}));
+  EXPECT_EQ(fs::read_symlink(reglages / "config.json"), "config.json");
+  EXPECT_EQ(contenuDe(reglages), Liste{"config.json"});
+
+  fs::remove(reglages / "config.json");
+  const fs::path tube = fs::path(env.racine()) / "tube";
+  ASSERT_EQ(::mkfifo(tube.c_str(), 0644), 0);
+  fs::create_symlink(tube, reglages / "config.json");
+  ixo::memoriser("beta");
+  EXPECT_TRUE(fs::is_fifo(tube));
+  EXPECT_EQ(fs::read_symlink(reglages / "config.json"), tube);
+  EXPECT_EQ(contenuDe(env.racine()), (Liste{"maison", "tube"}));
 }
 
 TEST_F(Config, ErreurRemiseUneSeuleFois) {

@@ -100,6 +100,14 @@ TEST_F(Demarrage, TableDeDecision) {
       {hand, {"acme", ""}, false, trouve, "x", "", {"x." + D}, xPremier},
       {"", {"acme"}, false, ixo::Resolution::echec, "",
        "Impossible de joindre acme." + D + ". Vérifiez votre connexion Internet.", {"acme." + D}, rienDeNeuf},
+      // Un « last » qui n'est pas un nom d'instance : accueil, sans demande DNS.
+      {R"({"last":"autre.test/","recents":["x"]})", {}, false, trouve, "", "", {}, rienDeNeuf},
+      {R"({"last":"evil.example#","recents":["x"]})", {}, false, trouve, "", "", {}, rienDeNeuf},
+      {R"({"last":"ACME"})", {}, false, trouve, "", "", {}, rienDeNeuf},
+      {R"({"last":"x\u0000.autre.test"})", {}, false, trouve, "", "", {}, rienDeNeuf},
+      {R"({"last":")" + std::string(64, 'a') + R"("})", {}, false, trouve, "", "", {}, rienDeNeuf},
+      {R"({"last":"autre.test/","recents":["x"]})", {"acme"}, false, trouve, "acme", "", {"acme." + D},
+       ixo::encoderConfig({"acme", std::vector<std::string>{"acme", "x"}, ""})},
   };
   for (const auto& c : cas) {
     const std::string trace = c.fichier + " " + ::testing::PrintToString(c.args);
@@ -109,6 +117,10 @@ TEST_F(Demarrage, TableDeDecision) {
     demandes_.clear();
     reponses_.clear();
     reponses_["x." + D] = reponses_["acme." + D] = reponses_["beta." + D] = c.reponse;
+    // Un résolveur complaisant pour tout autre hôte : seul le contrôle du nom arrête la demande.
+    for (const auto& autre : {std::string("autre.test/"), std::string("evil.example#"), std::string("ACME"),
+                              std::string("x\0.autre.test", 14), std::string(64, 'a')})
+      reponses_[autre + "." + D] = ixo::Resolution::trouve;
 
     ixo::chargerConfig();
     const auto a = lancer(c.args);

@@ -62,15 +62,67 @@ TEST(DecoderMessage, ReglesDeType) {
   }
 }
 
-TEST(DecoderMessage, ImbricationProfondeSansDebordement) {
-  // Une page peut poster des centaines de milliers de crochets : ni plantage ni perte.
-  const size_t profondeur = 300000;
-  const std::string valeur = std::string(profondeur, '[') + std::string(profondeur, ']');
-  const auto m = decoderMessage(R"({"id":2,"method":"ouvrir","params":[)" + valeur + "]}");
+// Bornes d'un message : 64 Kio et 64 niveaux d'imbrication, écrits ici en clair.
+TEST(DecoderMessage, TailleEtProfondeurBornees) {
+  const auto avecParam = [](const std::string& valeur) {
+    return R"({"id":2,"method":"ouvrir","params":[)" + valeur + "]}";
+  };
+  const auto imbrique = [](size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  // L'objet du message et la liste des paramètres comptent pour deux niveaux.
+  const auto juste = decoderMessage(avecParam(imbrique(62)));
+  ASSERT_TRUE(juste.has_value());
+  EXPECT_EQ(juste->Params, std::vector<std::string>{imbrique(62)});
+  EXPECT_FALSE(decoderMessage(avecParam(imbrique(63))).has_value());
+  EXPECT_FALSE(decoderMessage(avecParam("{\"a\":" + imbrique(62) + "}")).has_value());
+  EXPECT_FALSE(decoderMessage(avecParam(imbrique(300000))).has_value());
+  EXPECT_FALSE(decoderMessage(std::string(10000000, '[')).has_value());
+  // Des crochets dans une chaîne ne sont pas de l'imbrication.
+  EXPECT_EQ(ixo::param(*decoderMessage(avecParam('"' + std::string(1000, '[') + '"')), 0), std::string(1000, '['));
+
+  const std::string debut = R"({"id":3,"method":"ouvrir","params":[")", fin = R"("]})";
+  const std::string pile = debut + std::string(65536 - debut.size() - fin.size(), 'a') + fin;
+  ASSERT_EQ(pile.size(), 65536u);
+  ASSERT_TRUE(decoderMessage(pile).has_value());
+  EXPECT_EQ(ixo::param(*decoderMessage(pile), 0).size(), 65536 - debut.size() - fin.size());
+  const std::string deTrop = debut + std::string(65537 - debut.size() - fin.size(), 'a') + fin;
+  EXPECT_FALSE(decoderMessage(deTrop).has_value());
+  EXPECT_FALSE(decoderMessage(debut + std::string(20000000, 'a') + fin).has_value());
+  EXPECT_EQ(ixo::tailleMessageMax, 65536u);
+  EXPECT_EQ(ixo::profondeurMessageMax, 64u);
+}
+
+// Un nombre hors de portée d'un double ne rend pas le message indécodable : il compte comme
+// une valeur du mauvais type là où il se trouve.
+TEST(DecoderMessage, NombresHorsDePortee) {
+  const std::string grand(400, '9');
+  const std::string decimal = "0." + std::string(50, '0') + "1e-400";  // sous-dépassement : 0
+  const std::pair<std::string, std::optional<messageJS>> cas[] = {
+      {R"({"id":4,"method":"ouvrir","params":[1e400,"acme"]})", msg(4, "ouvrir", {"1.7976931348623157e+308", R"("acme")"})},
+      {R"({"id":4,"method":"ouvrir","params":[-1e400,{"x":[1E999999]}]})",
+       msg(4, "ouvrir", {"-1.7976931348623157e+308", R"({"x":[1.7976931348623157e+308]})"})},
+      {R"({"id":4,"params":[)" + grand + "]}", msg(4, "", {"1.7976931348623157e+308"})},
+      {R"({"id":4,"params":[)" + decimal + "]}", msg(4, "", {"0.0"})},
+      {R"({"id":4,"autre":1e400,"params":["1e400"]})", msg(4, "", {R"("1e400")"})},
+      {R"({"id":4,"params":["\"",1e400]})", msg(4, "", {R"("\"")", "1.7976931348623157e+308"})},
+      {R"({"id":1e400,"method":"config"})", std::nullopt},  // pas d'id, pas de réponse
+      {R"({"id":-1e400,"method":"config"})", std::nullopt},
+      {R"({"id":)" + grand + R"(,"method":"config"})", std::nullopt},
+      {R"({"id":1,"method":1e400})", std::nullopt},
+      {R"({"id":1,"params":1e400})", std::nullopt},
+      {R"({"id":1,"params":[1e400})", std::nullopt},  // tronqué : toujours indécodable
+  };
+  for (const auto& [texte, attendu] : cas) {
+    const auto m = decoderMessage(texte);
+    ASSERT_EQ(m.has_value(), attendu.has_value()) << texte;
+    if (!m) continue;
+    EXPECT_EQ(m->ID, attendu->ID) << texte;
+    EXPECT_EQ(m->Method, attendu->Method) << texte;
+    EXPECT_EQ(m->Params, attendu->Params) << texte;
+  }
+  const auto m = decoderMessage(R"({"id":5,"method":"ouvrir","params":[1e400,"acme"]})");
   ASSERT_TRUE(m.has_value());
-  ASSERT_EQ(m->Params.size(), 1u);
-  EXPECT_TRUE(m->Params[0] == valeur);
   EXPECT_EQ(ixo::param(*m, 0), "");
+  EXPECT_EQ(ixo::param(*m, 1), "acme");
 }
 
 TEST(Param, ChaqueTypeJson) {

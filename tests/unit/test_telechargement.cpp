@@ -106,14 +106,51 @@ TEST_F(Telechargement, LiensSymboliques) {
   EXPECT_EQ(ixo::cheminTelechargement(dossier, "boucle", {}), chemin("boucle (1)"));
 }
 
-TEST_F(Telechargement, NomTropLongRenduSansBoucler) {
-  fs::create_directories(dossier);
-  const std::string long_(NAME_MAX + 1, 'n');
-  EXPECT_EQ(ixo::cheminTelechargement(dossier, long_ + ".pdf", {}), chemin(long_ + ".pdf"));
-  // Juste à la limite : encore examiné, et numéroté s'il est pris.
-  const std::string juste(NAME_MAX - 4, 'j');
-  poser(juste + ".pdf");
-  EXPECT_EQ(ixo::cheminTelechargement(dossier, juste + ".pdf", {}), chemin(juste + " (1).pdf"));
+// Au-delà de 255 octets, la destination ne pourrait pas exister : le radical est raccourci,
+// numéro compris, sur une limite de caractère, et l'extension gardée.
+TEST_F(Telechargement, NomsTropLongsRaccourcis) {
+  const auto fois = [](const std::string& motif, size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += motif;
+    return s;
+  };
+  struct Cas {
+    std::string suggestion;
+    std::vector<std::string> presents;
+    std::string attendu;
+  };
+  const std::string a251pdf = fois("a", 251) + ".pdf";
+  const Cas cas[] = {
+      {fois("a", 300) + ".pdf", {}, a251pdf},
+      {fois("a", 300) + ".pdf", {a251pdf}, fois("a", 247) + " (1).pdf"},
+      {a251pdf, {a251pdf}, fois("a", 247) + " (1).pdf"},  // 255 octets juste : seul le numéroté est coupé
+      {fois("a", 300) + ".pdf", {a251pdf, fois("a", 247) + " (1).pdf"}, fois("a", 247) + " (2).pdf"},
+      {fois("é", 200) + ".txt", {}, fois("é", 125) + ".txt"},  // 254 octets : « é » ne se coupe pas
+      {fois("é", 200) + ".txt", {fois("é", 125) + ".txt"}, fois("é", 123) + " (1).txt"},
+      {fois("😀", 100) + ".png", {}, fois("😀", 62) + ".png"},
+      {fois("a", 300) + "." + fois("e", 31), {}, fois("a", 223) + "." + fois("e", 31)},
+      // Plus de 32 octets après le point : une phrase, pas une extension ; coupée avec le reste.
+      {fois("a", 300) + "." + fois("e", 32), {}, fois("a", 255)},
+      {"x." + fois("e", 300), {}, "x." + fois("e", 253)},
+      {"x." + fois("e", 300), {"x." + fois("e", 253)}, "x." + fois("e", 249) + " (1)"},
+      {fois("a/", 200), {}, fois("a-", 127) + "a"},
+  };
+  for (const auto& c : cas) {
+    fs::remove_all(dossier);
+    fs::create_directories(dossier);
+    for (const auto& p : c.presents) poser(p);
+    const std::string rendu = ixo::cheminTelechargement(dossier, c.suggestion, {});
+    EXPECT_EQ(rendu, chemin(c.attendu)) << c.suggestion;
+    EXPECT_TRUE(std::ofstream(rendu).is_open()) << rendu;
+  }
+}
+
+// Un dossier qu'on ne peut pas examiner : le premier candidat revient, sans boucler.
+TEST_F(Telechargement, DossierInexaminableRenduSansBoucler) {
+  fs::create_directories(racine);
+  const std::string fichier = (racine / "pas-un-dossier").string();
+  std::ofstream(fichier) << "x";
+  EXPECT_EQ(ixo::cheminTelechargement(fichier, "f.txt", {}), fichier + "/f.txt");
 }
 
 TEST_F(Telechargement, RechercheBornee) {
