@@ -1,6 +1,7 @@
 #include "main_darwin/messages.h"
 
 #include "common/jeton.h"
+#include "common/pont.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/file.h"
@@ -56,7 +57,11 @@ void recevoirScript(id message) {
   // Le pont poste toujours une chaîne ; tout autre corps est malformé.
   id corps = msg<id>(message, "body");
   std::string texte;
-  if (corps && vrai(corps, "isKindOfClass:", classe("NSString"))) texte = texteDe(corps);
+  // Un corps démesuré n’est pas même copié : l’UTF-8 ne compte jamais moins d’octets que
+  // la chaîne de caractères UTF-16, et le répartiteur l’écarterait de toute façon.
+  if (corps && vrai(corps, "isKindOfClass:", classe("NSString")) &&
+      msg<NSUInteger>(corps, "length") <= tailleMessageMax)
+    texte = texteDe(corps);
   // La page d’accueil est chargée sans adresse de base : son document est about:blank.
   // Une page d’instance revenue par l’historique alors que surAccueil est vrai ne passe
   // donc pas pour elle.
