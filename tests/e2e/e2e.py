@@ -147,6 +147,13 @@ document.addEventListener('keydown', function (e) {
   if (e.key === 's') window.open('https://autre.test/fenetre', '', 'width=400,height=300');
   if (e.key === 'c') fetch('/reponse?confirme=' + confirm('Continuer ?'));
   if (e.key === 'f') document.getElementById('fichier').click();
+  if (e.key === 'i') {
+    var cadre = document.createElement('iframe');
+    cadre.src = 'https://autre.test/cadre';
+    document.body.appendChild(cadre);
+  }
+  if (e.key === 'p') window.open('https://autre.test/attaque', '', 'width=500,height=400');
+  if (e.key === 'j') location.href = '/reunion';
   if (e.key === 'r') {
     var b = document.querySelectorAll('#__ixo_toast button');
     for (var i = 0; i < b.length; i++) if (b[i].textContent === 'Afficher dans le dossier') b[i].click();
@@ -158,6 +165,43 @@ document.addEventListener('keydown', function (e) {
 PAGE_AUTRE = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Fenetre autre</title></head>
 <body style="background:#fde7f0"><p>Une fenêtre d'un autre site.</p>
 <script>document.addEventListener('keydown', function (e) { if (e.key === 'f') window.close(); });</script>
+</body></html>"""
+
+# Une page d'un autre site dans une fenêtre surgissante ouverte depuis l'instance : elle tente
+# de changer l'instance de l'utilisateur, de l'oublier et d'en ouvrir une autre.
+PAGE_ATTAQUE = """<!doctype html><html><head><meta charset="utf-8"><title>Attaque</title></head><body><script>
+var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ixo;
+function poster(m) { try { h.postMessage(JSON.stringify(m)); } catch (e) {} }
+fetch('/rapport?pont=' + (h ? 'oui' : 'non')).then(function () {
+  poster({id: 1, method: 'changer', params: []});
+  setTimeout(function () {
+    for (var i = 0; i < 1000; i++) {
+      poster({id: 2, method: 'oublier', params: ['acme']});
+      poster({id: 3, method: 'ouvrir', params: ['evil']});
+    }
+    setTimeout(function () { fetch('/rapport?fini=attaque').then(function () { window.close(); }); }, 1500);
+  }, 1500);
+});
+</script></body></html>"""
+
+# Un cadre d'un autre site dans la page de l'instance : il poste au gestionnaire, fait
+# révéler le dernier téléchargement, et lance la messagerie en boucle, sans clic.
+PAGE_CADRE = """<!doctype html><html><head><meta charset="utf-8"></head><body><script>
+var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ixo;
+function poster(m) { try { h.postMessage(JSON.stringify(m)); } catch (e) {} }
+for (var i = 0; i < 300; i++) poster({id: 0, method: 'afficherDL', params: []});
+poster({id: 1, method: 'changer', params: []});
+var n = 0;
+(function encore() {
+  if (n++ < 31) { location.href = 'mailto:cadre@autre.test?n=' + n; setTimeout(encore, 40); }
+  else setTimeout(function () { fetch('/rapport?fini=cadre'); }, 1500);
+})();
+</script></body></html>"""
+
+# Une page de réunion renvoie d'elle-même, sans clic, vers l'application de réunion.
+PAGE_REUNION = """<!doctype html><html><head><meta charset="utf-8"><title>Réunion</title></head><body>
+<p>Ouverture de la réunion…</p>
+<script>setTimeout(function () { location.href = 'msteams:/l/meetup-join/e2e'; }, 300);</script>
 </body></html>"""
 
 RAPPORT = b"%PDF-1.4\n% rapport de test ixo\n" + bytes(range(256)) * 8
@@ -195,6 +239,14 @@ class Serveur(Gestionnaire):
                           [("Content-Disposition", 'attachment; filename="rapport.pdf"')])
         elif hote == "autre.test" and self.path == "/fenetre":
             self.repondre(200, "text/html; charset=utf-8", PAGE_AUTRE.encode())
+        elif hote == "autre.test" and self.path == "/attaque":
+            self.repondre(200, "text/html; charset=utf-8", PAGE_ATTAQUE.encode())
+        elif hote == "autre.test" and self.path == "/cadre":
+            self.repondre(200, "text/html; charset=utf-8", PAGE_CADRE.encode())
+        elif hote.startswith("acme.") and self.path == "/reunion":
+            self.repondre(200, "text/html; charset=utf-8", PAGE_REUNION.encode())
+        elif self.path.startswith("/rapport?"):
+            self.repondre(200, "text/plain", b"ok", [("Access-Control-Allow-Origin", "*")])
         else:
             self.repondre(404, "text/plain", b"introuvable")
 
@@ -296,6 +348,7 @@ def parcours(a, tmp):
         # NXDOMAIN, qui ferait échouer la recherche IPv4 faite à côté.
         "--local=/" + dom + "/", "--host-record=" + hote_acme + ",127.0.0.1",
         "--host-record=panne." + dom + ",127.0.0.2", "--host-record=autre.test,127.0.0.1",
+        "--host-record=evil." + dom + ",127.0.0.1",
         "--log-queries", "--log-facility=" + os.path.join(tmp, "dnsmasq-requetes.log")],
         stdout=journal_dns, stderr=journal_dns))
 
@@ -339,7 +392,7 @@ def environnement(a, tmp):
     ecrire(script, '#!/bin/sh\nprintf "%s\\n" "$2" >> "$1"\n', 0o755)
     apps = os.path.join(env["XDG_DATA_HOME"], "applications")
     liste = ["[Default Applications]"]
-    for nom, types in (("messagerie", ["x-scheme-handler/mailto"]),
+    for nom, types in (("messagerie", ["x-scheme-handler/mailto"]), ("reunion", ["x-scheme-handler/msteams"]),
                        ("navigateur", ["x-scheme-handler/http", "x-scheme-handler/https"]),
                        ("dossiers", ["inode/directory"])):
         ecrire(os.path.join(apps, f"noter-{nom}.desktop"),
@@ -453,6 +506,21 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(attendre(telecharge, 20, "rapport (1).pdf"), "le téléchargement arrive sous un nom unique")
     verifier(lire(os.path.join(telechargements, "rapport.pdf")) == "déjà là", "le fichier existant est intact")
 
+    def rapports(quoi):
+        return [r for r in Serveur.requetes if r[0] == "autre.test" and r[1] == "/rapport?" + quoi]
+
+    # 2 bis. Un cadre d'un autre site dans l'instance poste 300 « afficherDL » et « changer »,
+    # puis lance la messagerie 31 fois sans clic : rien n'est révélé, l'instance reste, et
+    # la messagerie part une fois au plus (WebKitGTK ne dit pas quel cadre navigue).
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("i")
+    attendre(lambda: rapports("fini=cadre"), 20, "fin de l'attaque du cadre")
+    verifier(not lire(os.path.join(tmp, "montres.txt")), "les « afficherDL » d'un cadre intérieur ne révèlent rien")
+    verifier(ecran.titre(f) == titre_acme, "le « changer » d'un cadre intérieur est ignoré")
+    lancees = lire(os.path.join(tmp, "messagerie.txt")).count("cadre@autre.test")
+    verifier(lancees <= 1, f"31 liens mailto d'un cadre sans clic : {lancees} lancement(s) de la messagerie")
+    time.sleep(1.1)  # la seconde de la fenêtre passée
+
     # 3. Le bouton de la notice montre le fichier par le gestionnaire de fichiers du bureau.
     uri_rapport = "file://" + urllib.parse.quote(chemin, safe="/!$&'()*+,;=:@")
     ecran.touches("r")
@@ -460,9 +528,11 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(montres.splitlines() == [uri_rapport], f"ShowItems reçoit le fichier ({montres.strip()})")
 
     # 4. Un lien mailto va au gestionnaire du système.
+    time.sleep(1.1)
     ecran.touches("m")
-    mail = attendre(lambda: lire(os.path.join(tmp, "messagerie.txt")), 15, "gestionnaire mailto")
-    verifier(mail.strip() == "mailto:equipe@acme.test?subject=Bonjour", "le lien mailto part au système")
+    mail = attendre(lambda: "equipe@acme.test" in lire(os.path.join(tmp, "messagerie.txt")), 15, "gestionnaire mailto")
+    verifier("mailto:equipe@acme.test?subject=Bonjour" in lire(os.path.join(tmp, "messagerie.txt")).splitlines(),
+             "le lien mailto part au système")
 
     # 5. window.open sans taille vers un autre site : le navigateur, pas de fenêtre.
     ecran.touches("u")
@@ -481,6 +551,19 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.touches("f")
     attendre(lambda: not ecran.fenetres("^Fenetre autre$"), 10, "fermeture de la fenêtre surgissante")
     verifier(True, "window.close() ferme la fenêtre surgissante")
+
+    # 6 ter. Une fenêtre surgissante d'un autre site tente de changer l'instance, de l'oublier
+    # et d'en ouvrir une autre, mille fois : elle n'a pas même le gestionnaire.
+    reglages_avant = lire(os.path.join(reglages, "config.json"))
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("p")
+    attendre(lambda: rapports("fini=attaque"), 25, "fin de l'attaque de la fenêtre surgissante")
+    verifier(rapports("pont=non") and not rapports("pont=oui"), "la fenêtre surgissante n'a pas le gestionnaire « ixo »")
+    verifier(ecran.titre(f) == titre_acme, "la fenêtre principale reste sur l'instance")
+    verifier(lire(os.path.join(reglages, "config.json")) == reglages_avant, "les réglages sont intacts")
+    verifier(not [r for r in Serveur.requetes if r[0] == "evil." + a.domaine], "aucune autre instance n'est ouverte")
+    attendre(lambda: not ecran.fenetres("^Attaque$"), 10, "fermeture de la fenêtre d'attaque")
 
     # 6 bis. Le zoom du menu Présentation, par ses raccourcis : la largeur en pixels CSS suit.
     largeur = ecran.geometrie(f)[0]
@@ -523,6 +606,13 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     recu = "/fichier?nom=" + urllib.parse.quote("piece jointe.txt", safe="") + "&taille=7"
     attendre(lambda: requetes_acme(recu), 15, "fichier reçu par la page")
     verifier(True, "le fichier choisi arrive dans la page")
+
+    # 8 bis. Une page de réunion renvoie d'elle-même vers l'application de réunion : elle part.
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("j")
+    reunion = attendre(lambda: lire(os.path.join(tmp, "reunion.txt")), 15, "application de réunion")
+    verifier(reunion.splitlines() == ["msteams:/l/meetup-join/e2e"], "la page de réunion ouvre son application, une fois")
 
     # 9. Ctrl+Maj+E ramène l'accueil ; un nom inconnu donne le message français.
     ecran.focaliser(f)
