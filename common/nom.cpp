@@ -110,6 +110,10 @@ Resolveur& resolveurCourant() {
   static Resolveur r = resoudreSysteme;
   return r;
 }
+SondeHorsLigne& sondeCourante() {
+  static SondeHorsLigne s;
+  return s;
+}
 
 // Compilé au chargement du programme, avant tout autre fil.
 [[maybe_unused]] const std::regex& motifAmorce = motifNom();
@@ -154,6 +158,11 @@ Resolveur remplacerResolveur(Resolveur nouveau) {
   return std::exchange(resolveurCourant(), std::move(nouveau));
 }
 
+SondeHorsLigne remplacerSondeHorsLigne(SondeHorsLigne nouvelle) {
+  std::lock_guard garde(verrouResolveur);
+  return std::exchange(sondeCourante(), std::move(nouvelle));
+}
+
 Resolution resoudreSysteme(const std::string& hote) {
   // Pas d'AI_ADDRCONFIG : hors ligne, il ferait passer l'hôte pour introuvable.
   // c_str() couperait au premier octet nul et chercherait un autre nom.
@@ -186,17 +195,21 @@ std::optional<Erreur> verifier(const std::string& nom) {
   };
   auto attente = std::make_shared<Attente>();
   Resolveur resolveur;
+  SondeHorsLigne sonde;
   {
     std::lock_guard garde(verrouResolveur);
     resolveur = resolveurCourant();
+    sonde = sondeCourante();
   }
 
   const auto echeance = std::chrono::steady_clock::now() + delaiVerification;
   try {
-    std::thread([attente, resolveur = std::move(resolveur), hote] {
+    std::thread([attente, resolveur = std::move(resolveur), sonde = std::move(sonde), hote] {
       Resolution r = Resolution::echec;
       try {
         r = resolveur(hote);
+        // Un « introuvable » sans réseau n'a été demandé à personne.
+        if (r == Resolution::introuvable && sonde && sonde(hote)) r = Resolution::echec;
       } catch (...) {
       }
       std::lock_guard garde(attente->verrou);
