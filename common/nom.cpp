@@ -105,13 +105,14 @@ bool finitPar(std::string_view s, std::string_view fin) {
 
 std::string suffixeService() { return "." + std::string(domaineService); }
 
-std::mutex verrouResolveur;
+// Jamais détruits : une vérification détachée peut encore s'en servir pendant exit.
+std::mutex& verrouResolveur = *new std::mutex;
 Resolveur& resolveurCourant() {
-  static Resolveur r = resoudreSysteme;
+  static Resolveur& r = *new Resolveur(resoudreSysteme);
   return r;
 }
 SondeHorsLigne& sondeCourante() {
-  static SondeHorsLigne s;
+  static SondeHorsLigne& s = *new SondeHorsLigne;
   return s;
 }
 
@@ -121,7 +122,8 @@ SondeHorsLigne& sondeCourante() {
 }  // namespace
 
 const std::regex& motifNom() {
-  static const std::regex motif("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$");
+  // Jamais détruit : une vérification détachée peut normaliser pendant exit.
+  static const std::regex& motif = *new std::regex("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$");
   return motif;
 }
 

@@ -2,6 +2,7 @@
 // chaque ligne et chaque condition du répartiteur, la vérification d’« ouvrir » en
 // arrière-plan et son retour par la file du fil principal.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -95,6 +96,35 @@ class Messages : public Scenario {
  private:
   ixo::Lanceur ancienLanceur_;
 };
+
+// Quitter pendant une vérification : exit détruit les objets statiques pendant que le fil
+// de la vérification attend encore le résolveur. L’état de ce test n’est jamais détruit.
+struct Quitter {
+  std::atomic<bool> arme{false};
+  std::mutex verrou;
+  std::condition_variable signal;
+  bool bloque = false, libere = false;
+};
+Quitter& quitter() {
+  static Quitter* q = new Quitter;
+  return *q;
+}
+
+// La fin du chargeur passe après les destructeurs des objets statiques : le résolveur rend
+// alors la main, et l’on attend que la vérification ait déposé son issue dans la file.
+__attribute__((destructor)) void apresLesDestructeurs() {
+  Quitter& q = quitter();
+  if (!q.arme) return;
+  {
+    std::lock_guard v(q.verrou);
+    q.libere = true;
+  }
+  q.signal.notify_all();
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (sim::depots() < 1 && std::chrono::steady_clock::now() < fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (sim::depots() < 1) std::_Exit(98);  // la vérification n’a pas fini son chemin
+}
 
 const std::string erreurAcme = "Instance « acme.ixo.example » introuvable. Vérifiez l'orthographe.";
 
@@ -287,6 +317,33 @@ TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
   for (auto& e : creees) EXPECT_EQ(e.arguments, (std::vector<std::string>{"NULL", "0.0.0.0"}));
   EXPECT_EQ(sim::journal("CFRelease").size(), sondes);
   EXPECT_EQ(sim::ciblesReseauVivantes(), 0);
+}
+
+// Commande-Q pendant qu’une vérification attend le DNS : l’application se termine par
+// exit, et la vérification, qui finit après les destructeurs, ne touche rien de détruit.
+TEST_F(Messages, QuitterPendantUneVerification) {
+  EXPECT_EXIT(
+      {
+        Quitter& q = quitter();
+        ixo::remplacerLanceur(nullptr);  // le fil détaché du programme
+        ixo::remplacerResolveur([&q](const std::string&) {
+          std::unique_lock v(q.verrou);
+          q.bloque = true;
+          q.signal.notify_all();
+          q.signal.wait(v, [&] { return q.libere; });
+          return ixo::Resolution::trouve;
+        });
+        lancer({}, {[] { poster(R"({"id":1,"method":"ouvrir","params":["acme"]})"); },
+                    [&q] {
+                      std::unique_lock v(q.verrou);
+                      if (!q.signal.wait_for(v, std::chrono::seconds(10), [&] { return q.bloque; })) std::_Exit(97);
+                      q.arme = true;
+                      v.unlock();
+                      sim::choisirMenu({"ixo", "Quitter ixo"});
+                    }});
+        std::_Exit(96);  // terminate: ne rend pas la main
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Deux « ouvrir » en vol : chacun répond sous son propre identifiant, dans la page que la
