@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
+
 #include "common/nom.h"
 
 namespace ixo {
@@ -38,6 +40,14 @@ bool prendre(void* bibliotheque, const char* nom, F& fonction) {
   return fonction != nullptr;
 }
 
+// Vrai quand ces drapeaux promettent un chemin utilisable.
+bool cheminUtilisable(std::uint32_t drapeaux) {
+  if (!(drapeaux & accessible)) return false;
+  if (!(drapeaux & connexionRequise)) return true;
+  // Une connexion à établir : utilisable si le système l’établit seul, sans l’utilisateur.
+  return (drapeaux & (connexionAuTrafic | connexionADemande)) && !(drapeaux & interventionRequise);
+}
+
 // Vrai seulement quand le système dit qu’aucun chemin n’est utilisable ; une question sans
 // réponse laisse le résolveur dire ce qu’il a dit.
 bool horsLigne(const Accessibilite& a) {
@@ -51,13 +61,6 @@ bool horsLigne(const Accessibilite& a) {
 }
 
 }  // namespace
-
-bool cheminUtilisable(std::uint32_t drapeaux) {
-  if (!(drapeaux & accessible)) return false;
-  if (!(drapeaux & connexionRequise)) return true;
-  // Une connexion à établir : utilisable si le système l’établit seul, sans l’utilisateur.
-  return (drapeaux & (connexionAuTrafic | connexionADemande)) && !(drapeaux & interventionRequise);
-}
 
 void installerSondeReseau(const char* chemin) {
   // Mode 9 de macOS, comme les cadres ; la bibliothèque n’est jamais déchargée.
