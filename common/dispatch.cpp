@@ -17,7 +17,8 @@ namespace {
 
 void lancerFilDetache(std::function<void()> tache) { std::thread(std::move(tache)).detach(); }
 
-Lanceur lanceur = lancerFilDetache;
+// Jamais détruit, comme ce que touchent les fils qu'il lance : quitter n'attend pas leur fin.
+Lanceur& lanceur = *new Lanceur(lancerFilDetache);
 
 // La tâche ne garde que des copies : le message, le nom, et les opérations de la coquille
 // dont elle a besoin. Rien d'autre ne survit forcément à une vérification qui finit tard.

@@ -130,10 +130,15 @@ bool finitPar(std::string_view s, std::string_view fin) {
 
 std::string suffixeService() { return "." + std::string(domaineService); }
 
-std::mutex verrouResolveur;
+// Jamais détruits : une vérification détachée peut encore s'en servir pendant exit.
+std::mutex& verrouResolveur = *new std::mutex;
 Resolveur& resolveurCourant() {
-  static Resolveur r = resoudreSysteme;
+  static Resolveur& r = *new Resolveur(resoudreSysteme);
   return r;
+}
+SondeHorsLigne& sondeCourante() {
+  static SondeHorsLigne& s = *new SondeHorsLigne;
+  return s;
 }
 
 // Compilé au chargement du programme, avant tout autre fil.
@@ -142,7 +147,8 @@ Resolveur& resolveurCourant() {
 }  // namespace
 
 const std::regex& motifNom() {
-  static const std::regex motif("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$");
+  // Jamais détruit : une vérification détachée peut normaliser pendant exit.
+  static const std::regex& motif = *new std::regex("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$");
   return motif;
 }
 
@@ -180,6 +186,11 @@ Resolveur remplacerResolveur(Resolveur nouveau) {
   return std::exchange(resolveurCourant(), std::move(nouveau));
 }
 
+SondeHorsLigne remplacerSondeHorsLigne(SondeHorsLigne nouvelle) {
+  std::lock_guard garde(verrouResolveur);
+  return std::exchange(sondeCourante(), std::move(nouvelle));
+}
+
 Resolution resoudreSysteme(const std::string& hote) {
   // Pas d'AI_ADDRCONFIG : hors ligne, il ferait passer l'hôte pour introuvable.
   // c_str() couperait au premier octet nul et chercherait un autre nom.
@@ -212,17 +223,21 @@ std::optional<Erreur> verifier(const std::string& nom) {
   };
   auto attente = std::make_shared<Attente>();
   Resolveur resolveur;
+  SondeHorsLigne sonde;
   {
     std::lock_guard garde(verrouResolveur);
     resolveur = resolveurCourant();
+    sonde = sondeCourante();
   }
 
   const auto echeance = std::chrono::steady_clock::now() + delaiVerification;
   try {
-    std::thread([attente, resolveur = std::move(resolveur), hote] {
+    std::thread([attente, resolveur = std::move(resolveur), sonde = std::move(sonde), hote] {
       Resolution r = Resolution::echec;
       try {
         r = resolveur(hote);
+        // Un « introuvable » sans réseau n'a été demandé à personne.
+        if (r == Resolution::introuvable && sonde && sonde(hote)) r = Resolution::echec;
       } catch (...) {
       }
       std::lock_guard garde(attente->verrou);

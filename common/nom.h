@@ -31,6 +31,13 @@ using Resolveur = std::function<Resolution(const std::string& hote)>;
 Resolveur remplacerResolveur(Resolveur nouveau);  // rend l'ancien
 Resolution resoudreSysteme(const std::string& hote);
 
+// Sans aucun réseau, certains résolveurs (celui de macOS) répondent « introuvable » : la
+// sonde dit alors si l'on sait qu'aucun chemin réseau n'est utilisable, et l'échec devient
+// un échec de connexion. Appelée sur le fil de la résolution, dans l'échéance, seulement
+// après un « introuvable ». Par défaut aucune : la réponse du résolveur fait foi.
+using SondeHorsLigne = std::function<bool(const std::string& hote)>;
+SondeHorsLigne remplacerSondeHorsLigne(SondeHorsLigne nouvelle);  // rend l'ancienne
+
 inline constexpr std::chrono::seconds delaiVerification{6};
 
 }  // namespace ixo

@@ -7,8 +7,8 @@
 
 namespace ixo {
 
-std::vector<std::function<void()>> fileAttente;
-std::mutex verrouFile;
+std::vector<std::function<void()>>& fileAttente = *new std::vector<std::function<void()>>;
+std::mutex& verrouFile = *new std::mutex;
 
 void surFilPrincipal(std::function<void()> tache) {
   {

@@ -7,8 +7,9 @@
 
 namespace ixo {
 
-extern std::vector<std::function<void()>> fileAttente;
-extern std::mutex verrouFile;
+// Jamais détruites : une vérification qui finit pendant exit y dépose encore son issue.
+extern std::vector<std::function<void()>>& fileAttente;
+extern std::mutex& verrouFile;
 
 // Depuis n’importe quel fil ; rend la main tout de suite.
 void surFilPrincipal(std::function<void()> tache);

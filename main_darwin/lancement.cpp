@@ -16,6 +16,7 @@
 #include "main_darwin/installation.h"
 #include "main_darwin/menus.h"
 #include "main_darwin/objc.h"
+#include "main_darwin/reseau.h"
 
 namespace ixo {
 namespace {
@@ -69,6 +70,8 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   if (auto erreur = chargerRuntime()) return echec(*erreur);
   for (const char* chemin : {cadres.cocoa, cadres.webkit})
     if (auto erreur = chargerBibliotheque(chemin)) return echec(*erreur);
+  // Avant toute vérification : hors ligne, « introuvable » devient un échec de connexion.
+  installerSondeReseau();
 
   id reserve = msg<id>(classe("NSAutoreleasePool"), "new");
   choisirConvention(Convention::macos);

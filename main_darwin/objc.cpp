@@ -9,8 +9,8 @@
 
 namespace ixo {
 
-std::map<std::string, SEL, std::less<>> selecteurs;
-std::mutex verrouSel;
+std::map<std::string, SEL, std::less<>>& selecteurs = *new std::map<std::string, SEL, std::less<>>;
+std::mutex& verrouSel = *new std::mutex;
 
 namespace {
 
@@ -57,7 +57,7 @@ Runtime ouvrir() {
 }
 
 const Runtime& charge() {
-  static const Runtime r = ouvrir();
+  static const Runtime& r = *new Runtime(ouvrir());  // jamais détruit, comme selecteurs
   return r;
 }
 

@@ -49,8 +49,9 @@ Protocole protocole(const char* nom);   // idem
 
 // Le seul accès aux sélecteurs : chaque nom est enregistré une fois, au premier envoi.
 SEL sel(std::string_view nom);
-extern std::map<std::string, SEL, std::less<>> selecteurs;
-extern std::mutex verrouSel;
+// Jamais détruits : un fil détaché peut encore envoyer un message pendant exit.
+extern std::map<std::string, SEL, std::less<>>& selecteurs;
+extern std::mutex& verrouSel;
 
 namespace detail {
 

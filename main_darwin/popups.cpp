@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/ouverture.h"
 #include "common/popup.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
@@ -28,7 +29,10 @@ id creerPopup(id ouvrante, id configuration, id action, id caracteristiques) {
   demande.adresse = texteDe(msg<id>(url, "absoluteString"));
   const DecisionFenetre d = deciderFenetre(demande);
   if (d.versNavigateur) {
-    if (limiteSysteme(ouvrante).autoriserNavigateur(LimiteSysteme::Horloge::now())) ouvrirNavigateur(d.adresse);
+    // Seul le web part au navigateur : sinon une page ferait ouvrir au système un fichier,
+    // un partage ou le gestionnaire d’un schéma quelconque, sans un clic.
+    if (estAdresseWeb(d.adresse) && limiteSysteme(ouvrante).autoriserNavigateur(LimiteSysteme::Horloge::now()))
+      ouvrirNavigateur(d.adresse);
     return nil;
   }
   const NSRect cadre{{0, 0}, {d.largeur, d.hauteur}};

@@ -89,6 +89,8 @@ class Scenario : public ::testing::Test {
       ++requetes_;
       return existants_.count(hote) ? ixo::Resolution::trouve : ixo::Resolution::introuvable;
     });
+    // Le lancement pose la sonde de SystemConfiguration ; chaque test part sans elle.
+    ancienneSonde_ = ixo::remplacerSondeHorsLigne(nullptr);
     reserve_ = msg<id>(ixo::classe("NSAutoreleasePool"), "new");
     ASSERT_FALSE(ixo::enregistrerDelegue());
     sim::viderJournal();
@@ -97,6 +99,7 @@ class Scenario : public ::testing::Test {
   void TearDown() override {
     msg<void>(reserve_, "drain");
     ixo::remplacerResolveur(ancien_);
+    ixo::remplacerSondeHorsLigne(ancienneSonde_);
     std::filesystem::remove_all(maison_);
   }
 
@@ -120,6 +123,7 @@ class Scenario : public ::testing::Test {
 
  private:
   ixo::Resolveur ancien_;
+  ixo::SondeHorsLigne ancienneSonde_;
   id reserve_ = nil;
 };
 

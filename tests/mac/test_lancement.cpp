@@ -67,6 +67,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
             (std::vector<std::string>{
                 "dlopen \"" + std::string(ixo::cheminCocoa) + "\", 9",
                 "dlopen \"" + std::string(ixo::cheminWebKit) + "\", 9",
+                "dlopen \"" + std::string(ixo::cheminSystemConfiguration) + "\", 9",
                 "+[NSAutoreleasePool new]",
                 "+[NSEvent modifierFlags]",
                 "+[NSApplication sharedApplication]",
@@ -202,8 +203,8 @@ TEST_F(Lancement, MajusculeOuCommutateurMontrentLAccueil) {
     }
     // La touche est lue avant que l’application existe.
     auto lignes = sim::lignes();
-    EXPECT_EQ(lignes[3], "+[NSEvent modifierFlags]");
-    EXPECT_EQ(lignes[4], "+[NSApplication sharedApplication]");
+    EXPECT_EQ(lignes[4], "+[NSEvent modifierFlags]");
+    EXPECT_EQ(lignes[5], "+[NSApplication sharedApplication]");
   }
 }
 

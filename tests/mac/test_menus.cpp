@@ -1,10 +1,10 @@
-// La barre des menus : construite depuis la table commune, et chaque action du délégué
+// La barre des menus : chaque élément tel qu’il doit être, et chaque action du délégué
 // atteinte par son élément ou son raccourci.
 #include "main_darwin/menus.h"
 
 #include <algorithm>
+#include <map>
 
-#include "common/menus.h"
 #include "main_darwin/fenetres.h"
 #include "tests/mac/scenario.h"
 
@@ -43,41 +43,100 @@ class Menus : public Scenario {
   }
 };
 
-TEST_F(Menus, BarreEntiereConformeALaTable) {
-  const auto& table = ixo::barreMenus();
+// La barre telle qu’elle doit être, écrite ici sans rien prendre de la table du code :
+// une touche, un masque ou une cible faux s’y voient. Masques d’AppKit : Majuscule 0x20000,
+// Contrôle 0x40000, Option 0x80000, Commande 0x100000 ; 0 : aucun masque envoyé.
+TEST_F(Menus, BarreEntiereTelleQuAttendue) {
+  enum Vers { chaine, versDelegue, versVue };
+  struct Attendu {
+    const char* titre;  // nullptr : un séparateur
+    const char* action = "";
+    const char* touche = "";
+    NSUInteger masque = 0;
+    Vers cible = chaine;
+  };
+  const Attendu separateur{nullptr};
+  const std::vector<std::pair<std::string, std::vector<Attendu>>> attendue = {
+      {"ixo",
+       {{"À propos d\u2019ixo", "orderFrontStandardAboutPanel:"},
+        separateur,
+        {"Changer d\u2019instance\u2026", "changerInstance:", "e", 0x120000, versDelegue},
+        separateur,
+        {"Masquer ixo", "hide:", "h", 0x100000},
+        {"Masquer les autres", "hideOtherApplications:", "h", 0x180000},
+        {"Tout afficher", "unhideAllApplications:"},
+        separateur,
+        {"Quitter ixo", "terminate:", "q", 0x100000}}},
+      {"Édition",
+       {{"Annuler", "undo:", "z", 0x100000},
+        {"Rétablir", "redo:", "z", 0x120000},
+        separateur,
+        {"Couper", "cut:", "x", 0x100000},
+        {"Copier", "copy:", "c", 0x100000},
+        {"Coller", "paste:", "v", 0x100000},
+        {"Coller et adapter le style", "pasteAsPlainText:", "v", 0x1a0000},
+        {"Tout sélectionner", "selectAll:", "a", 0x100000},
+        separateur,
+        {"Emoji et symboles", "orderFrontCharacterPalette:", " ", 0x140000}}},
+      {"Présentation",
+       {{"Recharger la page", "reload:", "r", 0x100000, versVue},
+        separateur,
+        {"Taille réelle", "zoomReel:", "0", 0x100000, versDelegue},
+        {"Agrandir", "zoomAvant:", "+", 0x100000, versDelegue},
+        {"Réduire", "zoomArriere:", "-", 0x100000, versDelegue},
+        separateur,
+        {"Page précédente", "goBack:", "[", 0x100000, versVue},
+        {"Page suivante", "goForward:", "]", 0x100000, versVue},
+        separateur,
+        {"Plein écran", "toggleFullScreen:", "f", 0x140000}}},
+      {"Fenêtre",
+       {{"Placer dans le Dock", "performMiniaturize:", "m", 0x100000},
+        {"Réduire/agrandir", "performZoom:"},
+        separateur,
+        {"Fermer", "performClose:", "w", 0x100000}}},
+      {"Aide",
+       {{"Aide d\u2019ixo", "aide:", "?", 0x100000, versDelegue},
+        {"Site ixo.example", "site:", "", 0, versDelegue}}},
+  };
+  // Les masques envoyés, élément par élément : un masque 0 n’en envoie aucun.
+  std::map<const void*, std::vector<std::string>> masquesEnvoyes;
+  for (auto& e : sim::journal("setKeyEquivalentModifierMask:")) masquesEnvoyes[e.receveur].push_back(e.arguments[0]);
+
   sim::Menu* b = barre();
   EXPECT_EQ(b->titre, "");
-  ASSERT_EQ(b->elements.size(), table.size());
-  for (std::size_t i = 0; i < table.size(); ++i) {
+  ASSERT_EQ(b->elements.size(), attendue.size());
+  for (std::size_t i = 0; i < attendue.size(); ++i) {
+    const auto& [titreMenu, elements] = attendue[i];
     auto* porteur = sim::comme<sim::ElementMenu>(b->elements[i].get());
-    EXPECT_EQ(porteur->titre, table[i].titre);
+    EXPECT_EQ(porteur->titre, titreMenu);
     EXPECT_EQ(porteur->action, nullptr);
     EXPECT_EQ(porteur->touche, "");
-    EXPECT_EQ(porteur->masque, cmd) << "masque d’AppKit laissé tel quel";
+    EXPECT_EQ(porteur->masque, 0x100000u) << "masque d’AppKit laissé tel quel";
+    EXPECT_FALSE(masquesEnvoyes.count(porteur)) << titreMenu;
     EXPECT_EQ(porteur->cible, nullptr);
     auto* m = sim::comme<sim::Menu>(porteur->sousMenu.get());
-    EXPECT_EQ(m->titre, table[i].titre);
-    ASSERT_EQ(m->elements.size(), table[i].elements.size()) << m->titre;
-    for (std::size_t j = 0; j < m->elements.size(); ++j) {
-      const ixo::ElementMenu& attendu = table[i].elements[j];
+    EXPECT_EQ(m->titre, titreMenu);
+    ASSERT_EQ(m->elements.size(), elements.size()) << titreMenu;
+    for (std::size_t j = 0; j < elements.size(); ++j) {
+      const Attendu& a = elements[j];
       auto* e = sim::comme<sim::ElementMenu>(m->elements[j].get());
-      const std::string ou = m->titre + " / " + attendu.titre;
-      EXPECT_EQ(e->separateur, attendu.separateur) << ou;
-      if (attendu.separateur) continue;
-      EXPECT_EQ(e->titre, attendu.titre) << ou;
-      EXPECT_EQ(e->action ? std::string(sim::sel_getName(e->action)) : "", attendu.action) << ou;
-      EXPECT_EQ(e->touche, attendu.touche) << ou;
-      // Masque 0 : rien d’envoyé, l’élément garde celui d’AppKit.
-      EXPECT_EQ(e->masque, attendu.masque ? attendu.masque : cmd) << ou;
-      const id cible = attendu.cible == ixo::Cible::delegue ? ixo::delegue
-                       : attendu.cible == ixo::Cible::vue   ? ixo::vue
-                                                            : nil;
+      const std::string ou = titreMenu + " / " + (a.titre ? a.titre : "séparateur " + std::to_string(j));
+      EXPECT_EQ(e->separateur, a.titre == nullptr) << ou;
+      if (!a.titre) continue;
+      EXPECT_EQ(e->titre, a.titre) << ou;
+      EXPECT_EQ(e->action ? std::string(sim::sel_getName(e->action)) : "", a.action) << ou;
+      EXPECT_EQ(e->touche, a.touche) << ou;
+      // Sans masque, l’élément garde celui d’AppKit, Commande.
+      EXPECT_EQ(e->masque, a.masque ? a.masque : 0x100000u) << ou;
+      EXPECT_EQ(masquesEnvoyes[e], a.masque ? std::vector<std::string>{std::to_string(a.masque)}
+                                            : std::vector<std::string>{})
+          << ou;
+      const id cible = a.cible == versDelegue ? ixo::delegue : a.cible == versVue ? ixo::vue : nil;
       EXPECT_EQ(e->cible, s(cible)) << ou;
     }
   }
   EXPECT_EQ(app()->menuFenetres.get(), sim::comme<sim::ElementMenu>(b->elements[3].get())->sousMenu.get());
-  EXPECT_EQ(sim::comme<sim::Menu>(app()->menuFenetres.get())->titre, "Fenêtre");
-  EXPECT_EQ(sim::comme<sim::Menu>(app()->menuAide.get())->titre, "Aide");
+  EXPECT_EQ(app()->menuAide.get(), sim::comme<sim::ElementMenu>(b->elements[4].get())->sousMenu.get());
 }
 
 TEST_F(Menus, TitresTypographiquesEtRaccourcisExacts) {

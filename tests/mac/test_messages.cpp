@@ -2,6 +2,7 @@
 // chaque ligne et chaque condition du répartiteur, la vérification d’« ouvrir » en
 // arrière-plan et son retour par la file du fil principal.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -94,6 +95,35 @@ class Messages : public Scenario {
  private:
   ixo::Lanceur ancienLanceur_;
 };
+
+// Quitter pendant une vérification : exit détruit les objets statiques pendant que le fil
+// de la vérification attend encore le résolveur. L’état de ce test n’est jamais détruit.
+struct Quitter {
+  std::atomic<bool> arme{false};
+  std::mutex verrou;
+  std::condition_variable signal;
+  bool bloque = false, libere = false;
+};
+Quitter& quitter() {
+  static Quitter* q = new Quitter;
+  return *q;
+}
+
+// La fin du chargeur passe après les destructeurs des objets statiques : le résolveur rend
+// alors la main, et l’on attend que la vérification ait déposé son issue dans la file.
+__attribute__((destructor)) void apresLesDestructeurs() {
+  Quitter& q = quitter();
+  if (!q.arme) return;
+  {
+    std::lock_guard v(q.verrou);
+    q.libere = true;
+  }
+  q.signal.notify_all();
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (sim::depots() < 1 && std::chrono::steady_clock::now() < fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (sim::depots() < 1) std::_Exit(98);  // la vérification n’a pas fini son chemin
+}
 
 const std::string erreurAcme = "Instance « acme.ixo.example » introuvable. Vérifiez l'orthographe.";
 
@@ -222,6 +252,100 @@ TEST_F(Messages, OuvrirRefuseOuSansReponse) {
                  }));
   EXPECT_EQ(requetes_, 2);  // les noms refusés ne vont pas jusqu’au DNS
   EXPECT_EQ(ixo::lireConfig().Last, "acme");
+}
+
+// Sans réseau, le résolveur de macOS répond « introuvable » à tout nom ; la coquille demande
+// alors à SystemConfiguration s’il reste un chemin vers Internet (0.0.0.0), sur le fil de
+// la vérification, au lancement comme depuis l’accueil.
+TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
+  const auto connexion = [](const std::string& nom) {
+    return ixo::jsonChaine("Impossible de joindre " + nom + ".ixo.example. Vérifiez votre connexion Internet.");
+  };
+  const auto introuvable = [](const std::string& nom) {
+    return ixo::jsonChaine("Instance « " + nom + ".ixo.example » introuvable. Vérifiez l'orthographe.");
+  };
+  // Drapeaux de SCNetworkReachability : Reachable 0x2, ConnectionRequired 0x4,
+  // ConnectionOnTraffic 0x8, InterventionRequired 0x10, ConnectionOnDemand 0x20.
+  struct Cas {
+    std::uint32_t drapeaux;
+    bool lectureReussie;
+    bool horsLigne;
+  };
+  const std::vector<Cas> table = {
+      {0x0, true, true},            // aucune interface
+      {0x4, true, true},            // une connexion à établir, rien d’accessible
+      {0x2 | 0x4, true, true},      // accessible après une connexion que personne n’établit
+      {0x2 | 0x4 | 0x8 | 0x10, true, true},  // l’utilisateur doit intervenir
+      {0x2, true, false},           // en ligne : le nom n’existe pas
+      {0x2 | 0x4 | 0x8, true, false},   // connexion établie au premier paquet
+      {0x2 | 0x4 | 0x20, true, false},  // connexion établie à la demande
+      {0x0, false, false},          // le système ne dit rien : le résolveur fait foi
+  };
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  sim::reseau().drapeaux = 0;
+  std::vector<std::function<void()>> etapes;
+  // Au lancement, sur le fil principal : l’erreur en attente que la page lit.
+  etapes.push_back([] { poster(R"({"id":1,"method":"config"})"); });
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    etapes.push_back([&, i] {
+      sim::reseau().drapeaux = table[i].drapeaux;
+      sim::reseau().lectureReussie = table[i].lectureReussie;
+      poster(R"({"id":)" + std::to_string(i + 2) + R"(,"method":"ouvrir","params":["zzz"]})");
+    });
+    etapes.push_back([i] { attendreDepots(i + 1); });
+  }
+  // Un nom que le résolveur trouve n’interroge pas le réseau.
+  std::size_t sondes = 0;
+  etapes.push_back([&] {
+    existants_ = {"beta.ixo.example"};
+    sim::reseau().drapeaux = 0;
+    sondes = sim::journal("SCNetworkReachabilityCreateWithAddress").size();
+    poster(R"({"id":99,"method":"ouvrir","params":["beta"]})");
+  });
+  etapes.push_back([&] { attendreDepots(table.size() + 1); });
+  derouler(etapes);
+
+  std::vector<std::string> attendus = {
+      reponse(1, true, R"({"last":"acme","recents":["acme"],"erreur":)" + connexion("acme") + "}")};
+  for (std::size_t i = 0; i < table.size(); ++i)
+    attendus.push_back(reponse(static_cast<int>(i + 2), false, table[i].horsLigne ? connexion("zzz") : introuvable("zzz")));
+  attendus.push_back(reponse(99, true, "\"beta.ixo.example\""));
+  EXPECT_EQ(effets(), suite({attendus, instance("beta")}));
+  // Une sonde par « introuvable », lancement compris, toujours vers 0.0.0.0, chaque cible
+  // rendue ; aucune pour le nom trouvé.
+  const auto creees = sim::journal("SCNetworkReachabilityCreateWithAddress");
+  EXPECT_EQ(sondes, table.size() + 1);
+  EXPECT_EQ(creees.size(), sondes);
+  for (auto& e : creees) EXPECT_EQ(e.arguments, (std::vector<std::string>{"NULL", "0.0.0.0"}));
+  EXPECT_EQ(sim::journal("CFRelease").size(), sondes);
+  EXPECT_EQ(sim::ciblesReseauVivantes(), 0);
+}
+
+// Commande-Q pendant qu’une vérification attend le DNS : l’application se termine par
+// exit, et la vérification, qui finit après les destructeurs, ne touche rien de détruit.
+TEST_F(Messages, QuitterPendantUneVerification) {
+  EXPECT_EXIT(
+      {
+        Quitter& q = quitter();
+        ixo::remplacerLanceur(nullptr);  // le fil détaché du programme
+        ixo::remplacerResolveur([&q](const std::string&) {
+          std::unique_lock v(q.verrou);
+          q.bloque = true;
+          q.signal.notify_all();
+          q.signal.wait(v, [&] { return q.libere; });
+          return ixo::Resolution::trouve;
+        });
+        lancer({}, {[] { poster(R"({"id":1,"method":"ouvrir","params":["acme"]})"); },
+                    [&q] {
+                      std::unique_lock v(q.verrou);
+                      if (!q.signal.wait_for(v, std::chrono::seconds(10), [&] { return q.bloque; })) std::_Exit(97);
+                      q.arme = true;
+                      v.unlock();
+                      sim::choisirMenu({"ixo", "Quitter ixo"});
+                    }});
+        std::_Exit(96);  // terminate: ne rend pas la main
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Deux « ouvrir » en vol : le premier fini répond et ouvre son instance ; l’autre trouve

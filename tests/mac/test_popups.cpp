@@ -63,7 +63,6 @@ TEST_F(Popups, DemandesDeFenetre) {
   };
   const std::vector<Cas> table = {
       {"https://autre-site.example/doc?a=1", {}, {}, true, 0, 0},
-      {"about:blank", {}, {}, true, 0, 0},  // sans hôte : hors du service
       {"https://autre-site.example/doc", 400, 300, false, 400, 300},
       {"https://autre-site.example/doc", {}, 500, false, 560, 500},
       {"https://autre-site.example/doc", 400, {}, false, 400, 720},
@@ -91,6 +90,53 @@ TEST_F(Popups, DemandesDeFenetre) {
   }
   EXPECT_EQ(ixo::fenetresPopup.size(),
             static_cast<std::size_t>(std::count_if(table.begin(), table.end(), [](auto& c) { return !c.versNavigateur; })));
+}
+
+// Hors du service et sans taille, seules les adresses web partent au navigateur ; toute
+// autre n’ouvre rien : ni le système, ni une fenêtre.
+TEST_F(Popups, SeulLeWebPartAuNavigateur) {
+  struct Cas {
+    std::string adresse;
+    bool versNavigateur;
+  };
+  const std::vector<Cas> table = {
+      {"http://autre-site.example/page", true},
+      {"https://autre-site.example/page", true},
+      {"HTTPS://autre-site.example/", true},
+      {"file:///Applications/Calculator.app", false},
+      {"file:///etc/passwd", false},
+      {"smb://serveur/partage", false},
+      {"vnc://poste.example", false},
+      {"ftp://depot.example/a.zip", false},
+      {"schema-maison://agir?x=1", false},
+      {"javascript:alert(1)", false},
+      {"data:text/plain,bonjour", false},
+      {"about:blank", false},  // sans hôte : hors du service, mais pas du web
+  };
+  for (auto& c : table) {
+    ixo::oublierLimite(ixo::vue);  // chaque cas comme la première demande de la fenêtre
+    const auto fenetresAvant = sim::fenetres().size();
+    const auto ouvertesAvant = sim::adressesOuvertes().size();
+    EXPECT_FALSE(demander(ixo::vue, c.adresse)) << c.adresse;
+    EXPECT_EQ(sim::fenetres().size(), fenetresAvant) << c.adresse;
+    const auto ouvertes = sim::adressesOuvertes();
+    const std::vector<std::string> nouvelles(ouvertes.begin() + ouvertesAvant, ouvertes.end());
+    EXPECT_EQ(nouvelles, c.versNavigateur ? std::vector<std::string>{c.adresse} : std::vector<std::string>{})
+        << c.adresse;
+  }
+  EXPECT_TRUE(ixo::fenetresPopup.empty());
+  // Une demande sans taille d’une fenêtre surgissante suit la même règle.
+  id premiere = demander(ixo::vue, "https://acme.ixo.example/a");
+  ASSERT_TRUE(premiere);
+  EXPECT_FALSE(demander(premiere, "smb://serveur/partage"));
+  EXPECT_EQ(ixo::fenetresPopup.size(), 1u);
+  EXPECT_EQ(sim::adressesOuvertes().size(), 3u);
+
+  // Des demandes en rafale vers le navigateur : une par seconde et par fenêtre.
+  ixo::oublierLimite(ixo::vue);
+  for (int i = 0; i < 40; ++i) EXPECT_FALSE(demander(ixo::vue, "https://autre-site.example/" + std::to_string(i)));
+  EXPECT_EQ(sim::adressesOuvertes().size(), 4u);
+  EXPECT_EQ(sim::adressesOuvertes().back(), "https://autre-site.example/0");
 }
 
 TEST_F(Popups, TitreApresChaqueNavigation) {

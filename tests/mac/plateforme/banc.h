@@ -100,3 +100,4 @@ class Bloc {
 #include "tests/mac/plateforme/foundation/foundation.h"
 #include "tests/mac/plateforme/appkit/appkit.h"
 #include "tests/mac/plateforme/webkit/webkit.h"
+#include "tests/mac/plateforme/systemconfiguration/systemconfiguration.h"

@@ -1,0 +1,19 @@
+#pragma once
+// SystemConfiguration simulé : l’accessibilité du réseau que le test décide. Les fonctions
+// C du cadre sont exportées sous leurs vrais noms ; le programme les prend par dlsym.
+#include <atomic>
+#include <cstdint>
+
+namespace sim {
+
+// Ce que SCNetworkReachabilityGetFlags répond ; remis à « en ligne » à chaque remise à zéro.
+struct Reseau {
+  std::atomic<std::uint32_t> drapeaux{0x2};  // kSCNetworkReachabilityFlagsReachable
+  std::atomic<bool> lectureReussie{true};    // faux : GetFlags rend false
+};
+Reseau& reseau();
+
+// Les cibles créées et pas encore rendues par CFRelease.
+long ciblesReseauVivantes();
+
+}  // namespace sim
