@@ -15,8 +15,12 @@
   var envoyer = gestionnaire && gestionnaire.postMessage;
 
   // Ce qui distingue ce document des cadres intérieurs et des autres vues : l'application
-  // n'écoute que les messages qui le portent.
+  // n'écoute que les messages qui le portent. Vide ici, l'application le donne ensuite au
+  // seul cadre principal de sa vue, par __ixoJeton, que la page ne peut ni remplacer ni lire.
   var JETON = '{{JETON_PONT}}';
+  Object.defineProperty(window, '__ixoJeton', {
+    value: function (j) { if (!JETON && typeof j === 'string') JETON = j; }
+  });
 
   var compteur = 0;
   var attente = new Attente();

@@ -73,12 +73,12 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
   std::optional<messageJS> decode = decoderMessage(texte);
   if (!decode) return;
   messageJS& message = *decode;
-  // Sans le secret du pont, le message vient d'un cadre intérieur ou d'une autre vue.
-  if (!memeJeton(message.Jeton, jetonPont())) return;
   // Réglages et ouverture : seulement la page d'accueil affichée, qui seule a son jeton.
   // surAccueil reste vrai quand l'utilisateur revient en arrière vers une page d'instance.
   const bool accueil =
       etat.surAccueil && etat.documentAccueil && memeJeton(message.JetonAccueil, etat.jetonAccueil);
+  // Le reste, sans le secret du pont : un cadre intérieur ou une autre vue.
+  const bool pont = memeJeton(message.Jeton, jetonPont());
   const std::string& methode = message.Method;
 
   if (methode == "config") {
@@ -88,8 +88,9 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
   } else if (methode == "oublier") {
     if (accueil) repondreJS(coquille.evalJS, message.ID, true, oublier(param(message, 0)));
   } else if (methode == "changer") {
-    coquille.afficherAccueil();
+    if (pont) coquille.afficherAccueil();
   } else if (methode == "afficherDL") {
+    if (!pont) return;
     // Une fois par téléchargement : une page qui répète le message ne relance rien.
     if (etat.dernierFichier.empty()) return;
     coquille.revelerFichier(etat.dernierFichier);

@@ -28,11 +28,11 @@ struct EtatVue {
   std::string dernierFichier;    // dernier téléchargement terminé et pas encore montré, vide sinon
 };
 
-// Traite le corps d'un message posté au gestionnaire « ixo ». Seuls comptent les messages
-// qui portent le secret du pont (jetonPont) : le cadre principal de la vue principale.
-// « config », « ouvrir » et « oublier » ne sont honorés que de la page d'accueil affichée,
-// reconnue à son jeton (surAccueil, documentAccueil et jetonAccueil) ; « changer » toujours ;
-// « afficherDL » une fois par téléchargement fini.
+// Traite le corps d'un message posté au gestionnaire « ixo ». « config », « ouvrir » et
+// « oublier » ne sont honorés que de la page d'accueil affichée, reconnue à son jeton
+// (surAccueil, documentAccueil et jetonAccueil) ; « changer » et « afficherDL » de tout
+// document qui porte le secret du pont (jetonPont), celui du cadre principal de la vue
+// principale ; « afficherDL » une fois par téléchargement fini.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.

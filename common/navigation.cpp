@@ -32,9 +32,9 @@ DecisionNavigation deciderAction(bool wkDownload, bool attributTelechargement,
   return {Politique::autoriser, {}};
 }
 
-bool LimiteSysteme::espace(Horloge::time_point maintenant) {
-  if (dernier_ && maintenant - *dernier_ < intervalle) return false;
-  dernier_ = maintenant;
+bool LimiteSysteme::espace(std::optional<Horloge::time_point>& dernier, Horloge::time_point maintenant) {
+  if (dernier && maintenant - *dernier < intervalle) return false;
+  dernier = maintenant;
   return true;
 }
 
@@ -42,12 +42,14 @@ bool LimiteSysteme::autoriserSchema(Horloge::time_point maintenant, Cadre cadre,
   if (!clic && cadre == Cadre::interieur) return false;
   const bool unique = !clic && cadre == Cadre::inconnu;
   if (unique && sansClicPris_) return false;
-  if (!espace(maintenant)) return false;
+  if (!espace(dernierSchema_, maintenant)) return false;
   if (unique) sansClicPris_ = true;
   return true;
 }
 
-bool LimiteSysteme::autoriserNavigateur(Horloge::time_point maintenant) { return espace(maintenant); }
+bool LimiteSysteme::autoriserNavigateur(Horloge::time_point maintenant) {
+  return espace(dernierNavigateur_, maintenant);
+}
 
 bool estPieceJointe(std::string_view contentDisposition) {
   constexpr std::string_view prefixe = "attachment";

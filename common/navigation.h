@@ -31,9 +31,10 @@ DecisionNavigation deciderAction(bool wkDownload, bool attributTelechargement,
 enum class Cadre { principal, interieur, inconnu };
 
 // Ce qu'une fenêtre (sa vue) a déjà confié au système. Une page ne peut pas faire lancer
-// un programme en boucle : au plus une fois par seconde et par fenêtre ; un cadre intérieur
-// seulement sur un clic ; le cadre principal sans clic (une page de réunion qui renvoie
-// d'elle-même vers son application) ; d'un cadre inconnu sans clic, une fois par document.
+// un programme en boucle : au plus un schéma par seconde et par fenêtre, et de même une
+// adresse pour le navigateur ; un cadre intérieur seulement sur un clic ; le cadre principal
+// sans clic (une page de réunion qui renvoie d'elle-même vers son application) ; d'un cadre
+// inconnu sans clic, une fois par document.
 class LimiteSysteme {
  public:
   using Horloge = std::chrono::steady_clock;
@@ -47,8 +48,8 @@ class LimiteSysteme {
   void nouveauDocument() { sansClicPris_ = false; }
 
  private:
-  bool espace(Horloge::time_point maintenant);
-  std::optional<Horloge::time_point> dernier_;
+  static bool espace(std::optional<Horloge::time_point>& dernier, Horloge::time_point maintenant);
+  std::optional<Horloge::time_point> dernierSchema_, dernierNavigateur_;
   bool sansClicPris_ = false;
 };
 

@@ -55,14 +55,32 @@ std::string texteBrut(const json& racine) {
 
 }  // namespace
 
+namespace {
+
+std::string* pontAvec(std::string_view jeton) {
+  constexpr std::string_view emplacement = "{{JETON_PONT}}";
+  auto* s = new std::string(ressources::pont);
+  if (const size_t i = s->find(emplacement); i != std::string::npos) s->replace(i, emplacement.size(), jeton);
+  return s;
+}
+
+}  // namespace
+
 std::string_view scriptPont() {
-  static const std::string* script = [] {
-    constexpr std::string_view emplacement = "{{JETON_PONT}}";
-    auto* s = new std::string(ressources::pont);
-    if (const size_t i = s->find(emplacement); i != std::string::npos) s->replace(i, emplacement.size(), jetonPont());
-    return s;
-  }();
+  static const std::string* script = pontAvec(jetonPont());
   return *script;
+}
+
+std::string_view scriptPontSansJeton() {
+  static const std::string* script = pontAvec("");
+  return *script;
+}
+
+std::string scriptJetonPont() {
+  std::string s = "window.__ixoJeton&&window.__ixoJeton(";
+  ajouterJsonChaine(s, jetonPont());
+  s += ')';
+  return s;
 }
 
 std::optional<messageJS> decoderMessage(std::string_view texte) {

@@ -24,6 +24,11 @@ struct messageJS {
 
 // Le script de pont injecté au début de chaque document principal, jetonPont compris.
 std::string_view scriptPont();
+// Le même sans le jeton, là où d'autres vues que la principale reçoivent les mêmes scripts
+// (WebKitGTK les donne aux fenêtres surgissantes) : la coquille évalue scriptJetonPont dans
+// la seule vue principale, à chaque document validé.
+std::string_view scriptPontSansJeton();
+std::string scriptJetonPont();
 
 // Bornes d'un message de page, vérifiées avant toute lecture JSON : un nom d'instance et
 // un numéro de requête tiennent largement dedans. Une coquille peut refuser un corps plus

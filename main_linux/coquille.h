@@ -69,9 +69,6 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
 
 // popups.cpp
 void connecterFenetresDemandees(WebKitUserContentManager* ucm);
-// Le gestionnaire de contenu des fenêtres surgissantes : sans pont ni gestionnaire « ixo »,
-// leurs pages n'ont rien à demander à l'application.
-WebKitUserContentManager* contenuPopups();
 GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpointer);
 void fermerVue_cb(WebKitWebView* v, gpointer);
 

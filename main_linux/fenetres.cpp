@@ -3,6 +3,7 @@
 #include "common/accueil.h"
 #include "common/instance.h"
 #include "common/jeton.h"
+#include "common/pont.h"
 #include "main_linux/coquille.h"
 #include "main_linux/taille.h"
 
@@ -26,6 +27,7 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
   if (v != vue) return;
   // Le pont ne se fie qu'au document réellement affiché, pas à la navigation en cours.
   if (evenement == WEBKIT_LOAD_COMMITTED) {
+    evalJS(scriptJetonPont());  // seul ce document-ci peut parler au nom de la vue principale
     const char* uri = webkit_web_view_get_uri(v);
     documentVue = uri ? uri : "";
     jalon("document validé");
@@ -81,11 +83,10 @@ WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserCo
 }
 
 WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
-  // Une vue liée hérite du processus et de la session, pas des réglages ; son gestionnaire
-  // de contenu est le sien, sans le pont de la vue principale.
+  // Une vue liée hérite du processus, de la session et des scripts, pas des réglages. Ses
+  // pages ont donc le pont, mais jamais son secret (scriptJetonPont) : rien ne leur est accordé.
   auto* v = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", ouvrante, "settings",
-                                         webkit_web_view_get_settings(ouvrante), "user-content-manager",
-                                         contenuPopups(), nullptr));
+                                         webkit_web_view_get_settings(ouvrante), nullptr));
   connecterVue(v);
   return v;
 }

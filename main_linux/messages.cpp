@@ -65,7 +65,9 @@ bool accueilActuel(const std::string& jeton) {
 }
 
 void connecterPont(WebKitUserContentManager* ucm) {
-  ajouterScript(ucm, scriptPont(), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  // Les fenêtres surgissantes reçoivent les scripts de la vue qui les ouvre, quel que soit leur
+  // gestionnaire de contenu : le secret du pont n'est donné qu'à la vue principale.
+  ajouterScript(ucm, scriptPontSansJeton(), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   if (!drapeau("astuce-dock")) {
     // Formulée pour les bureaux Linux : pas de Dock, mais un lanceur ou une barre des tâches.
     ajouterScript(ucm,

@@ -94,15 +94,6 @@ void connecterFenetresDemandees(WebKitUserContentManager* ucm) {
   webkit_user_content_manager_register_script_message_handler(ucm, "ixoFenetre", nullptr);
 }
 
-WebKitUserContentManager* contenuPopups() {
-  static WebKitUserContentManager* ucm = [] {
-    WebKitUserContentManager* m = webkit_user_content_manager_new();
-    connecterFenetresDemandees(m);  // une fenêtre surgissante peut en ouvrir d'autres
-    return m;
-  }();
-  return ucm;
-}
-
 GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpointer) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   auto* demande = new Demande;

@@ -168,12 +168,14 @@ PAGE_AUTRE = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><titl
 </body></html>"""
 
 # Une page d'un autre site dans une fenêtre surgissante ouverte depuis l'instance : elle tente
-# de changer l'instance de l'utilisateur, de l'oublier et d'en ouvrir une autre.
+# de changer l'instance de l'utilisateur, de l'oublier et d'en ouvrir une autre, par le
+# gestionnaire comme par les fonctions du pont.
 PAGE_ATTAQUE = """<!doctype html><html><head><meta charset="utf-8"><title>Attaque</title></head><body><script>
 var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ixo;
 function poster(m) { try { h.postMessage(JSON.stringify(m)); } catch (e) {} }
-fetch('/rapport?pont=' + (h ? 'oui' : 'non')).then(function () {
+fetch('/rapport?pont=' + (h ? 'oui' : 'non') + '&fonctions=' + typeof window.ixoChanger).then(function () {
   poster({id: 1, method: 'changer', params: []});
+  try { window.ixoChanger(); } catch (e) {}
   setTimeout(function () {
     for (var i = 0; i < 1000; i++) {
       poster({id: 2, method: 'oublier', params: ['acme']});
@@ -538,7 +540,8 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.touches("u")
     web = attendre(lambda: lire(os.path.join(tmp, "navigateur.txt")), 15, "navigateur par défaut")
     verifier(web.strip() == "https://autre.test/fenetre", "window.open sans taille part au navigateur")
-    verifier(not [r for r in Serveur.requetes if r[0] == "autre.test"], "aucune requête de l'application vers l'autre site")
+    verifier(not [r for r in Serveur.requetes if r[0] == "autre.test" and r[1] == "/fenetre"],
+             "aucune requête de l'application vers l'autre site")
 
     # 6. window.open avec taille : une fenêtre surgissante de cette taille, fermable par sa page.
     ecran.touches("s")
@@ -553,13 +556,16 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(True, "window.close() ferme la fenêtre surgissante")
 
     # 6 ter. Une fenêtre surgissante d'un autre site tente de changer l'instance, de l'oublier
-    # et d'en ouvrir une autre, mille fois : elle n'a pas même le gestionnaire.
+    # et d'en ouvrir une autre, mille fois : rien ne lui est accordé.
     reglages_avant = lire(os.path.join(reglages, "config.json"))
     ecran.focaliser(f)
     ecran.cliquer(f, 400, 400)
     ecran.touches("p")
     attendre(lambda: rapports("fini=attaque"), 25, "fin de l'attaque de la fenêtre surgissante")
-    verifier(rapports("pont=non") and not rapports("pont=oui"), "la fenêtre surgissante n'a pas le gestionnaire « ixo »")
+    # WebKitGTK donne aux vues liées les scripts et le gestionnaire de la vue qui les ouvre :
+    # la page a de quoi poster, et même ixoChanger ; il lui manque le secret du pont.
+    vus = [r[1] for r in Serveur.requetes if r[0] == "autre.test" and r[1].startswith("/rapport?pont=")]
+    verifier(len(vus) == 1, f"la page d'attaque a posté ses messages ({vus})")
     verifier(ecran.titre(f) == titre_acme, "la fenêtre principale reste sur l'instance")
     verifier(lire(os.path.join(reglages, "config.json")) == reglages_avant, "les réglages sont intacts")
     verifier(not [r for r in Serveur.requetes if r[0] == "evil." + a.domaine], "aucune autre instance n'est ouverte")

@@ -97,6 +97,10 @@ TEST(Pont, JetonDuPontDansLeScript) {
   EXPECT_TRUE(ixo::memeJeton(ixo::jetonPont(), ixo::jetonPont()));
   EXPECT_FALSE(ixo::memeJeton("", ""));  // un jeton vide ne vaut jamais
   EXPECT_FALSE(ixo::memeJeton(ixo::jetonPont(), ixo::jetonPont().substr(1)));
+  // Sans jeton écrit, la coquille le donne ensuite par un script qu'elle seule évalue.
+  EXPECT_EQ(occurrences(std::string(ixo::scriptPontSansJeton()), "var JETON = '';"), 1u);
+  EXPECT_EQ(ixo::scriptPontSansJeton().size() + 32, script.size());
+  EXPECT_EQ(ixo::scriptJetonPont(), "window.__ixoJeton&&window.__ixoJeton(\"" + ixo::jetonPont() + "\")");
 }
 
 TEST(PageAccueil, DocumentAutonomeEnFrancais) {

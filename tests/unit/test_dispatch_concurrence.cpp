@@ -357,6 +357,11 @@ TEST_F(Dispatch, Jetons) {
     EXPECT_EQ(*lancements, 0);
     EXPECT_EQ(ixo::lireConfig().Recents, std::vector<std::string>{"acme"});
   }
+  // Le jeton de l'accueil suffit : l'accueil parle avant d'avoir reçu le secret du pont.
+  vider();
+  ixo::recevoirMessage(coquille, accueil,
+                       R"({"id":5,"method":"config","params":[],"accueil":")" + jetonAccueil + "\"}");
+  EXPECT_EQ(evenements().size(), 1u);
 }
 
 // L'accueil rendu à nouveau pendant la vérification : la réponse de l'ancien est perdue,

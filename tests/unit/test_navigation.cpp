@@ -193,11 +193,13 @@ TEST(Navigation, LimiteSysteme) {
     }
   }
 
-  // Vers le navigateur : la même seconde, partagée avec les schémas de la fenêtre.
+  // Vers le navigateur : une par seconde aussi, à côté des schémas (un clic sur un lien de
+  // messagerie puis sur un lien externe passent tous deux).
   ixo::LimiteSysteme l;
   EXPECT_TRUE(l.autoriserNavigateur(t0));
   EXPECT_FALSE(l.autoriserNavigateur(t0 + 400ms));
-  EXPECT_FALSE(l.autoriserSchema(t0 + 800ms, Cadre::principal, true));
+  EXPECT_TRUE(l.autoriserSchema(t0 + 500ms, Cadre::principal, true));
+  EXPECT_FALSE(l.autoriserNavigateur(t0 + 999ms));
   EXPECT_TRUE(l.autoriserNavigateur(t0 + 1000ms));
 }
 
