@@ -36,8 +36,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+  # La première ligne du champ est le résumé : CPack l’y met déjà.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
     "ixo ouvre l’instance de votre entreprise du service hébergé dans une fenêtre\n"
     "qui lui est propre. On tape une fois le nom de l’instance ; ixo le vérifie,\n"
     "s’en souvient et l’ouvre ensuite directement, avec ce qu’un navigateur\n"
