@@ -19,12 +19,17 @@ Xvfb :5 -screen 0 1280x800x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -S /tmp/.X11-unix/X5 ] && break; sleep 0.1; done
 
-# Les fenêtres d’ixo au premier niveau, telles que X les montre.
-fenetres() { xwininfo -root -children | grep -c '"ixo": ("fr.ixo.Ixo"' || true; }
+# Les fenêtres d’ixo au premier niveau, telles que X les montre, sans la fenêtre de
+# rattachement de 1×1 que GDK crée hors de l’écran.
+fenetres() { xwininfo -root -children | grep '"ixo": ("ixo" ' | grep -vc ' 1x1+' || true; }
 lancer() {  # attend la fenêtre, puis que l’affichage se pose
   dbus-run-session -- ixo >/tmp/ixo.log 2>&1 &
   ixo=$!
-  for _ in $(seq 600); do [ "$(fenetres)" -ge 1 ] && break; sleep 0.1; done
+  for _ in $(seq 600); do
+    [ "$(fenetres)" -ge 1 ] && break
+    kill -0 "$ixo" 2>/dev/null || break
+    sleep 0.1
+  done
   [ "$(fenetres)" -ge 1 ] || { echo "pas de fenêtre ixo"; cat /tmp/ixo.log; exit 1; }
   sleep 5
 }

@@ -55,7 +55,7 @@ for png in glob.glob(sys.argv[1] + "/*x*/apps/*.png"):
     assert f"{l}x{h}" == taille, f"{png} : {l}x{h}"
 PY
 # Rien du dossier de construction dans le programme : ni chemin de recherche, ni chemin écrit.
-if readelf -d "$c/usr/bin/ixo" | grep -Eq 'RPATH|RUNPATH'; then echec "chemin de recherche dans ixo"; fi
+if readelf -d "$c/usr/bin/ixo" | grep -E 'RPATH|RUNPATH'; then echec "chemin de recherche dans ixo"; fi
 if grep -qF "$construction" "$c/usr/bin/ixo"; then echec "ixo mentionne $construction"; fi
 [ -x "$c/usr/bin/ixo" ] || echec "ixo n’est pas exécutable"
 
@@ -63,19 +63,22 @@ if grep -qF "$construction" "$c/usr/bin/ixo"; then echec "ixo mentionne $constru
 # lesquelles WebKitGTK 6.0, GTK 4, utf8proc et uriparser ; aucun paquet de développement.
 depends=$(champ Depends)
 echo "Depends: $depends"
-mapfile -t deps < <(echo "$depends" | tr ',' '\n' | sed 's/[ (].*//; s/^ *//' | sed '/^$/d' | sort -u)
+mapfile -t deps < <(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sed '/^$/d' | sort -u)
+necessaires=$(objdump -p "$c/usr/bin/ixo" | awk '/NEEDED/ {print $2}')
 mapfile -t proprietaires < <(
-  objdump -p "$c/usr/bin/ixo" | awk '/NEEDED/ {print $2}' | while read -r so; do
-    chemin=$(ldconfig -p | awk -v so="$so" '$1 == so && /x86-64/ {print $NF; exit}')
+  echo "$necessaires" | while read -r so; do
+    # Sans sortie anticipée : ldconfig coupé en plein envoi ferait échouer le tube.
+    chemin=$(ldconfig -p | awk -v so="$so" '$1 == so && /x86-64/ && !vu {vu = $NF} END {print vu}')
     [ -n "$chemin" ] || { echo "introuvable:$so"; continue; }
-    dpkg -S "$(readlink -f "$chemin")" 2>/dev/null | head -1 | cut -d: -f1 || dpkg -S "$chemin" | cut -d: -f1
+    # Le propriétaire, sous le chemin résolu ou sous celui du lien (/lib fusionné dans /usr/lib).
+    { dpkg -S "$(readlink -f "$chemin")" 2>/dev/null || dpkg -S "$chemin"; } | sed -n '1s/:.*//p'
   done | sort -u)
 diff <(printf '%s\n' "${proprietaires[@]}") <(printf '%s\n' "${deps[@]}") ||
   echec "Depends ne suit pas les bibliothèques chargées (- chargées, + déclarées)"
 for so in libwebkitgtk-6.0.so libgtk-4.so libutf8proc.so liburiparser.so; do
-  objdump -p "$c/usr/bin/ixo" | grep -q "NEEDED *$so" || echec "ixo ne charge pas $so"
+  grep -q "^$so" <<<"$necessaires" || echec "ixo ne charge pas $so"
 done
-if printf '%s\n' "${deps[@]}" | grep -q -- '-dev$'; then echec "dépendance de développement"; fi
+if printf '%s\n' "${deps[@]}" | grep -- '-dev$'; then echec "dépendance de développement"; fi
 
 etape "lintian, desktop-file-validate, appstreamcli"
 lintian --fail-on error,warning --display-info "$deb" | tee "$travail/lintian.log"
@@ -92,13 +95,15 @@ mkdir -p "$cache/archives/partial"
 python3 "$ici/sources_machine.py" >"$travail/sources.list"
 # La configuration d’acquisition de la machine (mandataire, dates…) vaut aussi dans la racine.
 apt-config dump Acquire >"$travail/acquisition.conf"
-inclus=xvfb,x11-apps,x11-utils,xauth,dbus-daemon,ca-certificates
-empreinte=$(cat "$travail/sources.list" "$travail/acquisition.conf" <(echo "$inclus") | sha256sum | cut -c1-16)
+# Les listes apt restent dans la racine : avec les archives gardées, un passage suivant
+# installe sans réseau.
+options=(--mode=root --variant=apt --include=xvfb,x11-apps,x11-utils,xauth,dbus-daemon,ca-certificates
+  --skip=cleanup/apt/lists)
+empreinte=$(cat "$travail/sources.list" "$travail/acquisition.conf" <(echo "${options[*]}") | sha256sum | cut -c1-16)
 if [ "$(cat "$cache/racine/.ixo-empreinte" 2>/dev/null)" != "$empreinte" ]; then
   echo "la racine est (re)faite dans $cache/racine"
   rm -rf "$cache/racine" "$cache/racine.neuve"
-  mmdebstrap --mode=root --variant=apt --aptopt="$travail/acquisition.conf" --include="$inclus" \
-    --skip=cleanup/apt/cache bookworm "$cache/racine.neuve" "$travail/sources.list" >"$travail/mmdebstrap.log" 2>&1 || {
+  mmdebstrap "${options[@]}" --aptopt="$travail/acquisition.conf" bookworm "$cache/racine.neuve" "$travail/sources.list" >"$travail/mmdebstrap.log" 2>&1 || {
     tail -30 "$travail/mmdebstrap.log"; echec "mmdebstrap"; }
   echo "$empreinte" >"$cache/racine.neuve/.ixo-empreinte"
   mv "$cache/racine.neuve" "$cache/racine"
@@ -122,6 +127,7 @@ if ! mount -t overlay overlay -o "lowerdir=$cache/racine,upperdir=$travail/couch
 fi
 r=$travail/r
 mount -t proc proc "$r/proc"
+mount --rbind /sys "$r/sys"
 mount --rbind /dev "$r/dev"
 mount -t tmpfs tmpfs "$r/tmp"
 mount --bind "$cache/archives" "$r/var/cache/apt/archives"
