@@ -7,21 +7,26 @@ export DEBIAN_FRONTEND=noninteractive
 installer() { apt-get install -y -q --no-install-recommends /tmp/ixo.deb >/tmp/apt.log 2>&1; }
 # Les listes gardées avec la racine peuvent ne plus correspondre au miroir : on les renouvelle.
 installer || { apt-get update -q >/dev/null && installer; } || { tail -20 /tmp/apt.log; exit 1; }
-grep -E '^(Unpacking|Setting up) ' /tmp/apt.log | wc -l | xargs echo "paquets installés par apt :"
+grep -E '^Setting up ' /tmp/apt.log | wc -l | xargs echo "paquets installés par apt :"
 
 [ "$(ixo --version)" = "ixo $version" ] || { echo "ixo --version : $(ixo --version)"; exit 1; }
 if ldd /usr/bin/ixo | grep 'not found'; then exit 1; fi
 
-export DISPLAY=:5 HOME=/tmp/maison XDG_RUNTIME_DIR=/tmp/execution
+export HOME=/tmp/maison XDG_RUNTIME_DIR=/tmp/execution
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-Xvfb :5 -screen 0 1280x800x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+# Un écran libre, choisi par Xvfb : ceux de la machine sont visibles d’ici.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>/tmp/ecran >/tmp/xvfb.log 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -S /tmp/.X11-unix/X5 ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s /tmp/ecran ] && break; sleep 0.1; done
+export DISPLAY=:$(cat /tmp/ecran)
 
 # Les fenêtres d’ixo au premier niveau, telles que X les montre, sans la fenêtre de
 # rattachement de 1×1 que GDK crée hors de l’écran.
-fenetres() { xwininfo -root -children | grep '"ixo": ("ixo" ' | grep -vc ' 1x1+' || true; }
+fenetres() {
+  xwininfo -root -children >/tmp/fenetres.txt
+  grep '"ixo": ("ixo" ' /tmp/fenetres.txt | grep -vc ' 1x1+' || true
+}
 lancer() {  # attend la fenêtre, puis que l’affichage se pose
   dbus-run-session -- ixo >/tmp/ixo.log 2>&1 &
   ixo=$!
@@ -40,7 +45,7 @@ lancer
 n=$(fenetres)
 xwd -root -silent >/tmp/capture.xwd
 arreter
-[ "$n" -eq 1 ] || { echo "$n fenêtres ixo : l’offre d’installation est apparue"; exit 1; }
+[ "$n" -eq 1 ] || { echo "$n fenêtres ixo : l’offre d’installation est apparue"; cat /tmp/fenetres.txt; exit 1; }
 [ ! -e "$HOME/.local/share/applications" ] || { echo "une entrée de bureau a été écrite"; exit 1; }
 
 # Témoin : sans l’entrée du paquet, le même programme fait l’offre, et on la voit.
@@ -49,6 +54,7 @@ rm -rf "$HOME" && mkdir -p "$HOME"
 lancer
 n=$(fenetres)
 arreter
-[ "$n" -eq 2 ] || { echo "témoin : $n fenêtres ixo au lieu de 2 (fenêtre et offre)"; exit 1; }
+# (GTK peut montrer l’offre en plus d’une fenêtre X : on en attend au moins une de plus.)
+[ "$n" -ge 2 ] || { echo "témoin : $n fenêtre ixo, l’offre n’est pas vue"; cat /tmp/fenetres.txt; exit 1; }
 kill "$xvfb"
 echo "lancement vérifié"

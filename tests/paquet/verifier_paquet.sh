@@ -89,7 +89,7 @@ grep -q "<release version=\"$version\"" "$c/usr/share/metainfo/fr.ixo.Ixo.metain
 
 etape "système Debian 12 propre"
 [ "$(id -u)" -eq 0 ] || sauter "il faut être root pour bâtir et monter le système d’essai"
-unshare --mount --fork true 2>/dev/null || sauter "les espaces de noms de montage sont refusés ici"
+unshare --mount --pid --fork true 2>/dev/null || sauter "les espaces de noms (montage, processus) sont refusés ici"
 command -v mmdebstrap >/dev/null || echec "mmdebstrap absent (outils/installer.sh l’installe)"
 mkdir -p "$cache/archives/partial"
 python3 "$ici/sources_machine.py" >"$travail/sources.list"
@@ -113,8 +113,9 @@ etape "installation par apt et lancement sous Xvfb"
 cp "$deb" "$travail/ixo.deb"
 cp "$ici/dans_racine.sh" "$travail/"
 # Tout se passe dans un espace de noms de montage : une couche d’écriture jetable sur la
-# racine gardée, que rien de ce passage ne modifie.
-unshare --mount --propagation private --fork bash -s "$cache" "$travail" "$version" <<'NS'
+# racine gardée, que rien de ce passage ne modifie. Et dans un espace de noms de processus :
+# à sa sortie, rien de ce qui a été lancé dans la racine ne survit.
+unshare --mount --pid --propagation private --fork bash -s "$cache" "$travail" "$version" <<'NS'
 set -euo pipefail
 cache=$1 travail=$2 version=$3
 mkdir -p "$travail/couche"
