@@ -138,7 +138,9 @@ chroot "$r" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 bash
 cp "$r/tmp/capture.xwd" "$travail/"
 NS
 convert "xwd:$travail/capture.xwd" "$construction/paquets/capture-racine.png"
-couleurs=$(convert "$construction/paquets/capture-racine.png" -format '%k' info:)
-echo "capture : $construction/paquets/capture-racine.png ($couleurs couleurs)"
-[ "$couleurs" -ge 16 ] || echec "la capture est presque unie ($couleurs couleurs) : la fenêtre n’a rien affiché"
+# La vue web seule, sous la barre de menus : la page d’accueil et ses dégradés y donnent des
+# milliers de couleurs, une vue restée vide une ou deux.
+couleurs=$(convert "$construction/paquets/capture-racine.png" -crop 1280x700+0+60 +repage -format '%k' info:)
+echo "capture : $construction/paquets/capture-racine.png ($couleurs couleurs dans la vue)"
+[ "$couleurs" -ge 256 ] || echec "la vue est presque unie ($couleurs couleurs) : la page ne s’est pas affichée"
 echo "paquet vérifié"
