@@ -25,12 +25,16 @@ ArgumentsLancement argumentsLancement(int argc, const char* const* argv) {
     const std::string_view argument = argv[i] ? argv[i] : "";
     if (estCommutateur(argument)) {
       a.forcer = true;
+    } else if (argument == "--version") {
+      a.version = true;
     } else if (!argument.starts_with('-')) {
       a.nom = argument;  // le dernier l'emporte, même vide
     }
   }
   return a;
 }
+
+std::string texteVersion() { return "ixo " IXO_VERSION; }
 
 std::string demarrage(const std::string& nom, bool forcer) {
   std::string choisi;

@@ -6,7 +6,11 @@ namespace ixo {
 struct ArgumentsLancement {
   std::string nom;      // dernier argument qui n'est ni un commutateur ni une option
   bool forcer = false;  // /reset, --reset, /changer ou --changer, en toute casse
+  bool version = false; // --version : l'écrire et sortir, avant toute fenêtre
 };
+
+// « ixo » suivi du numéro de version de la construction, tel que --version l'écrit.
+std::string texteVersion();
 
 ArgumentsLancement argumentsLancement(int argc, const char* const* argv);
 

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <cstdlib>
+
 #include "common/config.h"
 #include "common/dossiers.h"
 #include "main_linux/coquille.h"
@@ -59,6 +61,20 @@ bool estInstallee() {
 
 }  // namespace
 
+bool installeParPaquet(const std::string& executable) {
+  // Un lien symbolique vers le programme d'un dossier de construction ne compte pas : le
+  // chemin est pris résolu, comme /proc/self/exe le donne.
+  char* resolu = realpath(executable.c_str(), nullptr);
+  if (!resolu) return false;
+  const std::string chemin = resolu;
+  free(resolu);
+  g_autofree char* bin = g_path_get_dirname(chemin.c_str());
+  g_autofree char* nomBin = g_path_get_basename(bin);
+  if (std::string_view(nomBin) != "bin") return false;
+  g_autofree char* prefixe = g_path_get_dirname(bin);
+  return g_file_test(cheminEntreeBureau(joindreChemin(prefixe, "share")).c_str(), G_FILE_TEST_IS_REGULAR);
+}
+
 std::optional<std::string> entreeBureau(const std::string& executable) {
   if (executable.empty() || executable[0] != '/') return std::nullopt;
   if (!g_utf8_validate(executable.data(), static_cast<gssize>(executable.size()), nullptr)) return std::nullopt;
@@ -99,7 +115,8 @@ std::string installerEntree(const std::string& donnees, const std::string& execu
 }
 
 void proposerInstallation(GtkWindow* parent) {
-  if (estInstallee() || drapeau("ne-pas-installer")) return;
+  g_autofree char* lance = g_file_read_link("/proc/self/exe", nullptr);
+  if (estInstallee() || (lance && installeParPaquet(lance)) || drapeau("ne-pas-installer")) return;
   alerte(parent, "Ajouter ixo au menu des applications ?",
          "ixo apparaîtra parmi vos applications et vous pourrez l’épingler à votre lanceur.", {"Ajouter", "Plus tard"},
          [parent](int choix) {

@@ -17,8 +17,12 @@ std::string cheminIcone(const std::string& donnees);
 // Écrit l'entrée et l'icône ; rend le texte de l'erreur, vide en cas de succès.
 std::string installerEntree(const std::string& donnees, const std::string& executable);
 
+// Vrai quand l'exécutable est celui que pose le paquet (ou une installation par CMake) :
+// PRÉFIXE/bin/ixo, avec l'entrée de bureau du paquet sous PRÉFIXE/share/applications.
+bool installeParPaquet(const std::string& executable);
+
 // Au premier affichage de la fenêtre : propose une fois d'ajouter ixo au menu des
-// applications. Un refus ou un échec pose « ne-pas-installer ». Rien n'attend la réponse.
+// applications, sauf quand ixo y est déjà ou tourne depuis son paquet. Un refus ou un échec pose « ne-pas-installer ». Rien n'attend la réponse.
 void proposerInstallation(GtkWindow* parent);
 
 }  // namespace ixo

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "common/demarrage.h"
 #include "common/dossiers.h"
 #include "main_linux/coquille.h"
@@ -5,6 +7,11 @@
 
 int main(int argc, char** argv) {
   ixo::jalon("main");
+  const auto arguments = ixo::argumentsLancement(argc, argv);
+  if (arguments.version) {
+    std::puts(ixo::texteVersion().c_str());
+    return 0;
+  }
   ixo::choisirConvention(ixo::Convention::linux);
-  return ixo::lancer(ixo::argumentsLancement(argc, argv), argc > 0 ? argv[0] : "ixo");
+  return ixo::lancer(arguments, argc > 0 ? argv[0] : "ixo");
 }

@@ -13,6 +13,8 @@ paquets=(
   xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
   xdg-user-dirs imagemagick hyperfine
   xdotool xclip dbus-daemon
+  # Le paquet et sa vérification dans un Debian 12 propre.
+  dpkg-dev fakeroot file binutils librsvg2-bin lintian desktop-file-utils appstream mmdebstrap
 )
 # Paquets demandés en plus par l'appelant (le banc : chromium, libnss3-tools).
 paquets+=("$@")

@@ -28,7 +28,7 @@ tester() {  # dossier, options ctest...
 
 echo "== GCC"
 construire build
-tester build
+tester build -LE paquet
 
 echo "== GCC + AddressSanitizer + UndefinedBehaviorSanitizer"
 construire build-asan -DIXO_SANITISEURS=address,undefined -DIXO_BENCH=OFF
@@ -50,3 +50,6 @@ echo "== libFuzzer"
 construire build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DIXO_FUZZ=ON \
   -DIXO_SANITISEURS=address,undefined -DIXO_BENCH=OFF
 tester build-fuzz -L fuzz
+
+echo "== Paquet Debian (installé dans un Debian 12 propre)"
+tester build -L paquet

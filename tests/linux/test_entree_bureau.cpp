@@ -91,4 +91,29 @@ TEST_F(EntreeBureau, EchecsRapportes) {
   EXPECT_FALSE(fs::is_directory(dossier / "donnees" / "applications"));
 }
 
+// Le paquet pose PRÉFIXE/bin/ixo et son entrée sous PRÉFIXE/share/applications : seul ce
+// couple-là dit que le programme lancé vient du paquet.
+TEST_F(EntreeBureau, ProgrammeDuPaquetReconnu) {
+  const std::string entree = "share/applications/fr.ixo.Ixo.desktop";
+  const std::string installe = executable("usr/bin/ixo");
+  EXPECT_FALSE(ixo::installeParPaquet(installe));  // pas encore d'entrée
+  executable("usr/" + entree);
+  EXPECT_TRUE(ixo::installeParPaquet(installe));
+  // Ailleurs qu'en PRÉFIXE/bin, ou sans entrée à côté : un programme construit, à proposer.
+  const std::string construit = executable("construction/main_linux/ixo");
+  executable("construction/" + entree);
+  EXPECT_FALSE(ixo::installeParPaquet(construit));
+  EXPECT_FALSE(ixo::installeParPaquet(executable("opt/bin/ixo")));
+  EXPECT_FALSE(ixo::installeParPaquet((dossier / "absent/bin/ixo").string()));
+  // Un lien posé dans un bin vers un programme construit reste un programme construit.
+  fs::create_directories(dossier / "lien/bin");
+  fs::create_directories(dossier / "lien/share/applications");
+  executable("lien/" + entree);
+  fs::create_symlink(construit, dossier / "lien/bin/ixo");
+  EXPECT_FALSE(ixo::installeParPaquet((dossier / "lien/bin/ixo").string()));
+  // Et l'inverse : un lien vers le programme du paquet est le programme du paquet.
+  fs::create_symlink(installe, dossier / "raccourci");
+  EXPECT_TRUE(ixo::installeParPaquet((dossier / "raccourci").string()));
+}
+
 }  // namespace

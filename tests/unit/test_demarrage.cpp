@@ -42,6 +42,26 @@ TEST(ArgumentsLancement, TableDesCas) {
   }
 }
 
+// --version se reconnaît seul, exactement : ni nom, ni commutateur, et rien d'autre ne le pose.
+TEST(ArgumentsLancement, Version) {
+  const std::tuple<Args, bool, std::string, bool> cas[] = {
+      {{"--version"}, true, "", false},
+      {{"acme", "--version", "--reset"}, true, "acme", true},
+      {{"--VERSION"}, false, "", false},
+      {{"-version"}, false, "", false},
+      {{"--version=1"}, false, "", false},
+      {{"version"}, false, "version", false},
+      {{}, false, "", false},
+  };
+  for (const auto& [args, version, nom, forcer] : cas) {
+    const auto a = lancer(args);
+    EXPECT_EQ(a.version, version) << ::testing::PrintToString(args);
+    EXPECT_EQ(a.nom, nom) << ::testing::PrintToString(args);
+    EXPECT_EQ(a.forcer, forcer) << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(ixo::texteVersion(), "ixo " IXO_VERSION_ATTENDUE);
+}
+
 // Le résolveur des tests compte les demandes et répond selon l'hôte.
 class Demarrage : public ::testing::Test {
  protected:
