@@ -19,6 +19,15 @@ paquets=(
 # Paquets demandés en plus par l'appelant (le banc : chromium, libnss3-tools).
 paquets+=("$@")
 
+# La coquille macOS construite pour arm64, ses tests passés sous qemu-user : la chaîne
+# croisée et les bibliothèques arm64 de multiarch (de uriparser, la bibliothèque seule :
+# voir cmake/aarch64-linux-gnu/liburiparser.pc).
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi
+fi
+paquets+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64 libutf8proc-dev:arm64 liburiparser1:arm64)
+
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

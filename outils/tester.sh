@@ -51,5 +51,13 @@ construire build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DIX
   -DIXO_SANITISEURS=address,undefined -DIXO_BENCH=OFF
 tester build-fuzz -L fuzz
 
+echo "== arm64 (émulation)"
+# La coquille macOS, la plateforme simulée et les tests mac construits pour AArch64 (la
+# convention d'appel des Mac à puce Apple, au plus près), passés sous qemu-user : rien
+# d'autre n'est construit. Les sanitiseurs restent à la passe x86-64.
+configurer build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DIXO_BENCH=OFF
+cmake --build build-arm64 -j "$parallele" --target ixo_tests_mac
+tester build-arm64 -L mac
+
 echo "== Paquet Debian (installé dans un Debian 12 propre)"
 tester build -L paquet

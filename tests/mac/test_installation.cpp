@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -167,7 +168,9 @@ TEST_F(Installation, EchecDeLaCopieDitEtPoseLeMarqueur) {
       {"code de sortie", [](Installation& t) { t.outil("ditto", "exit 3\n"); }, "exit status 3"},
       {"outil absent",
        [](Installation& t) { ixo::cheminsInstallation().ditto = (t.outils_ / "absent").string(); },
-       std::strerror(ENOENT)},
+       // Sous qemu-user (cmake/emuler-aarch64.sh), le vfork de posix_spawn devient un fork :
+       // l’execve manqué de l’enfant ne remonte pas, seul son statut 127 le dit.
+       std::getenv("IXO_PROGRAMME_EMULE") ? "exit status 127" : std::strerror(ENOENT)},
       {"outil tué", [](Installation& t) { t.outil("ditto", "kill -9 $$\n"); }, "signal 9"},
   };
   for (const Cas& c : cas) {

@@ -20,6 +20,17 @@ using ixo::NSUInteger;
 
 sim::id s(id p) { return sim::objet(p); }
 
+// La coquille et la plateforme voient les mêmes types, pour chaque architecture : BOOL
+// est un octet signé sur x86-64, le bool du C++ sur arm64, comme chez Apple.
+static_assert(std::is_same_v<BOOL, sim::BOOL>);
+#if defined(__aarch64__)
+static_assert(std::is_same_v<BOOL, bool>);
+#elif defined(__x86_64__)
+static_assert(std::is_same_v<BOOL, signed char>);
+#endif
+static_assert(sizeof(ixo::NSRect) == sizeof(sim::CGRect) && alignof(ixo::NSRect) == alignof(sim::CGRect));
+static_assert(sizeof(NSInteger) == sizeof(sim::NSInteger) && sizeof(id) == sizeof(void*));
+
 class Pont : public ::testing::Test {
  protected:
   void SetUp() override {

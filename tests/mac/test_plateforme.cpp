@@ -10,6 +10,7 @@ using namespace sim;
 
 namespace {
 
+#if defined(__x86_64__)
 // Lit al à l’entrée, avant tout prologue : le nombre de registres vectoriels qu’un appel
 // variadique annonce.
 extern "C" long sonde_al();
@@ -21,6 +22,7 @@ sonde_al:
         ret
         .size sonde_al, .-sonde_al
 )");
+#endif
 
 struct Recu {
   id receveur;
@@ -32,8 +34,10 @@ struct Recu {
 };
 Recu recu;
 
-// Plus d’arguments que de registres : deux entiers et deux réels passent sur la pile,
-// comme le rectangle, qui ne tient dans aucun registre.
+// Plus d’arguments que de registres. x86-64 : deux entiers et deux réels passent sur la
+// pile, comme le rectangle, qui ne tient dans aucun registre. AArch64 : x0-x7 et d0-d7
+// pleins, deux réels, le rectangle (plus de quatre registres libres), le booléen et le
+// texte sur la pile.
 double toutes(id self, SEL, long a, long b, long c, long d, long e, long f, double x0, double x1, double x2,
               double x3, double x4, double x5, double x6, double x7, double x8, double x9, CGRect r, BOOL o,
               const char* t) {
@@ -58,6 +62,22 @@ struct DeuxEntiers {
 struct DeuxReels {
   double x, y;
 };
+// Trop grande pour deux registres et pas faite de réels seuls : rendue en mémoire, à
+// l’adresse que l’appelant donne (rdi caché sur x86-64, x8 sur AArch64).
+struct TroisEntiers {
+  long a, b, c;
+};
+
+DeuxEntiers deuxEntiers(id, SEL, long a, long b) { return {a * 2, b * 3}; }
+double moyenne(id, SEL, CGPoint p, CGSize t, double poids) { return (p.x + p.y + t.width + t.height) * poids; }
+#if defined(__aarch64__)
+// Un rectangle arrive dans d0-d3 ou d4-d7 et repart dans d0-d3.
+CGRect reunion(id, SEL, CGRect a, CGRect b, double marge) {
+  return {{a.origin.x + b.origin.x - marge, a.origin.y + b.origin.y - marge},
+          {a.size.width + b.size.width + marge, a.size.height + b.size.height + marge}};
+}
+TroisEntiers troisEntiers(id, SEL, long a, long b, long c) { return {c, b, a}; }
+#endif
 
 id classeSonde() {
   static id c = [] {
@@ -65,7 +85,19 @@ id classeSonde() {
     EXPECT_TRUE(class_addMethod(k, sel_registerName("toutes:::::::::::::::::::"), reinterpret_cast<IMP>(&toutes),
                                 "d@:qqqqqqdddddddddd{CGRect={CGPoint=dd}{CGSize=dd}}Br*"));
     class_addMethod(k, sel_registerName("somme:"), reinterpret_cast<IMP>(&somme), "d@:i");
+#if defined(__x86_64__)
     class_addMethod(k, sel_registerName("al"), reinterpret_cast<IMP>(&sonde_al), "q@:");
+#endif
+    class_addMethod(k, sel_registerName("deuxEntiers::"), reinterpret_cast<IMP>(&deuxEntiers),
+                    "{DeuxEntiers=qq}@:qq");
+    class_addMethod(k, sel_registerName("moyenne:::"), reinterpret_cast<IMP>(&moyenne),
+                    "d@:{CGPoint=dd}{CGSize=dd}d");
+#if defined(__aarch64__)
+    class_addMethod(k, sel_registerName("reunion:::"), reinterpret_cast<IMP>(&reunion),
+                    "{CGRect={CGPoint=dd}{CGSize=dd}}@:{CGRect={CGPoint=dd}{CGSize=dd}}{CGRect={CGPoint=dd}{CGSize=dd}}d");
+    class_addMethod(k, sel_registerName("troisEntiers:::"), reinterpret_cast<IMP>(&troisEntiers),
+                    "{TroisEntiers=qqq}@:qqq");
+#endif
     objc_registerClassPair(k);
     return static_cast<id>(k);
   }();
@@ -101,20 +133,48 @@ TEST_F(Plateforme, TrampolineTransmetChaqueRegistreEtLaPile) {
   relacher(sonde);
 }
 
-TEST_F(Plateforme, TrampolineGardeAlDesAppelsVariadiques) {
+// Les structures par valeur, les résultats réels et les structures rendues en registres.
+TEST_F(Plateforme, TrampolineStructuresParValeurEtResultats) {
+  id sonde = envoyer<id>(classeSonde(), selecteur("new"));
+  const DeuxEntiers e = envoyer<DeuxEntiers>(sonde, sel_registerName("deuxEntiers::"), 7L, -9L);
+  EXPECT_EQ(e.a, 14);
+  EXPECT_EQ(e.b, -27);
+  EXPECT_EQ(envoyer<double>(sonde, sel_registerName("moyenne:::"), CGPoint{1, 2}, CGSize{3.5, 4.5}, 0.5), 5.5);
+#if defined(__aarch64__)
+  // Pas d’envoi à part pour les structures sur arm64 : objc_msgSend les rend toutes.
+  const CGRect r = envoyer<CGRect>(sonde, sel_registerName("reunion:::"), CGRect{{1, 2}, {30, 40}},
+                                   CGRect{{0.25, 0.5}, {100, 200}}, 0.125);
+  EXPECT_EQ(r.origin.x, 1.125);
+  EXPECT_EQ(r.origin.y, 2.375);
+  EXPECT_EQ(r.size.width, 130.125);
+  EXPECT_EQ(r.size.height, 240.125);
+  const TroisEntiers t = envoyer<TroisEntiers>(sonde, sel_registerName("troisEntiers:::"), 1L, 2L, 3L);
+  EXPECT_EQ(t.a, 3);
+  EXPECT_EQ(t.b, 2);
+  EXPECT_EQ(t.c, 1);
+#endif
+  relacher(sonde);
+}
+
+TEST_F(Plateforme, TrampolineTransmetLesArgumentsVariadiques) {
   id sonde = envoyer<id>(classeSonde(), selecteur("new"));
   auto somme3 = reinterpret_cast<double (*)(id, SEL, int, ...)>(&objc_msgSend);
   EXPECT_EQ(somme3(sonde, sel_registerName("somme:"), 3, 1.25, 2.5, 4.0), 7.75);
+  auto somme10 = reinterpret_cast<double (*)(id, SEL, int, ...)>(&objc_msgSend);
+  EXPECT_EQ(somme10(sonde, sel_registerName("somme:"), 10, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.5), 55.5);
+#if defined(__x86_64__)
   auto al = reinterpret_cast<long (*)(id, SEL, ...)>(&objc_msgSend);
   EXPECT_EQ(al(sonde, sel_registerName("al")), 0);
   EXPECT_EQ(al(sonde, sel_registerName("al"), 1.0, 2.0, 3.0), 3);
   EXPECT_EQ(al(sonde, sel_registerName("al"), 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0), 8);
+#endif
   relacher(sonde);
 }
 
 TEST_F(Plateforme, NilRepondZeroDansTousLesRegistresDeRetour) {
   SEL s = sel_registerName("nimporte:quoi:");
-  // Les arguments occupent rdx, xmm0 et xmm1 : nil doit les remettre à zéro.
+  // Les arguments occupent rdx, xmm0 et xmm1 (x1 tient le sélecteur, d0 et d1 les réels
+  // sur AArch64) : nil doit les remettre à zéro.
   auto entiers = reinterpret_cast<DeuxEntiers (*)(id, SEL, long, long)>(&objc_msgSend);
   DeuxEntiers e = entiers(nullptr, s, 0x1234, 0x5678);
   EXPECT_EQ(e.a, 0);
@@ -125,6 +185,15 @@ TEST_F(Plateforme, NilRepondZeroDansTousLesRegistresDeRetour) {
   EXPECT_EQ(d.y, 0);
   auto variadique = reinterpret_cast<long (*)(id, SEL, ...)>(&objc_msgSend);
   EXPECT_EQ(variadique(nullptr, s, 1.0, 2.0), 0);  // al vaut 2 à l’entrée
+#if defined(__aarch64__)
+  // Un rectangle rendu dans d0-d3, qui portaient les arguments.
+  auto rect = reinterpret_cast<CGRect (*)(id, SEL, double, double, double, double)>(&objc_msgSend);
+  const CGRect r = rect(nullptr, s, 1.5, 2.5, 3.5, 4.5);
+  EXPECT_EQ(r.origin.x, 0);
+  EXPECT_EQ(r.origin.y, 0);
+  EXPECT_EQ(r.size.width, 0);
+  EXPECT_EQ(r.size.height, 0);
+#endif
   EXPECT_TRUE(journal().empty());
 }
 
@@ -241,18 +310,27 @@ TEST_F(Plateforme, AppKitHorsDuFilPrincipalArrete) {
 }
 
 TEST_F(Plateforme, JournalNoteLesMessagesDuDehorsSeulement) {
+  // Un octet signé peut valoir 4 ; le bool d’arm64 ne vaut que 0 ou 1.
+#if defined(__aarch64__)
+  const BOOL booleenInhabituel = true;
+  const std::string texteInhabituel = "YES";
+#else
+  const BOOL booleenInhabituel = 4;
+  const std::string texteInhabituel = "BOOL(4)";
+#endif
   id u = envoyer<id>(objc_getClass("NSURL"), selecteur("URLWithString:"), autoliberer(chaine("https://a.b/c")));
   envoyer<id>(u, selecteur("host"));
   id fenetre = envoyer<id>(envoyer<id>(objc_getClass("NSWindow"), selecteur("alloc")),
                            selecteur("initWithContentRect:styleMask:backing:defer:"), CGRect{{0, 0}, {4, 3}},
-                           NSUInteger{15}, NSUInteger{2}, BOOL{4});
+                           NSUInteger{15}, NSUInteger{2}, booleenInhabituel);
   // +new passe par alloc et init à l’intérieur : une seule entrée.
   envoyer<id>(objc_getClass("NSObject"), selecteur("new"));
   EXPECT_EQ(lignes(), (std::vector<std::string>{
                           "+[NSURL URLWithString:] \"https://a.b/c\"",
                           "-[NSURL host]",
                           "+[NSWindow alloc]",
-                          "-[NSWindow initWithContentRect:styleMask:backing:defer:] {{0, 0}, {4, 3}}, 15, 2, BOOL(4)",
+                          "-[NSWindow initWithContentRect:styleMask:backing:defer:] {{0, 0}, {4, 3}}, 15, 2, " +
+                              texteInhabituel,
                           "+[NSObject new]",
                       }));
   relacher(fenetre);

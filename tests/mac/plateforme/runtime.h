@@ -19,7 +19,12 @@ using id = objc_object*;
 using Class = objc_class*;
 using SEL = const objc_selector*;
 using IMP = void (*)();
-using BOOL = signed char;  // x86-64 : un octet signé
+// Comme chez Apple : un octet signé sur x86-64, le bool du C++ sur arm64.
+#if defined(__aarch64__)
+using BOOL = bool;
+#else
+using BOOL = signed char;
+#endif
 using NSInteger = long;
 using NSUInteger = unsigned long;
 using CGFloat = double;

@@ -20,6 +20,10 @@ BOOL respondsToSelector(id self, SEL, SEL question) {
   return question && chercherMethode(self->isa, question) ? YES : NO;
 }
 
+BOOL instancesRespondToSelector(id self, SEL, SEL question) {
+  return question && chercherMethode(static_cast<Class>(self), question) ? YES : NO;
+}
+
 BOOL isKindOfClass(id self, SEL, id classe) {
   if (!classe || !estClasse(classe)) return NO;
   return estSorteDe(self, static_cast<Class>(classe)) ? YES : NO;
@@ -43,6 +47,7 @@ void enregistrerNSObject() {
       .toutFil<&release>("release")
       .toutFil<&autorelease>("autorelease")
       .instance<&respondsToSelector>("respondsToSelector:")
+      .deClasse<&instancesRespondToSelector>("instancesRespondToSelector:")
       .instance<&isKindOfClass>("isKindOfClass:")
       .instance<&conformsToProtocol>("conformsToProtocol:")
       .toutFil<&classe>("class")
