@@ -116,6 +116,8 @@ TEST(PageAccueil, DocumentAutonomeEnFrancais) {
       "<span id=\"bt\">Ouvrir ixo</span>", "id=\"rec\" class=\"recents\" hidden", ">Instances récentes<",
       "id=\"chips\"", "class=\"foot\"", "Changer d'instance : <kbd>", "'Connexion…'",
       "alt=\"ixo – ", "'" + domaine + "'",
+      // Le domaine entier, insécable, après la déclaration d'hébergement réglée à la construction.
+      "<span>Hébergé en Europe · <span class=\"dom\">" + domaine + "</span></span>", ".where .dom { white-space: nowrap; }",
   };
   for (const auto& t : textes) EXPECT_EQ(occurrences(page, t), 1u) << t;
   EXPECT_EQ(occurrences(page, "<style"), 1u);
