@@ -70,8 +70,9 @@ TEST(VerificationEnvois, LaListeEstCelleDesSources) {
   const auto sources = selecteursDesSources();
   ASSERT_GT(sources.size(), 50u);  // le relevé a bien lu les sources
   std::vector<std::string> absents, enTrop;
-  std::ranges::set_difference(sources, liste, std::back_inserter(absents));
-  std::ranges::set_difference(liste, sources, std::back_inserter(enTrop));
+  // Sans std::ranges : la libc++ 14 de la construction clang n'a pas encore set_difference.
+  std::set_difference(sources.begin(), sources.end(), liste.begin(), liste.end(), std::back_inserter(absents));
+  std::set_difference(liste.begin(), liste.end(), sources.begin(), sources.end(), std::back_inserter(enTrop));
   EXPECT_EQ(absents, std::vector<std::string>{}) << "envoyés par la coquille, absents de la liste";
   EXPECT_EQ(enTrop, std::vector<std::string>{}) << "dans la liste, plus envoyés par la coquille";
 }
