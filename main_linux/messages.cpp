@@ -60,8 +60,8 @@ void ajouterScript(WebKitUserContentManager* ucm, std::string_view source, WebKi
 }  // namespace
 
 bool accueilActuel(const std::string& jeton) {
-  return etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier).documentAccueil &&
-         surAccueil && memeJeton(jeton, jetonAccueil);
+  const EtatVue e = etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier);
+  return e.surAccueil && e.documentAccueil && memeJeton(jeton, e.jetonAccueil);
 }
 
 void connecterPont(WebKitUserContentManager* ucm) {
