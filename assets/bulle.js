@@ -5,6 +5,12 @@
   'use strict';
 
   if (window.__ixoBulle || window.top !== window) return;
+  // Pour l'utilisateur d'ixo : l'accueil et les pages du service, jamais un autre site.
+  var DOMAINE = '@IXO_DOMAINE_SERVICE@';
+  var hote = location.hostname.toLowerCase();
+  var service = location.protocol === 'https:' &&
+    (hote === DOMAINE || hote.slice(-DOMAINE.length - 1) === '.' + DOMAINE);
+  if (location.href !== 'about:blank' && !service) return;
   window.__ixoBulle = true;
 
   var POLICE = "'Plus Jakarta Sans', -apple-system, system-ui, sans-serif";

@@ -70,6 +70,8 @@
   window.ixoOuvrir = function (nom, accueil) { return appel('ouvrir', [nom], accueil); };
   window.ixoOublier = function (nom, accueil) { return appel('oublier', [nom], accueil); };
   window.ixoChanger = function () { return appel('changer', []); };
+  // jeton : celui de la page d'erreur, que seule celle-ci connaît.
+  window.ixoReessayer = function (jeton) { return appel('reessayer', [], jeton); };
 
   // La notice : une à la fois, en bas à droite, au-dessus de tout ce que montre la page.
   var POLICE = "-apple-system, 'Plus Jakarta Sans', system-ui, sans-serif";

@@ -1,7 +1,6 @@
 #include "common/accueil.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "common/json_texte.h"
@@ -31,19 +30,12 @@ std::string base64(std::string_view octets) {
   return sortie;
 }
 
-std::string pageAccueil(std::string_view raccourci) {
-  const std::string police = base64(ressources::police);
-  const std::string logo = base64(ressources::logo);
-  const std::array<std::pair<std::string_view, std::string_view>, 3> emplacements{{
-      {"{{FONT}}", police},
-      {"{{LOGO}}", logo},
-      {"{{RACCOURCI}}", raccourci},
-  }};
-
+std::string remplirGabarit(std::string_view gabarit, std::span<const Emplacement> emplacements) {
   // Une seule passe : un texte inséré n'est jamais relu, même s'il contient « {{ ».
-  const std::string_view gabarit = ressources::gabaritAccueil;
+  std::size_t taille = gabarit.size();
+  for (const auto& [cle, valeur] : emplacements) taille += valeur.size();
   std::string page;
-  page.reserve(gabarit.size() + police.size() + logo.size() + raccourci.size());
+  page.reserve(taille);
   size_t i = 0;
   while (i < gabarit.size()) {
     const size_t debut = gabarit.find("{{", i);
@@ -65,6 +57,17 @@ std::string pageAccueil(std::string_view raccourci) {
   }
   page.append(gabarit.substr(std::min(i, gabarit.size())));
   return page;
+}
+
+std::string pageAccueil(std::string_view raccourci) {
+  const std::string police = base64(ressources::police);
+  const std::string logo = base64(ressources::logo);
+  const Emplacement emplacements[] = {
+      {"{{FONT}}", police},
+      {"{{LOGO}}", logo},
+      {"{{RACCOURCI}}", raccourci},
+  };
+  return remplirGabarit(ressources::gabaritAccueil, emplacements);
 }
 
 std::string poserJeton(std::string_view page, std::string_view jeton) {

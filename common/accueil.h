@@ -1,5 +1,7 @@
 #pragma once
+#include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace ixo {
@@ -9,6 +11,11 @@ inline constexpr std::string_view raccourciMac = "<kbd>⌘</kbd> <kbd>⇧</kbd> 
 
 // Base64 standard, complété par « = », sans saut de ligne.
 std::string base64(std::string_view octets);
+
+// Un emplacement « {{NOM}} » d'un gabarit et le texte qui le remplace.
+using Emplacement = std::pair<std::string_view, std::string_view>;
+// Remplace chaque emplacement en une passe ; les autres « {{ » restent tels quels.
+std::string remplirGabarit(std::string_view gabarit, std::span<const Emplacement> emplacements);
 
 // Page d'accueil complète, police et logo en adresses data:, raccourci inséré sans échappement.
 std::string pageAccueil(std::string_view raccourci);

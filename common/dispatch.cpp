@@ -95,6 +95,11 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
     if (etat.dernierFichier.empty()) return;
     coquille.revelerFichier(etat.dernierFichier);
     if (coquille.oublierDernierFichier) coquille.oublierDernierFichier();
+  } else if (methode == "reessayer") {
+    // L’adresse vient de l’application, jamais du message : au pire, un essai de plus.
+    if (pont && !etat.jetonErreur.empty() && memeJeton(message.JetonAccueil, etat.jetonErreur) &&
+        coquille.reessayer)
+      coquille.reessayer();
   }
 }
 

@@ -18,6 +18,8 @@ struct Coquille {
   std::function<bool(const std::string& jeton)> accueilActuel;
   // Le dernier téléchargement a été montré : plus rien à montrer jusqu'au suivant.
   std::function<void()> oublierDernierFichier;
+  // La page d’erreur de la vue principale demande un nouvel essai de l’adresse qui a échoué.
+  std::function<void()> reessayer;
 };
 
 // L'état de la vue principale au moment où le message arrive.
@@ -26,13 +28,15 @@ struct EtatVue {
   bool documentAccueil = false;  // le cadre principal montre le document d'accueil (about:blank)
   std::string jetonAccueil;      // jeton de la page d'accueil affichée en dernier
   std::string dernierFichier;    // dernier téléchargement terminé et pas encore montré, vide sinon
+  std::string jetonErreur;       // jeton de la page d’erreur affichée, vide sans elle
 };
 
 // Traite le corps d'un message posté au gestionnaire « ixo ». « config », « ouvrir » et
 // « oublier » ne sont honorés que de la page d'accueil affichée, reconnue à son jeton
 // (surAccueil, documentAccueil et jetonAccueil) ; « changer » et « afficherDL » de tout
 // document qui porte le secret du pont (jetonPont), celui du cadre principal de la vue
-// principale ; « afficherDL » une fois par téléchargement fini.
+// principale ; « afficherDL » une fois par téléchargement fini ; « reessayer » du document qui
+// porte ce secret et le jeton de la page d’erreur affichée.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.

@@ -66,14 +66,6 @@ DecisionNavigation deciderReponse(bool wkDownload, bool typeAffichable, bool rep
   return {Politique::annuler, std::string(adresse)};
 }
 
-bool revenirAccueilApresEchec(bool vuePrincipale, bool surAccueil, std::string_view domaine,
-                              std::int64_t code, std::span<const EchecIgnore> ignores) {
-  if (!vuePrincipale || surAccueil) return false;
-  return std::none_of(ignores.begin(), ignores.end(), [&](const EchecIgnore& e) {
-    return e.code == code && (e.domaine.empty() || e.domaine == domaine);
-  });
-}
-
 std::string messageEchecChargement(std::string_view description) {
   std::string message = "Impossible d\u2019ouvrir l\u2019instance : ";
   message += description;

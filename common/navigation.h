@@ -75,11 +75,6 @@ inline constexpr EchecIgnore echecsIgnoresLinux[] = {
     {"WebKitMediaError", 204},    // WEBKIT_MEDIA_ERROR_WILL_HANDLE_LOAD
 };
 
-// Vrai quand l'échec provisoire doit ramener l'accueil avec un message : seulement la vue
-// principale, seulement hors de l'accueil, et pas pour un échec ignoré.
-bool revenirAccueilApresEchec(bool vuePrincipale, bool surAccueil, std::string_view domaine,
-                              std::int64_t code, std::span<const EchecIgnore> ignores);
-
 // « Impossible d’ouvrir l’instance : » suivi de la description du système.
 std::string messageEchecChargement(std::string_view description);
 

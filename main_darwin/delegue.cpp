@@ -48,6 +48,8 @@ std::vector<Methode> methodesDelegue() {
               }),
       methode("webViewDidClose:", [](id, SEL, id vueWeb) { fermerPopup(vueWeb); }),
       methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),
+      methode("webView:didCommitNavigation:", [](id, SEL, id vueWeb, id) { documentValide(vueWeb); }),
+      methode("ixoReprise:", [](id, SEL, id vueWeb) { repriseEchue(vueWeb); }),
       methode("webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:",
               [](id, SEL, id, id parametres, id, id fin) { choisirFichiers(parametres, fin); }),
       methode("webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:",

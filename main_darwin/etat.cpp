@@ -10,6 +10,9 @@ bool surAccueil = false;
 std::string jetonAccueil;
 std::string htmlAccueil;
 std::string dernierFichier;
+std::string instanceCourante;
+bool ouverture = false;
+std::string jetonErreur;
 std::map<id, id> fenetresPopup;
 std::map<id, std::string> telechargements;
 

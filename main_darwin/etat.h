@@ -20,6 +20,9 @@ extern bool surAccueil;
 extern std::string htmlAccueil;     // la page d’accueil, rendue une fois au démarrage
 extern std::string jetonAccueil;    // jeton de l’accueil affiché en dernier, vide depuis naviguer
 extern std::string dernierFichier;  // le dernier téléchargement terminé, vide avant
+extern std::string instanceCourante;  // le dernier nom passé à naviguer
+extern bool ouverture;                // naviguer attend encore son premier document validé
+extern std::string jetonErreur;       // jeton de la page d’erreur de vue, vide sans elle
 
 extern std::map<id, id> fenetresPopup;              // vue d’une fenêtre surgissante → sa fenêtre
 extern std::map<id, std::string> telechargements;  // téléchargement → chemin de destination

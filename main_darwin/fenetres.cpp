@@ -4,6 +4,7 @@
 #include "common/instance.h"
 #include "common/jeton.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/navigation.h"
 
 namespace ixo {
 namespace {
@@ -39,6 +40,8 @@ void afficherAccueil() {
   // Posé avant le chargement : un message de la page arrive toujours après.
   surAccueil = true;
   jetonAccueil = nouveauJeton();
+  ouverture = false;
+  arreterReprise(vue);  // l’accueil remplace la page d’erreur et ses essais
   msg<void>(fenetre, "setTitle:", nsStr(titreAccueil));
   msg<id>(vue, "loadHTMLString:baseURL:", nsStr(poserJeton(htmlAccueil, jetonAccueil)), nil);
 }
@@ -46,9 +49,15 @@ void afficherAccueil() {
 void naviguer(const std::string& nom) {
   surAccueil = false;
   jetonAccueil.clear();
+  instanceCourante = nom;
+  ouverture = true;
   msg<void>(fenetre, "setTitle:", nsStr(titreInstance(nom)));
-  id requete = msg<id>(classe("NSURLRequest"), "requestWithURL:", nsURL(adresseInstance(nom)));
-  msg<id>(vue, "loadRequest:", requete);
+  charger(vue, adresseInstance(nom));
+}
+
+void charger(id vueWeb, const std::string& adresse) {
+  id requete = msg<id>(classe("NSURLRequest"), "requestWithURL:", nsURL(adresse));
+  msg<id>(vueWeb, "loadRequest:", requete);
 }
 
 void evalJS(const std::string& script) {

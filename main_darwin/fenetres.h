@@ -17,6 +17,7 @@ id nouvelleVue(id configuration, NSRect cadre);
 void afficherAccueil();
 // nom : un nom d’instance déjà normalisé et accepté.
 void naviguer(const std::string& nom);
+void charger(id vueWeb, const std::string& adresse);
 // Sans résultat observé ; rien tant que la vue principale n’existe pas.
 void evalJS(const std::string& script);
 // L’application par défaut du système pour cette adresse (navigateur, courrier…).

@@ -5,6 +5,7 @@
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/file.h"
+#include "main_darwin/navigation.h"
 
 namespace ixo {
 namespace {
@@ -42,6 +43,7 @@ const Coquille& coquille() {
       .revelerFichier = revelerFichier,
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
+      .reessayer = reessayerPrincipale,
   };
   return c;
 }
@@ -70,6 +72,7 @@ void recevoirScript(id message) {
   etat.documentAccueil = adresseDocument(cadre) == "about:blank";
   etat.jetonAccueil = jetonAccueil;
   etat.dernierFichier = dernierFichier;
+  etat.jetonErreur = jetonErreur;
   recevoirMessage(coquille(), etat, texte);
 }
 

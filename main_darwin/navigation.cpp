@@ -2,7 +2,10 @@
 
 #include <map>
 
+#include "common/bandeau.h"
 #include "common/config.h"
+#include "common/echec.h"
+#include "common/jeton.h"
 #include "common/navigation.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
@@ -19,6 +22,26 @@ void appliquer(const DecisionNavigation& d, id decision) {
 }
 
 std::map<id, LimiteSysteme> limites;
+// La dernière adresse que le cadre principal de chaque vue a demandée : celle qui échoue
+// quand la navigation échoue avant tout contenu.
+std::map<id, std::string> adressesDemandees;
+std::map<id, Reprise> reprises;
+
+// Le sélecteur que l’attente d’un essai rappelle chez le délégué, la vue en argument.
+constexpr const char* selecteurReprise = "ixoReprise:";
+
+void annulerAttente(id vueWeb) {
+  msg<void>(classe("NSObject"), "cancelPreviousPerformRequestsWithTarget:selector:object:", delegue,
+            sel(selecteurReprise), vueWeb);
+}
+
+void essayer(id vueWeb) {
+  auto it = reprises.find(vueWeb);
+  if (it == reprises.end() || !it->second.active()) return;
+  annulerAttente(vueWeb);
+  adressesDemandees[vueWeb] = it->second.adresse();
+  charger(vueWeb, it->second.adresse());
+}
 
 // Le cadre d’où part l’action : un cadre intérieur qui vise le cadre principal reste intérieur.
 Cadre cadreDe(id action) {
@@ -37,7 +60,11 @@ bool avecTelechargement() { return classe("WKDownload") != nil; }
 }  // namespace
 
 LimiteSysteme& limiteSysteme(id vueWeb) { return limites[vueWeb]; }
-void oublierLimite(id vueWeb) { limites.erase(vueWeb); }
+void oublierLimite(id vueWeb) {
+  limites.erase(vueWeb);
+  adressesDemandees.erase(vueWeb);
+  arreterReprise(vueWeb);
+}
 
 void deciderAction(id vueWeb, id action, id decision) {
   const bool wk = avecTelechargement();
@@ -46,6 +73,8 @@ void deciderAction(id vueWeb, id action, id decision) {
   if (wk && attribut) return appelerBloc(decision, valeur(Politique::telecharger));
   id url = msg<id>(msg<id>(action, "request"), "URL");
   const std::string schema = texteDe(msg<id>(url, "scheme"));
+  id cible = msg<id>(action, "targetFrame");
+  if (cible && vrai(cible, "isMainFrame")) adressesDemandees[vueWeb] = texteDe(msg<id>(url, "absoluteString"));
   // L’adresse n’est lue que pour un schéma confié au système.
   const std::string adresse = estSchemaExterne(schema) ? texteDe(msg<id>(url, "absoluteString")) : "";
   DecisionNavigation d = ixo::deciderAction(wk, attribut, schema, adresse);
@@ -72,10 +101,52 @@ void deciderReponse(id, id reponseNavigation, id decision) {
 void echecProvisoire(id vueWeb, id erreur) {
   const NSInteger code = msg<NSInteger>(erreur, "code");
   const std::string domaine = texteDe(msg<id>(erreur, "domain"));
-  if (!revenirAccueilApresEchec(vueWeb == vue, surAccueil, domaine, code, echecsIgnoresMac)) return;
-  // Noté avant l’accueil : la page le lira avec les réglages dès son chargement.
-  signalerErreur(messageEchecChargement(texteDe(msg<id>(erreur, "localizedDescription"))));
-  afficherAccueil();
+  const std::string raison = texteDe(msg<id>(erreur, "localizedDescription"));
+  switch (suiteEchec(vueWeb == vue, surAccueil, ouverture, domaine, code, echecsIgnoresMac)) {
+    case SuiteEchec::ignorer: return;
+    case SuiteEchec::accueil:
+      // Noté avant l’accueil : la page le lira avec les réglages dès son chargement.
+      signalerErreur(messageEchecChargement(raison));
+      afficherAccueil();
+      return;
+    case SuiteEchec::pageErreur: break;
+  }
+  Reprise& r = reprises[vueWeb];
+  r.echec(adressesDemandees[vueWeb]);
+  std::string jeton = nouveauJeton();
+  // L’adresse de base fait du document celui de l’adresse qui a échoué : l’historique et
+  // « Recharger » la gardent.
+  msg<id>(vueWeb, "loadHTMLString:baseURL:", nsStr(pageErreur(r.adresse(), raison, jeton, vueWeb == vue)),
+          nsURL(r.adresse()));
+  if (vueWeb == vue) jetonErreur = std::move(jeton);
+  annulerAttente(vueWeb);
+  msg<void>(delegue, "performSelector:withObject:afterDelay:", sel(selecteurReprise), vueWeb,
+            static_cast<double>(r.delai().count()));
+}
+
+void documentValide(id vueWeb) {
+  bool pageErreur = false;
+  if (auto it = reprises.find(vueWeb); it != reprises.end()) {
+    pageErreur = it->second.documentValide();
+    if (!pageErreur) {
+      annulerAttente(vueWeb);
+      reprises.erase(it);
+    }
+  }
+  if (vueWeb != vue) return;
+  ouverture = false;
+  if (!pageErreur) jetonErreur.clear();
+  const std::string adresse = texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"));
+  if (adresse != "about:blank" && !instanceCourante.empty())
+    msg<void>(fenetre, "setTitle:", nsStr(titrePour(instanceCourante, adresse)));
+}
+
+void repriseEchue(id vueWeb) { essayer(vueWeb); }
+
+void reessayerPrincipale() { essayer(vue); }
+
+void arreterReprise(id vueWeb) {
+  if (reprises.erase(vueWeb) && delegue) annulerAttente(vueWeb);
 }
 
 }  // namespace ixo

@@ -13,6 +13,15 @@ void deciderAction(id vueWeb, id action, id decision);
 LimiteSysteme& limiteSysteme(id vueWeb);
 void oublierLimite(id vueWeb);
 void deciderReponse(id vueWeb, id reponse, id decision);
+// Un échec avant tout contenu : l’accueil (ouverture de l’instance) ou notre page d’erreur
+// en place, à l’adresse qui a échoué, avec de nouveaux essais.
 void echecProvisoire(id vueWeb, id erreur);
+// Un document validé dans la vue : titre de la fenêtre principale, fin des essais s’il
+// n’est pas notre page d’erreur.
+void documentValide(id vueWeb);
+// L’attente d’un essai est échue (performSelector:withObject:afterDelay:).
+void repriseEchue(id vueWeb);
+void reessayerPrincipale();
+void arreterReprise(id vueWeb);
 
 }  // namespace ixo

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/bandeau.h"
 #include "common/ouverture.h"
 #include "common/popup.h"
 #include "main_darwin/etat.h"
@@ -59,6 +60,9 @@ void fermerPopup(id vueWeb) {
 void navigationFinie(id vueWeb) {
   auto it = fenetresPopup.find(vueWeb);
   if (it == fenetresPopup.end()) return;
+  // Hors du service, la fenêtre porte le nom de l’hôte : une page ne se donne pas un autre nom.
+  if (const auto b = bandeauPour(texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"))))
+    return msg<void>(it->second, "setTitle:", nsStr(titreHote(b->hote)));
   const std::string titre = texteDe(msg<id>(vueWeb, "title"));
   // Une page sans titre laisse celui de la précédente.
   if (!titre.empty()) msg<void>(it->second, "setTitle:", nsStr(titre));

@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "common/bandeau.h"
 #include "common/navigation.h"
 
 namespace ixo {
@@ -34,6 +36,9 @@ extern std::string htmlAccueil;
 extern std::string jetonAccueil;  // jeton de l'accueil affiché en dernier, vide depuis naviguer
 extern std::string documentVue;  // URI du document principal de vue à sa dernière validation
 extern std::string dernierFichier;
+extern std::string instanceCourante;  // le dernier nom passé à naviguer
+extern bool ouverture;                 // naviguer attend encore son premier document validé
+extern std::string jetonErreur;        // jeton de la page d’erreur de vue, vide sans elle
 extern std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 extern std::map<WebKitDownload*, Telechargement> telechargements;
 
@@ -48,6 +53,8 @@ WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante);
 void afficherAccueil();
 void naviguer(const std::string& nom);
 void evalJS(const std::string& script);
+// Titre d’une fenêtre surgissante : « ixo — HÔTE » hors du service, sinon celui de sa page.
+void titrerPopup(WebKitWebView* v, const std::optional<Bandeau>& bandeau);
 void ouvrirNavigateur(const std::string& adresse);
 std::string hoteDe(const char* uri);
 
@@ -64,8 +71,22 @@ bool accueilActuel(const std::string& jeton);
 LimiteSysteme& limiteSysteme(WebKitWebView* v);
 void oublierLimite(WebKitWebView* v);
 gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer);
+
+// echecs.cpp
 gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const char* uri, GError* erreur,
                             gpointer);
+// Un document validé dans v : vrai si c’est notre page d’erreur ; sinon les essais cessent.
+bool documentValideEchec(WebKitWebView* v);
+void oublierEchec(WebKitWebView* v);
+void reessayerPrincipale();
+void surveillerReseau();  // le retour du réseau relance aussitôt les essais en attente
+
+// bandeau.cpp
+// La vue sous son bandeau, caché tant que la page est du service.
+GtkWidget* habiller(WebKitWebView* v, bool principale);
+// Montre ou cache le bandeau de v selon son document ; pageAnous : notre page d’erreur.
+std::optional<Bandeau> majBandeau(WebKitWebView* v, bool pageAnous);
+const char* texteBandeau(WebKitWebView* v);  // nul quand il est caché
 
 // popups.cpp
 void connecterFenetresDemandees(WebKitUserContentManager* ucm);

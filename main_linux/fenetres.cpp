@@ -1,6 +1,7 @@
 #include <string>
 
 #include "common/accueil.h"
+#include "common/bandeau.h"
 #include "common/instance.h"
 #include "common/jeton.h"
 #include "common/pont.h"
@@ -17,19 +18,34 @@ std::string htmlAccueil;
 std::string jetonAccueil;
 std::string documentVue;
 std::string dernierFichier;
+std::string instanceCourante;
+bool ouverture = false;
+std::string jetonErreur;
 std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 std::map<WebKitDownload*, Telechargement> telechargements;
 
 namespace {
 
 void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
-  if (evenement == WEBKIT_LOAD_COMMITTED) limiteSysteme(v).nouveauDocument();
+  if (evenement == WEBKIT_LOAD_COMMITTED) {
+    limiteSysteme(v).nouveauDocument();
+    const bool pageErreur = documentValideEchec(v);
+    const auto bandeau = majBandeau(v, pageErreur);
+    if (v != vue) {
+      titrerPopup(v, bandeau);
+      return;
+    }
+    ouverture = false;
+    if (!pageErreur) jetonErreur.clear();
+  }
   if (v != vue) return;
   // Le pont ne se fie qu'au document réellement affiché, pas à la navigation en cours.
   if (evenement == WEBKIT_LOAD_COMMITTED) {
     evalJS(scriptJetonPont());  // seul ce document-ci peut parler au nom de la vue principale
     const char* uri = webkit_web_view_get_uri(v);
     documentVue = uri ? uri : "";
+    if (documentVue != "about:blank" && !instanceCourante.empty())
+      gtk_window_set_title(fenetre, titrePour(instanceCourante, documentVue).c_str());
     jalon("document validé");
   } else if (evenement == WEBKIT_LOAD_FINISHED) {
     jalon("page chargée");
@@ -37,11 +53,8 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
 }
 
 void titre_cb(WebKitWebView* v, GParamSpec*, gpointer) {
-  auto it = fenetresPopup.find(v);
-  if (it == fenetresPopup.end()) return;  // le titre de la fenêtre principale suit l'instance
-  const char* titre = webkit_web_view_get_title(v);
-  // Vide pendant qu'une page se valide : on garde le dernier titre connu.
-  if (titre && *titre) gtk_window_set_title(it->second, titre);
+  const char* uri = webkit_web_view_get_uri(v);
+  titrerPopup(v, uri ? bandeauPour(uri) : std::nullopt);
 }
 
 void lancement_cb(GObject*, GAsyncResult* resultat, gpointer) {
@@ -50,6 +63,16 @@ void lancement_cb(GObject*, GAsyncResult* resultat, gpointer) {
 }
 
 }  // namespace
+
+void titrerPopup(WebKitWebView* v, const std::optional<Bandeau>& bandeau) {
+  auto it = fenetresPopup.find(v);
+  if (it == fenetresPopup.end()) return;  // le titre de la fenêtre principale suit l'instance
+  // Hors du service, la fenêtre porte le nom de l’hôte : une page ne se donne pas un autre nom.
+  if (bandeau) return gtk_window_set_title(it->second, titreHote(bandeau->hote).c_str());
+  const char* titre = webkit_web_view_get_title(v);
+  // Vide pendant qu'une page se valide : on garde le dernier titre connu.
+  if (titre && *titre) gtk_window_set_title(it->second, titre);
+}
 
 void jalon(const char* etape) {
   g_debug("%s %" G_GINT64_FORMAT, etape, g_get_monotonic_time());
@@ -93,6 +116,9 @@ WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
 
 void afficherAccueil() {
   surAccueil = true;
+  ouverture = false;
+  oublierEchec(vue);  // l’accueil remplace la page d’erreur et ses essais
+  jetonErreur.clear();
   jetonAccueil = nouveauJeton();
   gtk_window_set_title(fenetre, std::string(titreAccueil).c_str());
   webkit_web_view_load_html(vue, poserJeton(htmlAccueil, jetonAccueil).c_str(), nullptr);
@@ -101,6 +127,8 @@ void afficherAccueil() {
 void naviguer(const std::string& nom) {
   surAccueil = false;
   jetonAccueil.clear();
+  instanceCourante = nom;
+  ouverture = true;
   gtk_window_set_title(fenetre, titreInstance(nom).c_str());
   webkit_web_view_load_uri(vue, adresseInstance(nom).c_str());
 }

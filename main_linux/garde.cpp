@@ -3,8 +3,8 @@
 namespace ixo {
 
 EtatVue etatVue(bool surAccueil, std::string_view documentVue, const std::string& jetonAccueil,
-                const std::string& dernierFichier) {
-  return {surAccueil, documentVue == "about:blank", jetonAccueil, dernierFichier};
+                const std::string& dernierFichier, const std::string& jetonErreur) {
+  return {surAccueil, documentVue == "about:blank", jetonAccueil, dernierFichier, jetonErreur};
 }
 
 }  // namespace ixo

@@ -12,6 +12,6 @@ namespace ixo {
 // ne valent que pour le document d'accueil (about:blank, chargé sans adresse de base) qui
 // porte son jeton.
 EtatVue etatVue(bool surAccueil, std::string_view documentVue, const std::string& jetonAccueil,
-                const std::string& dernierFichier);
+                const std::string& dernierFichier, const std::string& jetonErreur = {});
 
 }  // namespace ixo

@@ -35,6 +35,7 @@ const Coquille& coquille() {
       .revelerFichier = [](const std::string& chemin) { revelerFichier(chemin); },
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
+      .reessayer = reessayerPrincipale,
   };
   return c;
 }
@@ -46,7 +47,7 @@ void messageRecu_cb(WebKitUserContentManager*, JSCValue* valeur, gpointer) {
     g_autofree char* s = jsc_value_to_string(valeur);
     if (s) texte = s;
   }
-  recevoirMessage(coquille(), etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier), texte);
+  recevoirMessage(coquille(), etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier, jetonErreur), texte);
 }
 
 void ajouterScript(WebKitUserContentManager* ucm, std::string_view source, WebKitUserScriptInjectionTime quand) {

@@ -65,15 +65,4 @@ gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDeci
   return FALSE;
 }
 
-gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const char*, GError* erreur, gpointer) {
-  // Seul l'échec avant toute réponse (provisoire) concerne l'ouverture de l'instance.
-  if (evenement != WEBKIT_LOAD_STARTED || !erreur) return FALSE;
-  if (!revenirAccueilApresEchec(v == vue, surAccueil, g_quark_to_string(erreur->domain), erreur->code,
-                                echecsIgnoresLinux))
-    return FALSE;
-  signalerErreur(messageEchecChargement(erreur->message ? erreur->message : ""));
-  afficherAccueil();
-  return TRUE;  // pas de page d'erreur de WebKit : l'accueil la remplace
-}
-
 }  // namespace ixo

@@ -61,6 +61,7 @@ struct Demande {
 void fenetreDetruite_cb(GtkWidget*, gpointer v) {
   fenetresPopup.erase(static_cast<WebKitWebView*>(v));
   oublierLimite(static_cast<WebKitWebView*>(v));
+  oublierEchec(static_cast<WebKitWebView*>(v));
 }
 
 void pret_cb(WebKitWebView* v, gpointer donnees) {
@@ -77,8 +78,10 @@ void pret_cb(WebKitWebView* v, gpointer donnees) {
   // La page a demandé une taille de contenu : pas de barre de menus qui la rognerait. Les
   // raccourcis de l'application restent actifs.
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(w), FALSE);
-  gtk_window_set_child(w, GTK_WIDGET(v));
+  gtk_window_set_child(w, habiller(v, false));
   fenetresPopup[v] = w;
+  // Le premier document a pu se valider avant « ready-to-show ».
+  titrerPopup(v, majBandeau(v, false));
   g_signal_connect(w, "destroy", G_CALLBACK(fenetreDetruite_cb), v);
   gtk_window_present(w);
 }

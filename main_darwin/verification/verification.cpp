@@ -16,6 +16,8 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSObject", "respondsToSelector:"},
     {"NSObject", "isKindOfClass:"},
     {"NSObject", "performSelectorOnMainThread:withObject:waitUntilDone:"},
+    {"NSObject", "performSelector:withObject:afterDelay:"},
+    {"NSObject", "cancelPreviousPerformRequestsWithTarget:selector:object:", true},
     {"NSAutoreleasePool", "new", true},
     {"NSAutoreleasePool", "drain"},
     {"NSString", "stringWithUTF8String:", true},

@@ -154,6 +154,8 @@ document.addEventListener('keydown', function (e) {
   }
   if (e.key === 'p') window.open('https://autre.test/attaque', '', 'width=500,height=400');
   if (e.key === 'j') location.href = '/reunion';
+  if (e.key === 'n') location.href = '/page2';
+  if (e.key === 'o') location.href = 'https://autre.test/fenetre';
   if (e.key === 'r') {
     var b = document.querySelectorAll('#__ixo_toast button');
     for (var i = 0; i < b.length; i++) if (b[i].textContent === 'Afficher dans le dossier') b[i].click();
@@ -206,7 +208,17 @@ PAGE_REUNION = """<!doctype html><html><head><meta charset="utf-8"><title>Réuni
 <script>setTimeout(function () { location.href = 'msteams:/l/meetup-join/e2e'; }, 300);</script>
 </body></html>"""
 
+PAGE_DEUX = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Page deux</title></head>
+<body style="background:#eef2ff"><p>Contenu de la page deux.</p>
+<script>document.addEventListener('keydown', function (e) {
+  if (e.key === 'o') location.href = 'https://autre.test/fenetre';
+});</script></body></html>"""
+
 RAPPORT = b"%PDF-1.4\n% rapport de test ixo\n" + bytes(range(256)) * 8
+
+
+# Le milieu du bandeau, sous la barre de menus de la fenêtre principale.
+HAUT_BANDEAU = 48
 
 
 class Gestionnaire(http.server.BaseHTTPRequestHandler):
@@ -225,11 +237,15 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
 
 class Serveur(Gestionnaire):
     requetes = []  # (hôte, chemin, cookie)
+    panne = False  # l'instance coupe chaque connexion sans répondre
 
     def do_GET(self):
         hote = (self.headers.get("Host") or "").split(":")[0]
         cookie = self.headers.get("Cookie") or ""
         Serveur.requetes.append((hote, self.path, cookie))
+        if Serveur.panne and hote.startswith("acme."):
+            self.close_connection = True
+            return
         if hote.startswith("acme.") and self.path == "/":
             connecte = "session=jeton-acme" in cookie
             entetes = [] if connecte else [
@@ -245,6 +261,8 @@ class Serveur(Gestionnaire):
             self.repondre(200, "text/html; charset=utf-8", PAGE_ATTAQUE.encode())
         elif hote == "autre.test" and self.path == "/cadre":
             self.repondre(200, "text/html; charset=utf-8", PAGE_CADRE.encode())
+        elif hote.startswith("acme.") and self.path == "/page2":
+            self.repondre(200, "text/html; charset=utf-8", PAGE_DEUX.encode())
         elif hote.startswith("acme.") and self.path == "/reunion":
             self.repondre(200, "text/html; charset=utf-8", PAGE_REUNION.encode())
         elif self.path.startswith("/rapport?"):
@@ -543,16 +561,17 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(not [r for r in Serveur.requetes if r[0] == "autre.test" and r[1] == "/fenetre"],
              "aucune requête de l'application vers l'autre site")
 
-    # 6. window.open avec taille : une fenêtre surgissante de cette taille, fermable par sa page.
+    # 6. window.open avec taille : une fenêtre surgissante de cette taille, fermable par sa page ;
+    # d'un autre site, elle porte le nom de son hôte, pas le titre que la page se donne.
     ecran.touches("s")
-    pop = attendre(lambda: (ecran.fenetres("^Fenetre autre$") or [None])[0], 20, "fenêtre surgissante")
+    pop = attendre(lambda: (ecran.fenetres("^ixo — autre\\.test$") or [None])[0], 20, "fenêtre surgissante")
     verifier(ecran.geometrie(pop) == (400, 300), f"fenêtre surgissante de 400 × 300 ({ecran.geometrie(pop)})")
     ecran.capture(pop, os.path.join(a.sortie, "e2e-fenetre-surgissante.png"))
     verifier(lire(os.path.join(tmp, "navigateur.txt")).count("\n") == 1, "le navigateur n'a rien reçu de plus")
     ecran.focaliser(pop)
     ecran.cliquer(pop, 50, 50)
     ecran.touches("f")
-    attendre(lambda: not ecran.fenetres("^Fenetre autre$"), 10, "fermeture de la fenêtre surgissante")
+    attendre(lambda: not ecran.fenetres("^ixo — autre\\.test$"), 10, "fermeture de la fenêtre surgissante")
     verifier(True, "window.close() ferme la fenêtre surgissante")
 
     # 6 ter. Une fenêtre surgissante d'un autre site tente de changer l'instance, de l'oublier
@@ -569,7 +588,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(ecran.titre(f) == titre_acme, "la fenêtre principale reste sur l'instance")
     verifier(lire(os.path.join(reglages, "config.json")) == reglages_avant, "les réglages sont intacts")
     verifier(not [r for r in Serveur.requetes if r[0] == "evil." + a.domaine], "aucune autre instance n'est ouverte")
-    attendre(lambda: not ecran.fenetres("^Attaque$"), 10, "fermeture de la fenêtre d'attaque")
+    attendre(lambda: not ecran.fenetres("^ixo — autre\\.test$"), 10, "fermeture de la fenêtre d'attaque")
 
     # 6 bis. Le zoom du menu Présentation, par ses raccourcis : la largeur en pixels CSS suit.
     largeur = ecran.geometrie(f)[0]
@@ -639,7 +658,44 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ouvrir_depuis_accueil(f, "panne", lambda: "Impossible d’ouvrir l’instance : " in texte_page(f))
     verifier(ecran.titre(f) == "ixo", "l'échec de chargement ramène l'accueil, titré « ixo »")
     champ()
+    avant = len(requetes_acme("/"))
     ouvrir_depuis_accueil(f, "acme", lambda: ecran.titre(f) == titre_acme)
+    attendre(lambda: len(requetes_acme("/")) > avant, 15, "page de l'instance rouverte")
+    time.sleep(1)
+
+    # 10 bis. Le serveur de l'instance tombe : un lien interne montre la page d'erreur en place,
+    # à la même adresse, sans quitter l'instance ; le serveur revenu, la page revient seule.
+    Serveur.panne = True
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("n")
+    attendre(lambda: requetes_acme("/page2"), 15, "essai de /page2")
+    texte = attendre(lambda: (lambda t: t if "Page indisponible" in t else None)(texte_page(f)), 15,
+                     "page d'erreur en place")
+    verifier(hote_acme in texte and "Réessayer" in texte and "Changer d’instance" in texte,
+             "la page d'erreur nomme l'hôte et offre « Réessayer » et « Changer d’instance »")
+    verifier(ecran.titre(f) == titre_acme, "l'échec d'un lien ne ramène pas l'accueil")
+    ecran.capture(f, os.path.join(a.sortie, "e2e-erreur.png"))
+    essais = len(requetes_acme("/page2"))
+    Serveur.panne = False
+    attendre(lambda: len(requetes_acme("/page2")) > essais, 15, "nouvel essai de lui-même")
+    verifier("Contenu de la page deux." in attendre(
+        lambda: (lambda t: t if "page deux" in t else None)(texte_page(f)), 15, "page deux revenue"),
+             "le serveur revenu, la page demandée revient d'elle-même")
+
+    # 10 ter. Un lien vers un autre site : le bandeau nomme l'hôte, le titre aussi ; « Revenir
+    # à l'instance » ramène l'instance.
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("o")
+    attendre(lambda: ecran.titre(f) == "ixo — autre.test", 15, "titre de l'autre site")
+    verifier(True, "un autre site donne le titre « ixo — autre.test »")
+    time.sleep(0.5)
+    ecran.capture(f, os.path.join(a.sortie, "e2e-bandeau.png"))
+    largeur_f = ecran.geometrie(f)[0]
+    ecran.cliquer(f, largeur_f - 90, HAUT_BANDEAU)
+    attendre(lambda: ecran.titre(f) == titre_acme, 15, "retour à l'instance par le bandeau")
+    verifier(True, "« Revenir à l’instance » ramène l'instance")
 
     # 11. Taille de fenêtre et fin par Ctrl+Q.
     ecran.xdo("windowsize", "--sync", str(f), "1000", "700", check=False)

@@ -98,7 +98,7 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
             std::vector<std::string>{"-[WKWebView evaluateJavaScript:completionHandler:] \"window.x = \\\"é\\\"\", nil"});
 }
 
-// Les 24 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
+// Les 26 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
 const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
     {"ixoFile:", "v@:@"},
@@ -117,6 +117,8 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:", "@@:@@@@"},
     {"webViewDidClose:", "v@:@"},
     {"webView:didFinishNavigation:", "v@:@@"},
+    {"webView:didCommitNavigation:", "v@:@@"},
+    {"ixoReprise:", "v@:@"},
     {"webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
@@ -138,7 +140,8 @@ void verifierMethodes(id classe) {
   // Des méthodes facultatives des mêmes protocoles, hors de la table : la classe ne fait
   // suivre rien.
   for (const char* autre : {"applicationDidFinishLaunching:", "webView:didStartProvisionalNavigation:",
-                            "webView:didCommitNavigation:", "webView:runJavaScriptTextInputPanelWithPrompt:defaultText:"
+                            "webView:didReceiveServerRedirectForProvisionalNavigation:",
+                            "webView:runJavaScriptTextInputPanelWithPrompt:defaultText:"
                                                             "initiatedByFrame:completionHandler:",
                             "download:didReceiveAuthenticationChallenge:completionHandler:"})
     EXPECT_FALSE(ixo::repond(instance, autre)) << autre;

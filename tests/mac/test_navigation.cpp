@@ -166,7 +166,6 @@ TEST_F(Navigation, EchecProvisoireDeLaVuePrincipale) {
 }
 
 TEST_F(Navigation, EchecsProvisoiresSansSuite) {
-  id autre = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {560, 720}});
   struct Cas {
     std::string nom;
     id vueWeb;
@@ -180,7 +179,6 @@ TEST_F(Navigation, EchecsProvisoiresSansSuite) {
       {"interrompu", ixo::vue, false, 102, "WebKitErrorDomain"},
       {"interrompu, autre domaine", ixo::vue, false, 102, "NSURLErrorDomain"},
       {"sur l’accueil", ixo::vue, true, -1004, "NSURLErrorDomain"},
-      {"fenêtre surgissante", autre, false, -1004, "NSURLErrorDomain"},
   };
   for (auto& c : table) {
     ixo::surAccueil = c.surAccueil;

@@ -71,6 +71,7 @@ ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
   };
   c.revelerFichier = [noter](const std::string& chemin) { noter("reveler " + chemin); };
   c.oublierDernierFichier = [noter] { noter("montre"); };
+  c.reessayer = [noter] { noter("reessayer"); };
   c.accueilActuel = [j](const std::string& jeton) {
     std::lock_guard<std::mutex> l(j->m);
     return !j->accueilAffiche.empty() && jeton == j->accueilAffiche;
@@ -240,6 +241,33 @@ TEST_F(Dispatch, TableDesConditions) {
     const std::vector<std::string> montre{"reveler " + fichier, "montre"};
     EXPECT_EQ(evenements(), e.dernierFichier.empty() ? std::vector<std::string>{} : montre)
         << quoi;
+  }
+}
+
+// Un nouvel essai : seulement du document qui porte le secret du pont et le jeton de la page
+// d'erreur affichée ; l'adresse n'est jamais lue dans le message.
+TEST_F(Dispatch, Reessayer) {
+  const std::string jErreur = ixo::nouveauJeton();
+  struct Cas {
+    const char* quoi;
+    std::string etatErreur, jetonMessage;
+    bool avecSecret, honore;
+  };
+  const Cas cas[] = {
+      {"la page d'erreur", jErreur, jErreur, true, true},
+      {"sans page d'erreur", "", jErreur, true, false},
+      {"jeton vide des deux côtés", "", "", true, false},
+      {"une autre page d'erreur", jErreur, ixo::nouveauJeton(), true, false},
+      {"sans le secret du pont", jErreur, jErreur, false, false},
+  };
+  for (const auto& c : cas) {
+    vider();
+    ixo::EtatVue e{false, false, "", "", c.etatErreur};
+    const std::string corps = R"({"id":7,"method":"reessayer","params":["https://evil.example/"]})";
+    const std::string texte = c.avecSecret ? signe(corps, c.jetonMessage)
+                                           : corps.substr(0, corps.size() - 1) + R"(,"accueil":")" + c.jetonMessage + "\"}";
+    ixo::recevoirMessage(coquille, e, texte);
+    EXPECT_EQ(evenements(), c.honore ? std::vector<std::string>{"reessayer"} : std::vector<std::string>{}) << c.quoi;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "common/navigation.h"
 
+#include "common/echec.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,37 +101,43 @@ TEST(Navigation, DecisionDeReponse) {
 }
 
 TEST(Navigation, EchecsProvisoires) {
+  using S = ixo::SuiteEchec;
   struct Cas {
-    bool vuePrincipale, surAccueil;
+    bool vuePrincipale, surAccueil, ouverture;
     const char* domaine;
     std::int64_t code;
-    bool mac, linux;  // revenir à l'accueil, selon l'ensemble de chaque coquille
+    S mac, linux;  // selon l'ensemble d'échecs ignorés de chaque coquille
   };
   const Cas cas[] = {
-      {true, false, "NSURLErrorDomain", -1003, true, true},
-      {true, false, "NSURLErrorDomain", -999, false, true},
-      {true, false, "WebKitErrorDomain", -999, false, true},
-      {true, false, "WebKitErrorDomain", 102, false, true},
-      {true, false, "NSPOSIXErrorDomain", 102, false, true},  // tout domaine sur macOS
-      {true, false, "WebKitNetworkError", 302, true, false},
-      {true, false, "WebKitPolicyError", 102, false, false},
-      {true, false, "WebKitMediaError", 204, true, false},
-      {true, false, "WebKitNetworkError", 102, false, true},  // 102 de réseau n'est pas l'interruption
-      {true, false, "WebKitPolicyError", 302, true, true},
-      {true, false, "WebKitNetworkError", 204, true, true},
-      {true, false, "WebKitNetworkError", 0, true, true},
-      {false, false, "NSURLErrorDomain", -1003, false, false},  // fenêtre surgissante
-      {true, true, "NSURLErrorDomain", -1003, false, false},    // déjà sur l'accueil
+      // L'ouverture de l'instance revient à l'accueil ; tout échec plus tard reste en place.
+      {true, false, true, "NSURLErrorDomain", -1003, S::accueil, S::accueil},
+      {true, false, false, "NSURLErrorDomain", -1004, S::pageErreur, S::pageErreur},
+      {true, false, true, "NSURLErrorDomain", -999, S::ignorer, S::accueil},
+      {true, false, false, "WebKitErrorDomain", -999, S::ignorer, S::pageErreur},
+      {true, false, true, "WebKitErrorDomain", 102, S::ignorer, S::accueil},
+      {true, false, true, "NSPOSIXErrorDomain", 102, S::ignorer, S::accueil},  // tout domaine sur macOS
+      {true, false, true, "WebKitNetworkError", 302, S::accueil, S::ignorer},
+      {true, false, false, "WebKitNetworkError", 302, S::pageErreur, S::ignorer},
+      {true, false, true, "WebKitPolicyError", 102, S::ignorer, S::ignorer},
+      {true, false, true, "WebKitMediaError", 204, S::accueil, S::ignorer},
+      {true, false, true, "WebKitNetworkError", 102, S::ignorer, S::accueil},  // 102 de réseau n'est pas l'interruption
+      {true, false, false, "WebKitPolicyError", 302, S::pageErreur, S::pageErreur},
+      {true, false, true, "WebKitNetworkError", 0, S::accueil, S::accueil},
+      // Une fenêtre surgissante n'ouvre jamais l'instance : sa page d'erreur, même tôt.
+      {false, false, true, "NSURLErrorDomain", -1003, S::pageErreur, S::pageErreur},
+      {false, true, false, "WebKitNetworkError", 1, S::pageErreur, S::pageErreur},
+      {false, false, false, "WebKitNetworkError", 302, S::pageErreur, S::ignorer},
+      // L'accueil lui-même ne se remplace pas.
+      {true, true, false, "NSURLErrorDomain", -1003, S::ignorer, S::ignorer},
+      {true, true, true, "NSURLErrorDomain", -1003, S::ignorer, S::ignorer},
   };
   for (const auto& c : cas) {
-    EXPECT_EQ(ixo::revenirAccueilApresEchec(c.vuePrincipale, c.surAccueil, c.domaine, c.code,
-                                            ixo::echecsIgnoresMac),
+    EXPECT_EQ(ixo::suiteEchec(c.vuePrincipale, c.surAccueil, c.ouverture, c.domaine, c.code, ixo::echecsIgnoresMac),
               c.mac)
-        << c.domaine << " " << c.code;
-    EXPECT_EQ(ixo::revenirAccueilApresEchec(c.vuePrincipale, c.surAccueil, c.domaine, c.code,
-                                            ixo::echecsIgnoresLinux),
+        << c.domaine << " " << c.code << " principale=" << c.vuePrincipale << " ouverture=" << c.ouverture;
+    EXPECT_EQ(ixo::suiteEchec(c.vuePrincipale, c.surAccueil, c.ouverture, c.domaine, c.code, ixo::echecsIgnoresLinux),
               c.linux)
-        << c.domaine << " " << c.code;
+        << c.domaine << " " << c.code << " principale=" << c.vuePrincipale << " ouverture=" << c.ouverture;
   }
 }
 

@@ -316,12 +316,16 @@ class Categorie {
   Categorie& toutFil(const char* nom) {
     return ajouter<F, true>(nom);
   }
+  template <auto F>
+  Categorie& deClasse(const char* nom) {
+    return ajouter<F, false>(nom, c_->isa);
+  }
 
  private:
   template <auto F, bool toutFil>
-  Categorie& ajouter(const char* nom) {
+  Categorie& ajouter(const char* nom, Class cible = nullptr) {
     using E = Enveloppe<F, toutFil>;
-    ajouterMethode(c_, nom, reinterpret_cast<IMP>(&E::imp), E::types());
+    ajouterMethode(cible ? cible : c_, nom, reinterpret_cast<IMP>(&E::imp), E::types());
     return *this;
   }
   Class c_;

@@ -6,6 +6,8 @@ void enregistrerChaines();
 void enregistrerURL();
 void enregistrerObjets();
 void enregistrerFil();
+void enregistrerDelais();
+void remettreDelais();
 void remettreObjets();
 void remettreFil();
 }  // namespace sim
@@ -15,6 +17,8 @@ __attribute__((constructor)) static void chargerFoundation() {
   sim::enregistrerURL();
   sim::enregistrerObjets();
   sim::enregistrerFil();
+  sim::enregistrerDelais();
+  sim::surReinitialisation(&sim::remettreDelais);
   sim::surReinitialisation(&sim::remettreObjets);
   sim::surReinitialisation(&sim::remettreFil);
 }

@@ -86,6 +86,10 @@ std::size_t livrerTout(); // jusqu’à ce que la file soit vide, dépôts en co
 // Attend qu’une livraison soit déposée (d’un autre fil) ; borne contre les blocages.
 bool attendreLivraison(std::chrono::milliseconds delai);
 
+// performSelector:withObject:afterDelay: en attente, leurs délais (s) dans l’ordre des dépôts.
+std::vector<double> delaisEnAttente();
+std::size_t echoirDelais();  // les exécute toutes, la plus proche d’abord
+
 void cheminPaquet(std::string chemin);  // NSBundle mainBundle bundlePath
 void corbeille(std::string dossier);    // où trashItemAtURL: déplace
 std::vector<std::string> misALaCorbeille();

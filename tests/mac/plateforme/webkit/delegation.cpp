@@ -239,6 +239,20 @@ void finirNavigation(id vue) {
   relacher(nav);
 }
 
+void validerNavigation(id vue) {
+  id d = vueDe(vue)->delegueNavigation;
+  const char* nom = "webView:didCommitNavigation:";
+  if (!repondA(d, nom)) return;
+  id nav = navigation();
+  appeler(d, nom, vue, nav);
+  relacher(nav);
+}
+
+void naviguerPage(id vue, std::string_view adresse) {
+  comme<VueWeb>(vue)->chargements.push_back({false, std::string(adresse), {}});
+  validerNavigation(vue);
+}
+
 id creerVue(id vue, id configurationVue, id action, id caracteristiquesFenetre) {
   id d = vueDe(vue)->delegueUI;
   const char* nom = "webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:";

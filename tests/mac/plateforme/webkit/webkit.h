@@ -136,6 +136,10 @@ NSInteger deciderAction(id vue, id action);      // 1 par défaut
 NSInteger deciderReponse(id vue, id reponse);    // 1 par défaut
 void echecProvisoire(id vue, id erreur);
 void finirNavigation(id vue);
+void validerNavigation(id vue);  // webView:didCommitNavigation:
+// La page va d’elle-même à cette adresse (un lien) : le document de la vue la prend, puis
+// WebKit dit au délégué que la navigation est validée.
+void naviguerPage(id vue, std::string_view adresse);
 id creerVue(id vue, id configuration, id action, id caracteristiques);  // nil par défaut
 void fermerPage(id vue);
 // Une navigation devenue téléchargement : le délégué de navigation le reçoit, puis le
