@@ -1,6 +1,7 @@
 #include "main_darwin/delegue.h"
 
 #include "main_darwin/actions.h"
+#include "main_darwin/bandeau.h"
 #include "main_darwin/dialogues.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/file.h"
@@ -50,6 +51,8 @@ std::vector<Methode> methodesDelegue() {
       methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),
       methode("webView:didCommitNavigation:", [](id, SEL, id vueWeb, id) { documentValide(vueWeb); }),
       methode("ixoReprise:", [](id, SEL, id vueWeb) { repriseEchue(vueWeb); }),
+      methode("ouvrirDansNavigateur:", [](id, SEL, id emetteur) { ouvrirDansNavigateur(emetteur); }),
+      methode("revenirALInstance:", [](id, SEL, id emetteur) { revenirALInstance(emetteur); }),
       methode("webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:",
               [](id, SEL, id, id parametres, id, id fin) { choisirFichiers(parametres, fin); }),
       methode("webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:",

@@ -10,6 +10,7 @@
 #include "common/dossiers.h"
 #include "common/instance.h"
 #include "common/pont.h"
+#include "main_darwin/bandeau.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
@@ -99,6 +100,7 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   msg<BOOL>(fenetre, "setFrameAutosaveName:", nsStr("ixo-fenetre-principale"));
   vue = nouvelleVue(configuration, cadrePrincipal);
   msg<void>(fenetre, "setContentView:", vue);
+  installerBandeau(fenetre, vue, true);
   construireMenus();
   htmlAccueil = pageAccueil(raccourciMac);
 

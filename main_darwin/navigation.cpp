@@ -7,6 +7,7 @@
 #include "common/echec.h"
 #include "common/jeton.h"
 #include "common/navigation.h"
+#include "main_darwin/bandeau.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 
@@ -62,6 +63,7 @@ bool avecTelechargement() { return classe("WKDownload") != nil; }
 LimiteSysteme& limiteSysteme(id vueWeb) { return limites[vueWeb]; }
 void oublierLimite(id vueWeb) {
   limites.erase(vueWeb);
+  oublierBandeau(vueWeb);
   adressesDemandees.erase(vueWeb);
   arreterReprise(vueWeb);
 }
@@ -133,6 +135,7 @@ void documentValide(id vueWeb) {
       reprises.erase(it);
     }
   }
+  majBandeau(vueWeb, pageErreur);
   if (vueWeb != vue) return;
   ouverture = false;
   if (!pageErreur) jetonErreur.clear();

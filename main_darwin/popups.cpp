@@ -5,6 +5,7 @@
 #include "common/bandeau.h"
 #include "common/ouverture.h"
 #include "common/popup.h"
+#include "main_darwin/bandeau.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/navigation.h"
@@ -41,6 +42,7 @@ id creerPopup(id ouvrante, id configuration, id action, id caracteristiques) {
   // WebKit exige une vue faite avec la configuration qu’il passe.
   id v = nouvelleVue(configuration, cadre);
   msg<void>(f, "setContentView:", v);
+  installerBandeau(f, v, false);
   msg<void>(f, "center");
   msg<void>(f, "makeKeyAndOrderFront:", nil);
   fenetresPopup[v] = f;

@@ -3,6 +3,7 @@
 #include "tests/mac/scenario.h"
 
 #include "common/domaine.h"
+#include "main_darwin/bandeau.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/navigation.h"
@@ -26,6 +27,8 @@ class Echecs : public Scenario {
     msg<void>(msg<id>(configuration, "userContentController"), "addScriptMessageHandler:name:", ixo::delegue,
               ixo::nsStr("ixo"));
     ixo::vue = ixo::nouvelleVue(configuration, {{0, 0}, {1280, 840}});
+    msg<void>(ixo::fenetre, "setContentView:", ixo::vue);
+    ixo::installerBandeau(ixo::fenetre, ixo::vue, true);
     ixo::naviguer("acme");
     sim::validerNavigation(s(ixo::vue));  // l’instance est ouverte
   }
@@ -138,6 +141,10 @@ TEST_F(Echecs, FenetreSurgissante) {
   sim::naviguerPage(s(surgissante), "https://partenaire.example/connexion");
   sim::finirNavigation(s(surgissante));
   EXPECT_EQ(f->titre, "ixo — partenaire.example");
+  const sim::BandeauVu b = sim::bandeau(s(ixo::fenetresPopup[surgissante]));
+  EXPECT_TRUE(b.visible);
+  EXPECT_EQ(b.textes, (std::vector<std::string>{"", "partenaire.example"}));
+  EXPECT_EQ(b.boutons, std::vector<std::string>{"Ouvrir dans le navigateur"}) << "pas de retour à l’instance ici";
   // Son échec : la même page d’erreur, chez elle, sans « Changer d’instance ».
   echouer(surgissante, "https://partenaire.example/suite");
   const sim::Chargement erreur = v(surgissante)->chargements.back();
@@ -149,6 +156,47 @@ TEST_F(Echecs, FenetreSurgissante) {
   sim::fermerPage(s(surgissante));
   EXPECT_TRUE(sim::delaisEnAttente().empty());
   EXPECT_EQ(titre(), "ixo — acme." + D);
+}
+
+// Le bandeau suit le document de la vue principale : montré hors du service, caché dessus
+// et sur notre page d’erreur ; ses boutons agissent sur l’adresse qu’il montre.
+TEST_F(Echecs, BandeauHorsDuService) {
+  id f = ixo::fenetre;
+  EXPECT_TRUE(sim::bandeau(s(f)).present);
+  EXPECT_FALSE(sim::bandeau(s(f)).visible);
+  EXPECT_EQ(sim::bandeau(s(f)).position, 4) << "sous la barre de titre";
+
+  sim::naviguerPage(s(ixo::vue), "https://login.partenaire.example/oauth?x=1");
+  sim::BandeauVu b = sim::bandeau(s(f));
+  EXPECT_TRUE(b.visible);
+  EXPECT_EQ(b.symbole, "lock.fill");
+  EXPECT_EQ(b.description, "Connexion chiffrée");
+  EXPECT_EQ(b.textes, (std::vector<std::string>{"login.", "partenaire.example"}));
+  EXPECT_EQ(b.gras, (std::vector<bool>{false, true}));
+  EXPECT_EQ(b.boutons, (std::vector<std::string>{"Ouvrir dans le navigateur", "Revenir à l’instance"}));
+
+  ASSERT_TRUE(sim::cliquerBouton(s(f), "Ouvrir dans le navigateur"));
+  EXPECT_EQ(sim::adressesOuvertes().back(), "https://login.partenaire.example/oauth?x=1");
+
+  sim::naviguerPage(s(ixo::vue), "http://intranet.example.com/");
+  b = sim::bandeau(s(f));
+  EXPECT_EQ(b.symbole, "lock.open.fill");
+  EXPECT_EQ(b.description, "Connexion non chiffrée");
+  EXPECT_EQ(b.textes, (std::vector<std::string>{"intranet.", "example.com"}));
+
+  // « Revenir à l’instance » : la racine de l’instance, et le bandeau s’en va avec la page.
+  ASSERT_TRUE(sim::cliquerBouton(s(f), "Revenir à l’instance"));
+  EXPECT_EQ(v(ixo::vue)->chargements.back(), (sim::Chargement{false, "https://acme." + D + "/", {}}));
+  sim::validerNavigation(s(ixo::vue));
+  EXPECT_FALSE(sim::bandeau(s(f)).visible);
+  EXPECT_EQ(titre(), "ixo — acme." + D);
+
+  // Notre page d’erreur pour un autre site n’a pas de bandeau : elle nomme l’hôte elle-même.
+  echouer(ixo::vue, "https://partenaire.example/doc");
+  sim::validerNavigation(s(ixo::vue));
+  EXPECT_FALSE(sim::bandeau(s(f)).visible);
+  // Le passage par le fournisseur d’identité n’est que montré : rien n’est annulé.
+  EXPECT_EQ(sim::deciderAction(s(ixo::vue), sim::actionNavigation("https://login.partenaire.example/")), 1);
 }
 
 }  // namespace

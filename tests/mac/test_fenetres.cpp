@@ -98,7 +98,7 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
             std::vector<std::string>{"-[WKWebView evaluateJavaScript:completionHandler:] \"window.x = \\\"é\\\"\", nil"});
 }
 
-// Les 26 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
+// Les 28 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
 const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
     {"ixoFile:", "v@:@"},
@@ -119,6 +119,8 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"webView:didFinishNavigation:", "v@:@@"},
     {"webView:didCommitNavigation:", "v@:@@"},
     {"ixoReprise:", "v@:@"},
+    {"ouvrirDansNavigateur:", "v@:@"},
+    {"revenirALInstance:", "v@:@"},
     {"webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},

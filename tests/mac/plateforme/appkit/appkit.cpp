@@ -7,6 +7,7 @@ void enregistrerFenetres();
 void enregistrerMenus();
 void enregistrerPanneaux();
 void enregistrerEspace();
+void enregistrerAccessoires();
 void remettreApplication();
 void remettreFenetres();
 void remettrePanneaux();
@@ -26,6 +27,7 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::enregistrerMenus();
   sim::enregistrerPanneaux();
   sim::enregistrerEspace();
+  sim::enregistrerAccessoires();
   sim::declarerProtocole("NSApplicationDelegate");
   sim::surReinitialisation(&sim::remettreApplication);
   sim::surReinitialisation(&sim::remettreFenetres);

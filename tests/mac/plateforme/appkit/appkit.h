@@ -28,6 +28,50 @@ struct Vue : ObjetSim {
   id fenetre = nullptr;  // non retenue
 };
 
+struct Bouton : Vue {
+  static constexpr const char* nomClasse = "NSButton";
+  std::string titre;
+  id cible = nullptr;  // non retenue, comme le vrai
+  SEL action = nullptr;
+};
+
+struct Etiquette : Vue {
+  static constexpr const char* nomClasse = "NSTextField";
+  std::string texte;
+  Ref police;
+};
+
+struct Police : ObjetSim {
+  static constexpr const char* nomClasse = "NSFont";
+  double taille = 0;
+  bool grasse = false;
+};
+
+struct Image : ObjetSim {
+  static constexpr const char* nomClasse = "NSImage";
+  std::string symbole;
+  std::string description;
+};
+
+struct VueImage : Vue {
+  static constexpr const char* nomClasse = "NSImageView";
+  Ref image;
+};
+
+// NSStackView : ses vues dans l’ordre d’ajout, chacune avec sa gravité.
+struct Pile : Vue {
+  static constexpr const char* nomClasse = "NSStackView";
+  std::vector<std::pair<Ref, NSInteger>> vues;
+  std::vector<std::pair<id, double>> espacements;  // setCustomSpacing:afterView:
+};
+
+struct ControleurAccessoire : ObjetSim {
+  static constexpr const char* nomClasse = "NSTitlebarAccessoryViewController";
+  Ref vue;
+  NSInteger position = 0;  // NSLayoutAttribute
+  bool cache = false;
+};
+
 struct Fenetre : ObjetSim {
   static constexpr const char* nomClasse = "NSWindow";
   CGRect contenu{};
@@ -40,6 +84,7 @@ struct Fenetre : ObjetSim {
   bool centree = false;
   std::string nomAutosave;
   Ref vueContenu;
+  std::vector<Ref> accessoires;  // addTitlebarAccessoryViewController:
   bool visible = false;
   bool cle = false;
   bool fermee = false;
@@ -126,5 +171,20 @@ bool choisirMenu(const std::vector<std::string>& titres);
 bool raccourci(std::string_view touche, NSUInteger masque);
 // L’utilisateur ferme une fenêtre par sa case.
 void fermerFenetre(id fenetre);
+
+// Le bandeau de barre de titre d’une fenêtre (son premier accessoire), tel qu’on le voit.
+struct BandeauVu {
+  bool present = false;
+  bool visible = false;
+  NSInteger position = 0;
+  std::string symbole;               // l’image SF Symbol en tête
+  std::string description;           // sa description pour VoiceOver
+  std::vector<std::string> textes;   // les étiquettes, dans l’ordre
+  std::vector<bool> gras;            // police grasse de chacune
+  std::vector<std::string> boutons;  // titres, dans l’ordre
+};
+BandeauVu bandeau(id fenetre);
+// L’utilisateur clique le bouton de ce titre dans les accessoires de la fenêtre.
+bool cliquerBouton(id fenetre, std::string_view titre);
 
 }  // namespace sim

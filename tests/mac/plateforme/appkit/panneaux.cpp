@@ -76,7 +76,6 @@ id URLs(id self, SEL) {
 }  // namespace
 
 void enregistrerPanneaux() {
-  Classe<Vue>("NSButton", "NSView").enregistrer();
   Classe<Alerte>("NSAlert", "NSObject")
       .filPrincipal()
       .instance<&setMessageText>("setMessageText:")

@@ -1,0 +1,109 @@
+#include "main_darwin/bandeau.h"
+
+#include <map>
+#include <string>
+
+#include "common/bandeau.h"
+#include "main_darwin/etat.h"
+#include "main_darwin/fenetres.h"
+
+namespace ixo {
+namespace {
+
+constexpr NSInteger sousLaBarre = 4;       // NSLayoutAttributeBottom
+constexpr NSInteger aGauche = 1;           // NSStackViewGravityLeading
+constexpr NSInteger aDroite = 3;           // NSStackViewGravityTrailing
+constexpr double tailleTexte = 12;
+
+struct Elements {
+  id fenetre = nil;
+  id controleur = nil;
+  id cadenas = nil;
+  id avant = nil;    // le début de l’hôte
+  id domaine = nil;  // la partie enregistrable, en gras
+};
+
+// Vivent autant que leur fenêtre : retenus ici, jamais libérés avant elle.
+std::map<id, Elements> bandeaux;
+
+id symbole(bool chiffre) {
+  return msg<id>(classe("NSImage"), "imageWithSystemSymbolName:accessibilityDescription:",
+                 nsStr(chiffre ? "lock.fill" : "lock.open.fill"),
+                 nsStr(chiffre ? texteChiffre : texteNonChiffre));
+}
+
+id etiquette(bool grasse) {
+  id e = msg<id>(classe("NSTextField"), "labelWithString:", nsStr(""));
+  id police = grasse ? msg<id>(classe("NSFont"), "boldSystemFontOfSize:", tailleTexte)
+                    : msg<id>(classe("NSFont"), "systemFontOfSize:", tailleTexte);
+  msg<void>(e, "setFont:", police);
+  return e;
+}
+
+// La vue web de la fenêtre de ce bouton.
+id vueDuBouton(id emetteur) {
+  id f = emetteur ? msg<id>(emetteur, "window") : nil;
+  for (auto& [v, e] : bandeaux)
+    if (e.fenetre == f) return v;
+  return nil;
+}
+
+}  // namespace
+
+void installerBandeau(id fenetre, id vueWeb, bool principale) {
+  Elements e;
+  e.fenetre = fenetre;
+  id pile = msg<id>(classe("NSStackView"), "new");
+  e.cadenas = msg<id>(classe("NSImageView"), "imageViewWithImage:", symbole(true));
+  e.avant = etiquette(false);
+  e.domaine = etiquette(true);
+  msg<void>(pile, "addView:inGravity:", e.cadenas, aGauche);
+  msg<void>(pile, "addView:inGravity:", e.avant, aGauche);
+  msg<void>(pile, "addView:inGravity:", e.domaine, aGauche);
+  // Les deux morceaux de l’hôte se lisent d’un seul tenant.
+  msg<void>(pile, "setCustomSpacing:afterView:", 0.0, e.avant);
+  msg<void>(pile, "addView:inGravity:",
+            msg<id>(classe("NSButton"), "buttonWithTitle:target:action:", nsStr(boutonNavigateur), delegue,
+                    sel("ouvrirDansNavigateur:")),
+            aDroite);
+  if (principale)
+    msg<void>(pile, "addView:inGravity:",
+              msg<id>(classe("NSButton"), "buttonWithTitle:target:action:", nsStr(boutonRevenir), delegue,
+                      sel("revenirALInstance:")),
+              aDroite);
+  e.controleur = msg<id>(classe("NSTitlebarAccessoryViewController"), "new");
+  msg<void>(e.controleur, "setView:", pile);
+  msg<void>(e.controleur, "setLayoutAttribute:", sousLaBarre);
+  msg<void>(e.controleur, "setHidden:", YES);
+  msg<void>(fenetre, "addTitlebarAccessoryViewController:", e.controleur);
+  bandeaux[vueWeb] = e;
+}
+
+void majBandeau(id vueWeb, bool pageErreur) {
+  auto it = bandeaux.find(vueWeb);
+  if (it == bandeaux.end()) return;
+  const Elements& e = it->second;
+  const auto b = pageErreur ? std::nullopt : bandeauPour(texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString")));
+  if (b) {
+    msg<void>(e.cadenas, "setImage:", symbole(b->chiffre));
+    msg<void>(e.avant, "setStringValue:", nsStr(b->avant()));
+    msg<void>(e.domaine, "setStringValue:", nsStr(b->domaine()));
+  }
+  msg<void>(e.controleur, "setHidden:", b ? NO : YES);
+}
+
+void oublierBandeau(id vueWeb) { bandeaux.erase(vueWeb); }
+
+void ouvrirDansNavigateur(id emetteur) {
+  id v = vueDuBouton(emetteur);
+  if (!v) return;
+  // Un clic de l’utilisateur, sur l’adresse que le bandeau montre : http ou https seulement.
+  const std::string adresse = texteDe(msg<id>(msg<id>(v, "URL"), "absoluteString"));
+  if (bandeauPour(adresse)) ouvrirNavigateur(adresse);
+}
+
+void revenirALInstance(id emetteur) {
+  if (vueDuBouton(emetteur) == vue && !instanceCourante.empty()) naviguer(instanceCourante);
+}
+
+}  // namespace ixo
