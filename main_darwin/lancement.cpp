@@ -16,6 +16,7 @@
 #include "main_darwin/fenetres.h"
 #include "main_darwin/installation.h"
 #include "main_darwin/menus.h"
+#include "main_darwin/navigation.h"
 #include "main_darwin/objc.h"
 #include "main_darwin/reseau.h"
 
@@ -73,6 +74,7 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
     if (auto erreur = chargerBibliotheque(chemin)) return echec(*erreur);
   // Avant toute vérification : hors ligne, « introuvable » devient un échec de connexion.
   installerSondeReseau();
+  surRetourDuReseau(reessayerToutes);
 
   id reserve = msg<id>(classe("NSAutoreleasePool"), "new");
   choisirConvention(Convention::macos);

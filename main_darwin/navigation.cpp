@@ -1,6 +1,7 @@
 #include "main_darwin/navigation.h"
 
 #include <map>
+#include <vector>
 
 #include "common/bandeau.h"
 #include "common/config.h"
@@ -147,6 +148,13 @@ void documentValide(id vueWeb) {
 void repriseEchue(id vueWeb) { essayer(vueWeb); }
 
 void reessayerPrincipale() { essayer(vue); }
+
+void reessayerToutes() {
+  std::vector<id> enAttente;
+  for (auto& [v, r] : reprises)
+    if (r.active()) enAttente.push_back(v);
+  for (id v : enAttente) essayer(v);
+}
 
 void arreterReprise(id vueWeb) {
   if (reprises.erase(vueWeb) && delegue) annulerAttente(vueWeb);

@@ -22,6 +22,7 @@ void documentValide(id vueWeb);
 // L’attente d’un essai est échue (performSelector:withObject:afterDelay:).
 void repriseEchue(id vueWeb);
 void reessayerPrincipale();
+void reessayerToutes();  // le réseau est revenu : chaque page d’erreur réessaie aussitôt
 void arreterReprise(id vueWeb);
 
 }  // namespace ixo

@@ -34,6 +34,25 @@ struct Accessibilite {
   void (*liberer)(const void* objet) = nullptr;  // CFRelease, de CoreFoundation
 };
 
+// SCNetworkReachabilityContext : version, info, puis trois rappels facultatifs.
+struct Contexte {
+  long version = 0;  // CFIndex
+  void* info = nullptr;
+  const void* (*retenir)(const void*) = nullptr;
+  void (*relacher)(const void*) = nullptr;
+  const void* (*decrire)(const void*) = nullptr;
+};
+using RappelAccessibilite = void (*)(const void* cible, std::uint32_t drapeaux, void* info);
+
+// Les changements du réseau : SCNetworkReachabilitySetCallback et la boucle principale
+// (CFRunLoopGetMain, kCFRunLoopCommonModes, de CoreFoundation).
+struct Ecoute {
+  unsigned char (*poserRappel)(const void* cible, RappelAccessibilite rappel, Contexte* contexte) = nullptr;
+  unsigned char (*programmer)(const void* cible, const void* boucle, const void* mode) = nullptr;
+  const void* (*bouclePrincipale)() = nullptr;
+  const void* const* modesCommuns = nullptr;  // l’adresse de la constante CFStringRef
+};
+
 template <class F>
 bool prendre(void* bibliotheque, const char* nom, F& fonction) {
   fonction = reinterpret_cast<F>(dlsym(bibliotheque, nom));
@@ -60,7 +79,35 @@ bool horsLigne(const Accessibilite& a) {
   return lus && !cheminUtilisable(drapeaux);
 }
 
+std::function<void()>& rappelRetour() {
+  static auto* r = new std::function<void()>;
+  return *r;
+}
+
+void changement(const void*, std::uint32_t drapeaux, void*) {
+  if (cheminUtilisable(drapeaux) && rappelRetour()) rappelRetour()();
+}
+
+// La cible « Internet en général » vit tout le processus : le système la rappelle.
+void ecouter(void* b, const Accessibilite& a) {
+  Ecoute e;
+  if (!prendre(b, "SCNetworkReachabilitySetCallback", e.poserRappel) ||
+      !prendre(b, "SCNetworkReachabilityScheduleWithRunLoop", e.programmer) ||
+      !prendre(b, "CFRunLoopGetMain", e.bouclePrincipale))
+    return;
+  e.modesCommuns = static_cast<const void* const*>(dlsym(b, "kCFRunLoopCommonModes"));
+  if (!e.modesCommuns) return;
+  const AdresseIPv4 partout;
+  const void* cible = a.creerAvecAdresse(nullptr, &partout);
+  if (!cible) return;
+  Contexte contexte;  // copié par le système
+  if (!e.poserRappel(cible, changement, &contexte) || !e.programmer(cible, e.bouclePrincipale(), *e.modesCommuns))
+    a.liberer(cible);
+}
+
 }  // namespace
+
+void surRetourDuReseau(std::function<void()> rappel) { rappelRetour() = std::move(rappel); }
 
 void installerSondeReseau(const char* chemin) {
   // Mode 9 de macOS, comme les cadres ; la bibliothèque n’est jamais déchargée.
@@ -71,6 +118,7 @@ void installerSondeReseau(const char* chemin) {
       !prendre(b, "SCNetworkReachabilityGetFlags", a.lireDrapeaux) || !prendre(b, "CFRelease", a.liberer))
     return;
   remplacerSondeHorsLigne([a](const std::string&) { return horsLigne(a); });
+  ecouter(b, a);
 }
 
 }  // namespace ixo

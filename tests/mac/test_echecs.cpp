@@ -8,6 +8,7 @@
 #include "main_darwin/fenetres.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/popups.h"
+#include "main_darwin/reseau.h"
 
 namespace {
 
@@ -156,6 +157,31 @@ TEST_F(Echecs, FenetreSurgissante) {
   sim::fermerPage(s(surgissante));
   EXPECT_TRUE(sim::delaisEnAttente().empty());
   EXPECT_EQ(titre(), "ixo — acme." + D);
+}
+
+// Le réseau revenu, la page d’erreur réessaie tout de suite, sans attendre son délai ; un
+// changement qui ne rend pas de chemin utilisable ne relance rien.
+TEST_F(Echecs, RetourDuReseau) {
+  ixo::installerSondeReseau();
+  ixo::surRetourDuReseau(ixo::reessayerToutes);
+  ASSERT_EQ(sim::journal("SCNetworkReachabilityScheduleWithRunLoop").size(), 1u);
+  const std::string page2 = "https://acme." + D + "/page2";
+  echouer(ixo::vue, page2);
+  sim::validerNavigation(s(ixo::vue));
+  const auto chargements = v(ixo::vue)->chargements.size();
+  sim::changerReseau(0);  // plus rien
+  sim::changerReseau(0x2 | 0x4 | 0x10);  // une connexion qui attend l’utilisateur
+  EXPECT_EQ(v(ixo::vue)->chargements.size(), chargements);
+  EXPECT_EQ(sim::delaisEnAttente(), std::vector<double>{2});
+  sim::changerReseau(0x2);
+  EXPECT_EQ(v(ixo::vue)->chargements.back(), (sim::Chargement{false, page2, {}}));
+  EXPECT_TRUE(sim::delaisEnAttente().empty());
+  // Sans page d’erreur, un changement du réseau ne charge rien.
+  sim::validerNavigation(s(ixo::vue));
+  const auto apres = v(ixo::vue)->chargements.size();
+  sim::changerReseau(0x2);
+  EXPECT_EQ(v(ixo::vue)->chargements.size(), apres);
+  ixo::surRetourDuReseau(nullptr);
 }
 
 // Le bandeau suit le document de la vue principale : montré hors du service, caché dessus

@@ -57,6 +57,10 @@ TEST_F(Lancement, PremierLancementSansReglages) {
   const std::string configuration = sim::decrire(reinterpret_cast<sim::id>(const_cast<void*>(controleurs[0].receveur)));
   const std::string agent = "Version/18.0 Safari/605.1.15";
   // La barre des menus, vérifiée à part, se construit entre la vue et l’accueil.
+  // L’écoute du réseau, posée avec la sonde : une cible pour tout le processus.
+  const auto rappels = sim::journal("SCNetworkReachabilitySetCallback");
+  ASSERT_EQ(rappels.size(), 1u);
+  const std::string cible = rappels[0].arguments[0];
   auto lignes = sim::lignes();
   auto commence = [](const char* debut) { return [=](const std::string& l) { return l.starts_with(debut); }; };
   auto debutMenus = std::find_if(lignes.begin(), lignes.end(), commence("-[NSWindow setContentView:]"));
@@ -68,6 +72,9 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "dlopen \"" + std::string(ixo::cheminCocoa) + "\", 9",
                 "dlopen \"" + std::string(ixo::cheminWebKit) + "\", 9",
                 "dlopen \"" + std::string(ixo::cheminSystemConfiguration) + "\", 9",
+                "SCNetworkReachabilityCreateWithAddress NULL, 0.0.0.0",
+                "SCNetworkReachabilitySetCallback " + cible + ", rappel",
+                "SCNetworkReachabilityScheduleWithRunLoop " + cible + ", CFRunLoopGetMain(), kCFRunLoopCommonModes",
                 "+[NSAutoreleasePool new]",
                 "+[NSEvent modifierFlags]",
                 "+[NSApplication sharedApplication]",
@@ -203,8 +210,8 @@ TEST_F(Lancement, MajusculeOuCommutateurMontrentLAccueil) {
     }
     // La touche est lue avant que l’application existe.
     auto lignes = sim::lignes();
-    EXPECT_EQ(lignes[4], "+[NSEvent modifierFlags]");
-    EXPECT_EQ(lignes[5], "+[NSApplication sharedApplication]");
+    EXPECT_EQ(lignes[7], "+[NSEvent modifierFlags]");
+    EXPECT_EQ(lignes[8], "+[NSApplication sharedApplication]");
   }
 }
 

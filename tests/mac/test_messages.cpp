@@ -312,13 +312,13 @@ TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
   attendus.push_back(reponse(99, true, "\"beta.ixo.example\""));
   EXPECT_EQ(effets(), suite({attendus, instance("beta")}));
   // Une sonde par « introuvable », lancement compris, toujours vers 0.0.0.0, chaque cible
-  // rendue ; aucune pour le nom trouvé.
+  // rendue ; aucune pour le nom trouvé. Seule reste la cible qu’écoute l’application.
   const auto creees = sim::journal("SCNetworkReachabilityCreateWithAddress");
-  EXPECT_EQ(sondes, table.size() + 1);
+  EXPECT_EQ(sondes, table.size() + 2);
   EXPECT_EQ(creees.size(), sondes);
   for (auto& e : creees) EXPECT_EQ(e.arguments, (std::vector<std::string>{"NULL", "0.0.0.0"}));
-  EXPECT_EQ(sim::journal("CFRelease").size(), sondes);
-  EXPECT_EQ(sim::ciblesReseauVivantes(), 0);
+  EXPECT_EQ(sim::journal("CFRelease").size(), sondes - 1);
+  EXPECT_EQ(sim::ciblesReseauVivantes(), 1);
 }
 
 // Commande-Q pendant qu’une vérification attend le DNS : l’application se termine par

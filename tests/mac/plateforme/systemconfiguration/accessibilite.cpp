@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/mac/plateforme/interne.h"
 #include "tests/mac/plateforme/systemconfiguration/systemconfiguration.h"
@@ -17,7 +18,23 @@ constexpr unsigned char familleIPv6 = 30;  // AF_INET6 de macOS
 
 struct Cible {
   std::string adresse;
+  void (*rappel)(const void*, std::uint32_t, void*) = nullptr;
+  void* info = nullptr;
+  bool programmee = false;
 };
+
+// SCNetworkReachabilityContext, tel que le cadre le lit.
+struct Contexte {
+  long version;
+  void* info;
+  const void* (*retenir)(const void*);
+  void (*relacher)(const void*);
+  const void* (*decrire)(const void*);
+};
+
+// La boucle principale et le mode commun de CoreFoundation : des objets dont seule
+// l’identité compte ici.
+const char bouclePrincipale[] = "CFRunLoop principale";
 
 struct EtatAccessibilite {
   std::mutex verrou;
@@ -56,6 +73,18 @@ Reseau& reseau() {
   return *r;
 }
 
+void changerReseau(std::uint32_t drapeaux) {
+  if (!estFilPrincipal()) abandonner("changerReseau hors du fil principal (la boucle principale rappelle)");
+  reseau().drapeaux = drapeaux;
+  std::vector<const Cible*> programmees;
+  {
+    std::lock_guard garde(etatA().verrou);
+    for (const Cible* c : etatA().vivantes)
+      if (c->programmee && c->rappel) programmees.push_back(c);
+  }
+  for (const Cible* c : programmees) c->rappel(c, drapeaux, c->info);
+}
+
 long ciblesReseauVivantes() {
   std::lock_guard garde(etatA().verrou);
   return static_cast<long>(etatA().vivantes.size());
@@ -84,6 +113,36 @@ __attribute__((visibility("default"))) unsigned char SCNetworkReachabilityGetFla
   sim::noterFonction("SCNetworkReachabilityGetFlags", {sim::texteCible(cible)});
   if (!sim::reseau().lectureReussie) return 0;
   *drapeaux = sim::reseau().drapeaux;
+  return 1;
+}
+
+// extern : une constante d’espace de noms serait sinon interne à ce fichier.
+__attribute__((visibility("default"))) extern const void* const kCFRunLoopCommonModes;
+const void* const kCFRunLoopCommonModes = "kCFRunLoopCommonModes";
+
+__attribute__((visibility("default"))) const void* CFRunLoopGetMain() { return sim::bouclePrincipale; }
+
+__attribute__((visibility("default"))) unsigned char SCNetworkReachabilitySetCallback(
+    const void* cible, void (*rappel)(const void*, std::uint32_t, void*), void* contexte) {
+  sim::verifierVivante(cible, "SCNetworkReachabilitySetCallback");
+  auto* c = const_cast<sim::Cible*>(static_cast<const sim::Cible*>(cible));
+  sim::noterFonction("SCNetworkReachabilitySetCallback", {sim::texteCible(cible), rappel ? "rappel" : "NULL"});
+  auto* ctx = static_cast<sim::Contexte*>(contexte);
+  if (ctx && ctx->version != 0) sim::abandonner("SCNetworkReachabilitySetCallback : version de contexte non nulle");
+  c->rappel = rappel;
+  c->info = ctx ? ctx->info : nullptr;  // le contexte est copié : l’appelant peut le jeter
+  return 1;
+}
+
+__attribute__((visibility("default"))) unsigned char SCNetworkReachabilityScheduleWithRunLoop(const void* cible,
+                                                                                              const void* boucle,
+                                                                                              const void* mode) {
+  sim::verifierVivante(cible, "SCNetworkReachabilityScheduleWithRunLoop");
+  if (boucle != sim::bouclePrincipale) sim::abandonner("SCNetworkReachabilityScheduleWithRunLoop : boucle inconnue");
+  if (mode != kCFRunLoopCommonModes) sim::abandonner("SCNetworkReachabilityScheduleWithRunLoop : mode inconnu");
+  sim::noterFonction("SCNetworkReachabilityScheduleWithRunLoop",
+                     {sim::texteCible(cible), "CFRunLoopGetMain()", "kCFRunLoopCommonModes"});
+  const_cast<sim::Cible*>(static_cast<const sim::Cible*>(cible))->programmee = true;
   return 1;
 }
 

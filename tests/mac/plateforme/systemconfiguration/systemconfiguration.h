@@ -13,6 +13,10 @@ struct Reseau {
 };
 Reseau& reseau();
 
+// Le système annonce un changement du réseau : ces drapeaux, puis le rappel de chaque
+// cible programmée sur la boucle principale. Sur le fil principal.
+void changerReseau(std::uint32_t drapeaux);
+
 // Les cibles créées et pas encore rendues par CFRelease.
 long ciblesReseauVivantes();
 
