@@ -675,13 +675,14 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(hote_acme in texte and "Réessayer" in texte and "Changer d’instance" in texte,
              "la page d'erreur nomme l'hôte et offre « Réessayer » et « Changer d’instance »")
     verifier(ecran.titre(f) == titre_acme, "l'échec d'un lien ne ramène pas l'accueil")
+    time.sleep(1)  # la carte a fini d'apparaître
     ecran.capture(f, os.path.join(a.sortie, "e2e-erreur.png"))
     essais = len(requetes_acme("/page2"))
     Serveur.panne = False
     attendre(lambda: len(requetes_acme("/page2")) > essais, 15, "nouvel essai de lui-même")
-    verifier("Contenu de la page deux." in attendre(
-        lambda: (lambda t: t if "page deux" in t else None)(texte_page(f)), 15, "page deux revenue"),
-             "le serveur revenu, la page demandée revient d'elle-même")
+    texte = attendre(lambda: (lambda t: t if "page deux" in t else None)(texte_page(f)), 15, "page deux revenue")
+    verifier("Contenu de la page deux." in texte, "le serveur revenu, la page demandée revient d'elle-même")
+    verifier("Gardez ixo à portée de main" in texte, "l'astuce du premier lancement paraît sur les pages du service")
 
     # 10 ter. Un lien vers un autre site : le bandeau nomme l'hôte, le titre aussi ; « Revenir
     # à l'instance » ramène l'instance.
@@ -692,7 +693,15 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(True, "un autre site donne le titre « ixo — autre.test »")
     time.sleep(0.5)
     ecran.capture(f, os.path.join(a.sortie, "e2e-bandeau.png"))
+    texte = texte_page(f)
+    verifier("Une fenêtre d'un autre site." in texte and "Gardez ixo" not in texte,
+             "l'astuce d'ixo ne paraît pas sur un autre site")
     largeur_f = ecran.geometrie(f)[0]
+    lignes = lire(os.path.join(tmp, "navigateur.txt")).count("\n")
+    ecran.cliquer(f, largeur_f - 260, HAUT_BANDEAU)
+    attendre(lambda: lire(os.path.join(tmp, "navigateur.txt")).count("\n") > lignes, 15, "navigateur par le bandeau")
+    verifier(lire(os.path.join(tmp, "navigateur.txt")).splitlines()[-1] == "https://autre.test/fenetre",
+             "« Ouvrir dans le navigateur » confie la page au navigateur")
     ecran.cliquer(f, largeur_f - 90, HAUT_BANDEAU)
     attendre(lambda: ecran.titre(f) == titre_acme, 15, "retour à l'instance par le bandeau")
     verifier(True, "« Revenir à l’instance » ramène l'instance")
