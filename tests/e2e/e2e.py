@@ -156,6 +156,8 @@ document.addEventListener('keydown', function (e) {
   if (e.key === 'j') location.href = '/reunion';
   if (e.key === 'n') location.href = '/page2';
   if (e.key === 'o') location.href = 'https://autre.test/fenetre';
+  if (e.key === 'g') location.href = 'https://autre.test/connexion?retour=' + encodeURIComponent(location.origin + '/?sso=principale');
+  if (e.key === 'h') window.open('https://autre.test/connexion?retour=' + encodeURIComponent(location.origin + '/sso-fini'), '', 'width=500,height=500');
   if (e.key === 'r') {
     var b = document.querySelectorAll('#__ixo_toast button');
     for (var i = 0; i < b.length; i++) if (b[i].textContent === 'Afficher dans le dossier') b[i].click();
@@ -221,6 +223,12 @@ RAPPORT = b"%PDF-1.4\n% rapport de test ixo\n" + bytes(range(256)) * 8
 HAUT_BANDEAU = 48
 
 
+# Un fournisseur d'identité : il pose son cookie et renvoie d'une redirection HTTP vers
+# l'adresse de retour de l'instance, comme une connexion unique.
+PAGE_FIN_SSO = """<!doctype html><html><head><meta charset="utf-8"><title>Connexion terminée</title></head>
+<body><script>fetch('/sso-vu').then(function () { window.close(); });</script></body></html>"""
+
+
 class Gestionnaire(http.server.BaseHTTPRequestHandler):
     def log_message(self, *a):
         pass
@@ -261,6 +269,18 @@ class Serveur(Gestionnaire):
             self.repondre(200, "text/html; charset=utf-8", PAGE_ATTAQUE.encode())
         elif hote == "autre.test" and self.path == "/cadre":
             self.repondre(200, "text/html; charset=utf-8", PAGE_CADRE.encode())
+        elif hote == "autre.test" and self.path.startswith("/connexion?retour="):
+            retour = urllib.parse.unquote(self.path.split("=", 1)[1])
+            self.send_response(302)
+            self.send_header("Location", retour)
+            self.send_header("Set-Cookie", "idp=ok; Path=/; Secure")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif hote.startswith("acme.") and self.path == "/sso-fini":
+            self.repondre(200, "text/html; charset=utf-8", PAGE_FIN_SSO.encode())
+        elif hote.startswith("acme.") and self.path.startswith("/?sso="):
+            corps = PAGE_INSTANCE % {"session": "ouverte"}
+            self.repondre(200, "text/html; charset=utf-8", corps.encode())
         elif hote.startswith("acme.") and self.path == "/page2":
             self.repondre(200, "text/html; charset=utf-8", PAGE_DEUX.encode())
         elif hote.startswith("acme.") and self.path == "/reunion":
@@ -705,6 +725,24 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.cliquer(f, largeur_f - 90, HAUT_BANDEAU)
     attendre(lambda: ecran.titre(f) == titre_acme, 15, "retour à l'instance par le bandeau")
     verifier(True, "« Revenir à l’instance » ramène l'instance")
+
+    # 10 quater. Une connexion par un fournisseur d'identité, dans la fenêtre principale puis
+    # dans une fenêtre surgissante : rien n'est bloqué, le retour arrive sur l'instance.
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("g")
+    attendre(lambda: requetes_acme("/?sso=principale"), 15, "retour du fournisseur d'identité")
+    verifier([r for r in Serveur.requetes if r[0] == "autre.test" and r[1].startswith("/connexion?")],
+             "la fenêtre principale passe par le fournisseur d'identité")
+    attendre(lambda: ecran.titre(f) == titre_acme, 15, "titre de l'instance au retour")
+    verifier(True, "le retour de connexion reprend le titre de l'instance")
+    time.sleep(1)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("h")
+    attendre(lambda: requetes_acme("/sso-vu"), 20, "connexion dans la fenêtre surgissante")
+    attendre(lambda: not ecran.fenetres("^Connexion terminée$") and not ecran.fenetres("^ixo — autre"), 15,
+             "fermeture de la fenêtre de connexion")
+    verifier(ecran.titre(f) == titre_acme, "la connexion par fenêtre surgissante aboutit et se ferme")
 
     # 11. Taille de fenêtre et fin par Ctrl+Q.
     ecran.xdo("windowsize", "--sync", str(f), "1000", "700", check=False)
