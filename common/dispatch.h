@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "common/notification.h"
 
 namespace ixo {
 
@@ -18,6 +21,15 @@ struct Coquille {
   std::function<bool(const std::string& jeton)> accueilActuel;
   // Le dernier téléchargement a été montré : plus rien à montrer jusqu'au suivant.
   std::function<void()> oublierDernierFichier;
+
+  // Notifications des pages (macOS : WebKit n'en donne pas aux applications) et compte sur
+  // l'icône. Absentes, les méthodes correspondantes sont ignorées. source : la vue qui poste.
+  std::function<void(const Badge&)> montrerBadge;
+  std::function<void(uint64_t source, const std::string& script)> evalDans;
+  // La question du système, posée une fois par hôte ; reponse(vrai) si l'utilisateur accepte.
+  std::function<void(const std::string& hote, std::function<void(bool)> reponse)> demanderNotifications;
+  std::function<void(uint64_t source, const NotificationPage& n)> montrerNotification;
+  std::function<void(uint64_t source, uint64_t page)> fermerNotification;
 };
 
 // L'état de la vue principale au moment où le message arrive.
@@ -26,13 +38,20 @@ struct EtatVue {
   bool documentAccueil = false;  // le cadre principal montre le document d'accueil (about:blank)
   std::string jetonAccueil;      // jeton de la page d'accueil affichée en dernier
   std::string dernierFichier;    // dernier téléchargement terminé et pas encore montré, vide sinon
+  // L'expéditeur : vue principale ou surgissante (macOS seulement), et l'origine de son
+  // document principal. Les cadres intérieurs n'arrivent jamais jusqu'ici.
+  bool vuePrincipale = true;
+  uint64_t source = 0;
+  std::string protocole, hote;
 };
 
 // Traite le corps d'un message posté au gestionnaire « ixo ». « config », « ouvrir » et
 // « oublier » ne sont honorés que de la page d'accueil affichée, reconnue à son jeton
 // (surAccueil, documentAccueil et jetonAccueil) ; « changer » et « afficherDL » de tout
 // document qui porte le secret du pont (jetonPont), celui du cadre principal de la vue
-// principale ; « afficherDL » une fois par téléchargement fini.
+// principale ; « afficherDL » une fois par téléchargement fini. « badge » de ce même
+// document quand il est une page du service ; « notifEtat », « notifDemander », « notifMontrer »
+// et « notifFermer » de toute page du service, vue principale ou surgissante.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.
