@@ -24,12 +24,12 @@ struct Coquille {
 
   // Notifications des pages (macOS : WebKit n'en donne pas aux applications) et compte sur
   // l'icône. Absentes, les méthodes correspondantes sont ignorées. source : la vue qui poste.
-  std::function<void(const Badge&)> montrerBadge;
-  std::function<void(uint64_t source, const std::string& script)> evalDans;
+  std::function<void(const Badge&)> montrerBadge{};
+  std::function<void(uint64_t source, const std::string& script)> evalDans{};
   // La question du système, posée une fois par hôte ; reponse(vrai) si l'utilisateur accepte.
-  std::function<void(const std::string& hote, std::function<void(bool)> reponse)> demanderNotifications;
-  std::function<void(uint64_t source, const NotificationPage& n)> montrerNotification;
-  std::function<void(uint64_t source, uint64_t page)> fermerNotification;
+  std::function<void(const std::string& hote, std::function<void(bool)> reponse)> demanderNotifications{};
+  std::function<void(uint64_t source, const NotificationPage& n)> montrerNotification{};
+  std::function<void(uint64_t source, uint64_t page)> fermerNotification{};
 };
 
 // L'état de la vue principale au moment où le message arrive.
@@ -42,7 +42,7 @@ struct EtatVue {
   // document principal. Les cadres intérieurs n'arrivent jamais jusqu'ici.
   bool vuePrincipale = true;
   uint64_t source = 0;
-  std::string protocole, hote;
+  std::string protocole{}, hote{};
 };
 
 // Traite le corps d'un message posté au gestionnaire « ixo ». « config », « ouvrir » et

@@ -8,6 +8,7 @@
 #include "common/json_texte.h"
 #include "common/nom.h"
 #include "common/permission.h"
+#include "ressources/ixo_ressources.h"
 
 namespace ixo {
 
@@ -67,10 +68,14 @@ std::string encoderReponses(const ReponsesNotifications& reponses) {
 
 std::string fichierNotifications() { return fichierDrapeau(nomFichierNotifications); }
 
-std::optional<bool> reponseRetenue(std::string_view hote) {
+ReponsesNotifications lireReponses() {
   std::string texte;
-  if (!lireFichierReglages(nomFichierNotifications, texte, tailleFichierMax)) return std::nullopt;
-  const auto r = decoderReponses(texte);
+  if (!lireFichierReglages(nomFichierNotifications, texte, tailleFichierMax)) return {};
+  return decoderReponses(texte);
+}
+
+std::optional<bool> reponseRetenue(std::string_view hote) {
+  const auto r = lireReponses();
   const auto it = r.find(minuscules(hote));
   if (it == r.end()) return std::nullopt;
   return it->second;
@@ -205,6 +210,18 @@ std::optional<NotificationPage> decoderNotification(const std::vector<std::strin
   }
   n.silencieux = valeur(5).is_boolean() && valeur(5).get<bool>();
   return n;
+}
+
+std::string scriptNotifications(bool avecNotification) {
+  constexpr std::string_view emplacement = "{{NOTIFICATIONS}}";
+  std::string s(ressources::notification);
+  if (const size_t i = s.find(emplacement); i != std::string::npos)
+    s.replace(i, emplacement.size(), avecNotification ? "oui" : "non");
+  return s;
+}
+
+std::string scriptClicNotification(uint64_t page) {
+  return "window.__ixoNotifClic&&window.__ixoNotifClic(" + std::to_string(page) + ")";
 }
 
 std::optional<Badge> decoderBadge(const std::vector<std::string>& params) {

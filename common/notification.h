@@ -33,6 +33,7 @@ using ReponsesNotifications = std::map<std::string, bool>;
 ReponsesNotifications decoderReponses(std::string_view texte);
 std::string encoderReponses(const ReponsesNotifications& reponses);
 std::string fichierNotifications();
+ReponsesNotifications lireReponses();
 std::optional<bool> reponseRetenue(std::string_view hote);
 // Seuls les hôtes du service sont retenus ; le fichier est remplacé d’un coup. Faux si
 // l’écriture échoue (la réponse vaut alors pour cette session seulement).
@@ -101,6 +102,12 @@ struct NotificationPage {
 // Paramètres de « notifMontrer » : [numéro, titre, corps, tag, icône, silencieux] ; rien si
 // le numéro manque. L'icône n'est gardée que si c'est une adresse https.
 std::optional<NotificationPage> decoderNotification(const std::vector<std::string>& params, std::string_view hote);
+
+// Le script des pages, injecté au début du document principal juste après le pont ; avec
+// Notification seulement là où le moteur n'en donne pas aux applications (macOS).
+std::string scriptNotifications(bool avecNotification);
+// Évalué dans la vue qui a posté quand l'utilisateur clique sa notification.
+std::string scriptClicNotification(uint64_t page);
 
 // Le compte sur l’icône : la dernière valeur de l’API Badging si la page s’en sert, sinon
 // le « (N) » en tête du titre du document.

@@ -30,6 +30,7 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
     evalJS(scriptJetonPont());  // seul ce document-ci peut parler au nom de la vue principale
     const char* uri = webkit_web_view_get_uri(v);
     documentVue = uri ? uri : "";
+    nouveauDocumentBadge();
     jalon("document validé");
   } else if (evenement == WEBKIT_LOAD_FINISHED) {
     jalon("page chargée");
@@ -37,8 +38,9 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
 }
 
 void titre_cb(WebKitWebView* v, GParamSpec*, gpointer) {
+  if (v == vue) return badgeDuTitre();  // le titre de la fenêtre principale suit l'instance
   auto it = fenetresPopup.find(v);
-  if (it == fenetresPopup.end()) return;  // le titre de la fenêtre principale suit l'instance
+  if (it == fenetresPopup.end()) return;
   const char* titre = webkit_web_view_get_title(v);
   // Vide pendant qu'une page se valide : on garde le dernier titre connu.
   if (titre && *titre) gtk_window_set_title(it->second, titre);
@@ -72,6 +74,7 @@ void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "script-dialog", G_CALLBACK(dialogueScript_cb), nullptr);
   g_signal_connect(v, "run-file-chooser", G_CALLBACK(choixFichier_cb), nullptr);
   g_signal_connect(v, "permission-request", G_CALLBACK(permission_cb), nullptr);
+  g_signal_connect(v, "show-notification", G_CALLBACK(montrerNotification_cb), nullptr);
 }
 
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,

@@ -35,6 +35,8 @@ const Coquille& coquille() {
       .revelerFichier = [](const std::string& chemin) { revelerFichier(chemin); },
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
+      // WebKitGTK a ses propres notifications : seul le compte passe par le pont.
+      .montrerBadge = badgePage,
   };
   return c;
 }
