@@ -82,10 +82,11 @@ void demanderNotifications(const Coquille& coquille, const EtatVue& etat, int64_
     case DecisionNotifications::refuser: return repondreJS(repondre, id, true, std::string("denied"));
     case DecisionNotifications::demander: break;
   }
-  coquille.demanderNotifications(etat.hote, [repondre = std::move(repondre), id, hote = etat.hote](bool oui) {
-    retenirReponse(hote, oui);
-    repondreJS(repondre, id, true, std::string(oui ? "granted" : "denied"));
-  });
+  coquille.demanderNotifications(etat.hote,
+                                 [repondre = std::move(repondre), id, hote = etat.hote](std::optional<bool> oui) {
+                                   if (oui) retenirReponse(hote, *oui);
+                                   repondreJS(repondre, id, true, std::string(oui == true ? "granted" : "denied"));
+                                 });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,10 @@ struct Coquille {
   // l'icône. Absentes, les méthodes correspondantes sont ignorées. source : la vue qui poste.
   std::function<void(const Badge&)> montrerBadge{};
   std::function<void(uint64_t source, const std::string& script)> evalDans{};
-  // La question du système, posée une fois par hôte ; reponse(vrai) si l'utilisateur accepte.
-  std::function<void(const std::string& hote, std::function<void(bool)> reponse)> demanderNotifications{};
+  // La question du système, posée une fois par hôte : reponse(vrai) si l'utilisateur accepte,
+  // nullopt sans service de notifications (refus qui n'est pas retenu).
+  std::function<void(const std::string& hote, std::function<void(std::optional<bool>)> reponse)>
+      demanderNotifications{};
   std::function<void(uint64_t source, const NotificationPage& n)> montrerNotification{};
   std::function<void(uint64_t source, uint64_t page)> fermerNotification{};
 };

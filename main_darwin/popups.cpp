@@ -7,6 +7,7 @@
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/notifications.h"
 
 namespace ixo {
 namespace {
@@ -53,10 +54,12 @@ void fermerPopup(id vueWeb) {
   id f = it->second;
   fenetresPopup.erase(it);
   oublierLimite(vueWeb);
+  oublierNotificationsDe(vueWeb);
   msg<void>(f, "close");
 }
 
 void navigationFinie(id vueWeb) {
+  if (vueWeb == vue) return badgeDuTitre();
   auto it = fenetresPopup.find(vueWeb);
   if (it == fenetresPopup.end()) return;
   const std::string titre = texteDe(msg<id>(vueWeb, "title"));

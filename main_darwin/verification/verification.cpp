@@ -42,6 +42,8 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSApplication", "sharedApplication", true},
     {"NSApplication", "setActivationPolicy:"},
     {"NSApplication", "activateIgnoringOtherApps:"},
+    {"NSApplication", "dockTile"},
+    {"NSDockTile", "setBadgeLabel:"},
     {"NSApplication", "setDelegate:"},
     {"NSApplication", "setMainMenu:"},
     {"NSApplication", "setWindowsMenu:"},
@@ -113,6 +115,7 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"WKFrameInfo", "request"},
     {"WKSecurityOrigin", "host"},
     {"WKSecurityOrigin", "protocol"},
+    {"WKFrameInfo", "securityOrigin"},
     {"WKNavigationAction", "request"},
     {"WKNavigationAction", "shouldPerformDownload", false, true},
     {"WKNavigationAction", "navigationType"},
@@ -125,6 +128,25 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"WKOpenPanelParameters", "allowsMultipleSelection"},
     {"WKOpenPanelParameters", "allowsDirectories", false, true},
     {"WKDownload", "setDelegate:", false, true},
+    {"UNUserNotificationCenter", "currentNotificationCenter", true},
+    {"UNUserNotificationCenter", "setDelegate:"},
+    {"UNUserNotificationCenter", "requestAuthorizationWithOptions:completionHandler:"},
+    {"UNUserNotificationCenter", "addNotificationRequest:withCompletionHandler:"},
+    {"UNUserNotificationCenter", "removeDeliveredNotificationsWithIdentifiers:"},
+    {"UNUserNotificationCenter", "removePendingNotificationRequestsWithIdentifiers:"},
+    {"UNMutableNotificationContent", "alloc", true},
+    {"UNMutableNotificationContent", "init"},
+    {"UNMutableNotificationContent", "release"},
+    {"UNMutableNotificationContent", "setTitle:"},
+    {"UNMutableNotificationContent", "setSubtitle:"},
+    {"UNMutableNotificationContent", "setBody:"},
+    {"UNMutableNotificationContent", "setThreadIdentifier:"},
+    {"UNMutableNotificationContent", "setSound:"},
+    {"UNNotificationSound", "defaultSound", true},
+    {"UNNotificationRequest", "requestWithIdentifier:content:trigger:", true},
+    {"UNNotificationRequest", "identifier"},
+    {"UNNotificationResponse", "notification"},
+    {"UNNotification", "request"},
 };
 
 id vueVerification = nil;
@@ -264,7 +286,7 @@ int verifierSysteme(const ReglagesVerification& reglages, std::FILE* sortie) {
     noter(false, "runtime Objective-C", erreur->message);
     return conclure();
   }
-  for (const char* chemin : {cheminCocoa, cheminWebKit})
+  for (const char* chemin : {cheminCocoa, cheminWebKit, cheminUserNotifications})
     if (auto erreur = chargerBibliotheque(chemin)) {
       noter(false, chemin, erreur->message);
       return conclure();

@@ -262,7 +262,7 @@ struct Appels {
   std::vector<std::string> questions;
   std::vector<std::pair<uint64_t, ixo::NotificationPage>> montrees;
   std::vector<std::pair<uint64_t, uint64_t>> fermees;
-  std::function<void(bool)> reponse;
+  std::function<void(std::optional<bool>)> reponse;
 };
 
 ixo::Coquille coquilleNotif(Appels& a) {
@@ -270,7 +270,7 @@ ixo::Coquille coquilleNotif(Appels& a) {
   c.evalJS = [&a](const std::string& s) { a.scripts.emplace_back(0, s); };
   c.evalDans = [&a](uint64_t source, const std::string& s) { a.scripts.emplace_back(source, s); };
   c.montrerBadge = [&a](const Badge& b) { a.badges.push_back(b); };
-  c.demanderNotifications = [&a](const std::string& hote, std::function<void(bool)> r) {
+  c.demanderNotifications = [&a](const std::string& hote, std::function<void(std::optional<bool>)> r) {
     a.questions.push_back(hote);
     a.reponse = std::move(r);
   };
@@ -380,6 +380,12 @@ TEST(NotificationsPont, PagesEtrangeresEtRefus) {
   EXPECT_EQ(a.questions.size(), 1u);
   EXPECT_TRUE(a.montrees.empty());
   EXPECT_EQ(a.scripts.back().second, "window.__ixo&&window.__ixo.res(8,true,\"denied\")");
+  // Sans service de notifications : refus, rien de retenu, la question reviendra.
+  ixo::recevoirMessage(c, expediteur(true, "https", "gamma." + d), corps("notifDemander", "[]", true, 9));
+  ASSERT_EQ(a.questions.size(), 2u);
+  a.reponse(std::nullopt);
+  EXPECT_EQ(a.scripts.back().second, "window.__ixo&&window.__ixo.res(9,true,\"denied\")");
+  EXPECT_EQ(ixo::reponseRetenue("gamma." + d), std::nullopt);
   // Une surgissante ne fait rien d'autre que des notifications, même avec le secret.
   bool accueil = false;
   auto c2 = c;
