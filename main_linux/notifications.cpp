@@ -1,12 +1,17 @@
 // Notifications des pages par le service de notifications du bureau (GNotification), et
 // compte sur l'icône par l'interface LauncherEntry que lisent docks et barres des tâches.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/notification.h"
 #include "common/permission.h"
 #include "main_linux/coquille.h"
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
 
 namespace ixo {
 
@@ -59,9 +64,36 @@ void retirer(const std::string& id) {
 }
 
 void fermee_cb(WebKitNotification* n, gpointer) {
-  // La page a appelé close(), ou son document s'en va : la bulle du bureau est retirée.
-  for (const auto& [id, m] : montrees)
-    if (m == n) return retirer(std::string(id));
+  // La page a appelé close(), ou son document s'en va : la bulle du bureau est retirée. WebKit
+  // ferme aussi l'ancienne d'un tag repris juste avant de montrer la nouvelle : le retrait
+  // attend la fin de l'émission en cours, et la nouvelle garde la place de l'ancienne.
+  for (const auto& [id, m] : montrees) {
+    if (m != n) continue;
+    const std::string ferme = id;
+    g_signal_handlers_disconnect_by_func(m, reinterpret_cast<gpointer>(fermee_cb), nullptr);
+    g_object_unref(m);
+    montrees.erase(ferme);
+    g_idle_add_once(
+        [](gpointer d) {
+          std::unique_ptr<std::string> id(static_cast<std::string*>(d));
+          if (!montrees.count(*id) && registre.trouver(*id)) retirer(*id);
+        },
+        new std::string(ferme));
+    return;
+  }
+}
+
+// Le clic vient du service de notifications, pas d'un évènement de la fenêtre : sous X11, sans
+// instant récent, le serveur ignore la demande de premier plan dès qu'une autre fenêtre a pris
+// la main depuis le dernier geste dans ixo. Le clic est un geste de l'utilisateur : l'instant
+// du serveur vaut pour lui.
+void presenter(GtkWindow* w) {
+  guint32 instant = GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(w));
+  if (surface && GDK_IS_X11_SURFACE(surface)) instant = gdk_x11_get_server_time(surface);
+#endif
+  gtk_window_present_with_time(w, instant);
 }
 
 void clic_cb(GSimpleAction*, GVariant* parametre, gpointer) {
@@ -72,7 +104,7 @@ void clic_cb(GSimpleAction*, GVariant* parametre, gpointer) {
   GtkWindow* w = v == vue ? fenetre : nullptr;
   if (v && v != vue) w = fenetresPopup[v];
   // Comme un navigateur : la fenêtre qui a posté vient devant, puis la page reçoit « click ».
-  gtk_window_present(w ? w : fenetre);
+  presenter(w ? w : fenetre);
   if (v && it != montrees.end()) {
     WebKitNotification* n = it->second;
     g_object_ref(n);
