@@ -44,6 +44,10 @@
   var compteur = 0;
   var Cible = EventTarget;
   var Evenement = Event;
+  var resolue = Promise.resolve();
+
+  // Après le constructeur, comme le moteur : la page a eu le temps de poser ses gestionnaires.
+  function ensuite(f) { resolue.then(f); }
 
   appeler('notifEtat', []).then(function (p) { if (typeof p === 'string') permission = p; }, function () {});
 
@@ -84,7 +88,7 @@
       numeros.set(this, numero);
       var soi = this;
       if (permission !== 'granted') {
-        setTimeout(function () { rendre(soi, 'error'); }, 0);
+        ensuite(function () { rendre(soi, 'error'); });
         return;
       }
       // Même tag : l'ancienne cède sa place sans évènement « close ».
@@ -93,7 +97,7 @@
       }
       vivantes.set(numero, this);
       appeler('notifMontrer', [numero, this.title, this.body, this.tag, this.icon, this.silent]);
-      setTimeout(function () { rendre(soi, 'show'); }, 0);
+      ensuite(function () { rendre(soi, 'show'); });
     }
 
     close() {
