@@ -111,6 +111,8 @@ void clic_cb(GSimpleAction*, GVariant* parametre, gpointer) {
     oublier(id);
     webkit_notification_clicked(n);
     g_object_unref(n);
+  } else {
+    oublier(id);  // sa fenêtre est partie : il n'y a plus de page à prévenir
   }
 }
 
