@@ -38,6 +38,18 @@
     return;
   }
 
+  // Le « (N) » du titre compte tant que la page ne se sert pas de setAppBadge : WebKit ne dit
+  // pas à l'application quand le titre change, ce script le dit, une fois par changement.
+  var dernierTitre = null;
+  function suivreTitre() {
+    var t = document.title;
+    if (t === dernierTitre) return;
+    dernierTitre = t;
+    appeler('titre', [t]);
+  }
+  new MutationObserver(suivreTitre).observe(document, { subtree: true, childList: true, characterData: true });
+  document.addEventListener('DOMContentLoaded', suivreTitre);
+
   var permission = 'default';
   var vivantes = new Map();  // numéro -> notification montrée
   var numeros = new WeakMap();

@@ -75,6 +75,7 @@
   // réponse attendue, le message part avec l'id 0 : rien ne s'accumule dans les attentes.
   var notifications = sansPrototype(null);
   notifications.badge = false;
+  notifications.titre = false;
   notifications.notifEtat = true;
   notifications.notifDemander = true;
   notifications.notifMontrer = false;

@@ -129,6 +129,8 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
   } else if (methode == "badge") {
     if (!pont || !service || !coquille.montrerBadge) return;
     if (const auto badge = decoderBadge(message.Params)) coquille.montrerBadge(*badge);
+  } else if (methode == "titre") {
+    if (pont && service && coquille.titreDocument) coquille.titreDocument(param(message, 0));
   } else if (methode == "notifEtat") {
     if (!service || !coquille.demanderNotifications) return;
     repondreJS(evalVers(coquille, etat), message.ID, true, std::string(etatPermission(reponseRetenue(etat.hote))));

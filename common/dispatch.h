@@ -26,6 +26,8 @@ struct Coquille {
   // Notifications des pages (macOS : WebKit n'en donne pas aux applications) et compte sur
   // l'icône. Absentes, les méthodes correspondantes sont ignorées. source : la vue qui poste.
   std::function<void(const Badge&)> montrerBadge{};
+  // Le titre du document principal, quand la coquille ne le voit pas changer elle-même (macOS).
+  std::function<void(const std::string& titre)> titreDocument{};
   std::function<void(uint64_t source, const std::string& script)> evalDans{};
   // La question du système, posée une fois par hôte : reponse(vrai) si l'utilisateur accepte,
   // nullopt sans service de notifications (refus qui n'est pas retenu).
@@ -52,8 +54,8 @@ struct EtatVue {
 // « oublier » ne sont honorés que de la page d'accueil affichée, reconnue à son jeton
 // (surAccueil, documentAccueil et jetonAccueil) ; « changer » et « afficherDL » de tout
 // document qui porte le secret du pont (jetonPont), celui du cadre principal de la vue
-// principale ; « afficherDL » une fois par téléchargement fini. « badge » de ce même
-// document quand il est une page du service ; « notifEtat », « notifDemander », « notifMontrer »
+// principale ; « afficherDL » une fois par téléchargement fini. « badge » et « titre » de ce
+// même document quand il est une page du service ; « notifEtat », « notifDemander », « notifMontrer »
 // et « notifFermer » de toute page du service, vue principale ou surgissante.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 

@@ -44,6 +44,7 @@ const Coquille& coquille() {
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
       .montrerBadge = montrerBadge,
+      .titreDocument = titreDocument,
       .evalDans = evalDans,
       .demanderNotifications = demanderNotifications,
       .montrerNotification = montrerNotification,

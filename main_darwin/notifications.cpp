@@ -173,6 +173,10 @@ void badgeDuTitre() {
   envoyerBadge(badgeAffiche(badgeApi, texteDe(msg<id>(vue, "title"))));
 }
 
+void titreDocument(const std::string& titre) {
+  if (!surAccueil) envoyerBadge(badgeAffiche(badgeApi, titre));
+}
+
 void oublierNotificationsDe(id vueWeb) { retirer(registre.retirerSource(sourceDe(vueWeb))); }
 
 }  // namespace ixo

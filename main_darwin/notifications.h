@@ -29,6 +29,8 @@ void presenterNotification(id fin);
 // La vue principale a fini un chargement : le « (N) » de son titre compte, sauf si la page
 // se sert de setAppBadge ; l’accueil n’a pas de compte.
 void badgeDuTitre();
+// Le titre du document principal a changé (script de la page, par le pont).
+void titreDocument(const std::string& titre);
 // Une fenêtre surgissante s’en va : ses notifications sont retirées.
 void oublierNotificationsDe(id vueWeb);
 

@@ -160,8 +160,15 @@ TEST_F(Notifications, PastilleDuDock) {
         sim::comme<sim::VueWeb>(s(ixo::vue))->titre = "(3) Boîte de réception";
         sim::finirNavigation(s(ixo::vue));
         EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("3"));
+        // Le titre change sans navigation : le script de la page le dit par le pont.
+        poster(ixo::vue, R"({"method":"titre","params":["(5) Boîte de réception"]})", cadre(acme));
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("5"));
+        poster(ixo::vue, R"({"method":"titre","params":["(9) Boîte"]})", cadre("ailleurs.example"));
+        poster(ixo::vue, R"({"method":"titre","params":["(9) Boîte"]})", cadre(acme, false));
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("5"));
         poster(ixo::vue, R"({"method":"badge","params":[12]})", cadre(acme));
         EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("12"));
+        poster(ixo::vue, R"({"method":"titre","params":["(6) Boîte"]})", cadre(acme));  // l’API l’emporte
         sim::finirNavigation(s(ixo::vue));  // le titre ne l’emporte plus
         EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("12"));
         poster(ixo::vue, R"({"method":"badge","params":[]})", cadre(acme));

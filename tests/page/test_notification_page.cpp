@@ -23,7 +23,20 @@ class NotificationPage : public ::testing::Test {
   void repondre(int64_t id, const std::string& valeur) {
     ixo::repondreJS([&](const std::string& s) { vue.evalJS(s); }, id, true, valeur);
   }
-  bool messagesRecus(size_t n) { return banc::tourner([&] { return vue.messages.size() >= n; }); }
+  // Les messages de la page hors ceux du titre, qui suivent document.title à part.
+  std::vector<std::string> messages() const {
+    std::vector<std::string> m;
+    for (const auto& x : vue.messages)
+      if (x.find(R"("method":"titre")") == std::string::npos) m.push_back(x);
+    return m;
+  }
+  std::vector<std::string> titres() const {
+    std::vector<std::string> t;
+    for (const auto& x : vue.messages)
+      if (x.find(R"("method":"titre")") != std::string::npos) t.push_back(x);
+    return t;
+  }
+  bool messagesRecus(size_t n) { return banc::tourner([&] { return messages().size() >= n; }); }
 
   banc::Vue vue;
 };
@@ -32,7 +45,7 @@ TEST_F(NotificationPage, PermissionDemandeeAuNatif) {
   charger(true);
   // Dès le début du document, la page demande où elle en est.
   ASSERT_TRUE(messagesRecus(1));
-  EXPECT_EQ(vue.messages[0], R"({"id":1,"method":"notifEtat","params":[]})");
+  EXPECT_EQ(messages()[0], R"({"id":1,"method":"notifEtat","params":[]})");
   EXPECT_EQ(vue.executer("return Notification.permission;"), "default");
   repondre(1, "denied");
   ASSERT_TRUE(vue.attendre("Notification.permission === 'denied'"));
@@ -44,18 +57,18 @@ TEST_F(NotificationPage, PermissionDemandeeAuNatif) {
       n.onshow = function () { r('montree'); };
     });)"),
             "erreur");
-  EXPECT_EQ(vue.messages.size(), 1u);
+  EXPECT_EQ(messages().size(), 1u);
   // requestPermission : promesse et rappel reçoivent la réponse du natif.
   vue.executer("window.vu = []; Notification.requestPermission(function (p) { vu.push('rappel ' + p); })"
                ".then(function (p) { vu.push('promesse ' + p); });");
   ASSERT_TRUE(messagesRecus(2));
-  EXPECT_EQ(vue.messages[1], R"({"id":2,"method":"notifDemander","params":[]})");
+  EXPECT_EQ(messages()[1], R"({"id":2,"method":"notifDemander","params":[]})");
   repondre(2, "granted");
   ASSERT_TRUE(vue.attendre("vu.length === 2"));
   EXPECT_EQ(vue.executer("return vu;"), nlohmann::json::parse(R"(["rappel granted","promesse granted"])"));
   EXPECT_EQ(vue.executer("return Notification.permission;"), "granted");
   // Chaque message porte le secret du pont, comme les autres méthodes.
-  EXPECT_EQ(vue.jetons[1].pont, ixo::jetonPont());
+  for (const auto& j : vue.jetons) EXPECT_EQ(j.pont, ixo::jetonPont());
 }
 
 TEST_F(NotificationPage, MontreeCliqueeFermee) {
@@ -72,7 +85,7 @@ TEST_F(NotificationPage, MontreeCliqueeFermee) {
     n.addEventListener('click', function () { vu.push('click'); });
     n.onclose = function () { vu.push('close'); };)");
   ASSERT_TRUE(messagesRecus(2));
-  EXPECT_EQ(vue.messages[1],
+  EXPECT_EQ(messages()[1],
             R"({"id":0,"method":"notifMontrer","params":[1,"Nouveau message","Léa","fil","https://acme.ixo.example/i.png",true]})");
   ASSERT_TRUE(vue.attendre("vu.indexOf('show') >= 0"));
   // Le clic vient du natif par son numéro ; un numéro inconnu ne fait rien.
@@ -83,9 +96,21 @@ TEST_F(NotificationPage, MontreeCliqueeFermee) {
   // close() : retirée une fois, « close » une fois.
   vue.executer("n.close(); n.close();");
   ASSERT_TRUE(messagesRecus(3));
-  EXPECT_EQ(vue.messages[2], R"({"id":0,"method":"notifFermer","params":[1]})");
+  EXPECT_EQ(messages()[2], R"({"id":0,"method":"notifFermer","params":[1]})");
   EXPECT_EQ(vue.executer("return vu.filter(function (x) { return x === 'close'; }).length;"), 1);
-  EXPECT_EQ(vue.messages.size(), 3u);
+  EXPECT_EQ(messages().size(), 3u);
+}
+
+TEST_F(NotificationPage, TitreSuivi) {
+  charger(true);
+  ASSERT_TRUE(banc::tourner([&] { return !titres().empty(); }));
+  vue.executer("document.title = '(4) Boîte'; await null; document.title = '(4) Boîte';");
+  vue.executer("document.title = '(5) Boîte';");
+  ASSERT_TRUE(banc::tourner([&] { return titres().size() >= 3; }));
+  // Une fois par changement : le titre vide du chargement, puis chaque nouveau titre.
+  EXPECT_EQ(titres(), (std::vector<std::string>{R"({"id":0,"method":"titre","params":[""]})",
+                                                R"({"id":0,"method":"titre","params":["(4) Boîte"]})",
+                                                R"({"id":0,"method":"titre","params":["(5) Boîte"]})"}));
 }
 
 TEST_F(NotificationPage, CompteSurLIcone) {

@@ -317,6 +317,28 @@ TEST(NotificationsPont, BadgeSeulementDuDocumentPrincipalDuService) {
   }
 }
 
+TEST(NotificationsPont, TitreSeulementDuDocumentPrincipalDuService) {
+  struct Cas {
+    bool principale, jeton;
+    std::string hote;
+    std::vector<std::string> attendu;
+  };
+  const Cas cas[] = {
+      {true, true, "acme." + d, {"(3) Boîte"}},
+      {true, false, "acme." + d, {}},
+      {false, true, "acme." + d, {}},
+      {true, true, "ailleurs.example", {}},
+  };
+  for (const auto& c : cas) {
+    Appels a;
+    std::vector<std::string> titres;
+    auto coquille = coquilleNotif(a);
+    coquille.titreDocument = [&](const std::string& t) { titres.push_back(t); };
+    ixo::recevoirMessage(coquille, expediteur(c.principale, "https", c.hote), corps("titre", "[\"(3) Boîte\"]", c.jeton));
+    EXPECT_EQ(titres, c.attendu) << c.principale << c.jeton << c.hote;
+  }
+}
+
 TEST(NotificationsPont, DemandeQuestionReponseRetenue) {
   essai::Environnement env;
   Appels a;
