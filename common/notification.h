@@ -36,7 +36,7 @@ std::string fichierNotifications();
 ReponsesNotifications lireReponses();
 std::optional<bool> reponseRetenue(std::string_view hote);
 // Seuls les hôtes du service sont retenus ; le fichier est remplacé d’un coup. Faux si
-// l’écriture échoue (la réponse vaut alors pour cette session seulement).
+// l’écriture échoue : rien n’est retenu, la question sera posée à nouveau.
 bool retenirReponse(std::string_view hote, bool autorisee);
 
 // Textes montrés : le titre nomme l’instance ; chaque texte est borné en octets, coupé
