@@ -73,6 +73,25 @@
   // jeton : celui de la page d'erreur, que seule celle-ci connaît.
   window.ixoReessayer = function (jeton) { return appel('reessayer', [], jeton); };
 
+  // Pour le script des notifications, injecté juste après : ses seules méthodes. Sans
+  // réponse attendue, le message part avec l'id 0 : rien ne s'accumule dans les attentes.
+  var notifications = sansPrototype(null);
+  notifications.badge = false;
+  notifications.titre = false;
+  notifications.notifEtat = true;
+  notifications.notifDemander = true;
+  notifications.notifMontrer = false;
+  notifications.notifFermer = false;
+  Object.defineProperty(window, '__ixoAppelNotif', {
+    value: function (methode, params) {
+      var attendue = notifications[methode];
+      if (attendue === undefined) return Promise.reject(new TypeError('méthode inconnue'));
+      if (attendue) return appel(methode, params);
+      try { poster(message(0, methode, params)); } catch (e) { /* sans gestionnaire, rien */ }
+      return Promise.resolve();
+    }
+  });
+
   // La notice : une à la fois, en bas à droite, au-dessus de tout ce que montre la page.
   var POLICE = "-apple-system, 'Plus Jakarta Sans', system-ui, sans-serif";
   var STYLE_BOITE = [

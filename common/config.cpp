@@ -299,4 +299,27 @@ void poserDrapeau(std::string_view nom) {
   ::close(fd);
 }
 
+bool lireFichierReglages(std::string_view nom, std::string& texte, size_t max) {
+  const int fd = ::open(fichierDrapeau(nom).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  std::string lu;
+  char tampon[4096];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, tampon, sizeof tampon);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || lu.size() + static_cast<size_t>(n) > max) ok = false;
+    if (n <= 0 || !ok) break;
+    lu.append(tampon, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (ok) texte = std::move(lu);
+  return ok;
+}
+
+bool ecrireFichierReglages(std::string_view nom, std::string_view texte) {
+  creerDossiers(dossierAppli());
+  return remplacerFichier(fichierDrapeau(nom), false, texte);
+}
+
 }  // namespace ixo

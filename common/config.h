@@ -31,6 +31,11 @@ std::string fichierDrapeau(std::string_view nom);
 bool drapeau(std::string_view nom);
 void poserDrapeau(std::string_view nom);
 
+// Un petit fichier à nous dans le dossier des réglages, remplacé d'un coup comme config.json ;
+// lu entier s'il ne dépasse pas max octets. Faux si rien n'a pu être lu ou écrit.
+bool lireFichierReglages(std::string_view nom, std::string& texte, size_t max);
+bool ecrireFichierReglages(std::string_view nom, std::string_view texte);
+
 // Au-delà, config.json est tenu pour invalide sans être lu : les réglages partent vides et
 // le fichier est mis de côté sous son nom suivi de suffixeConfigInvalide avant la prochaine
 // écriture, au lieu d'être écrasé. Un fichier ordinaire illisible est mis de côté de même.

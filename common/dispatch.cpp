@@ -1,5 +1,6 @@
 #include "common/dispatch.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "common/instance.h"
 #include "common/jeton.h"
 #include "common/nom.h"
+#include "common/notification.h"
 #include "common/pont.h"
 
 namespace ixo {
@@ -61,6 +63,32 @@ void lancerOuverture(const Coquille& coquille, messageJS message) {
   }
 }
 
+// La réponse va à la vue qui a demandé, principale ou surgissante.
+EvalJS evalVers(const Coquille& coquille, const EtatVue& etat) {
+  if (etat.vuePrincipale || !coquille.evalDans) return coquille.evalJS;
+  return [evalDans = coquille.evalDans, source = etat.source](const std::string& s) { evalDans(source, s); };
+}
+
+std::string_view etatPermission(std::optional<bool> retenue) {
+  if (!retenue) return "default";
+  return *retenue ? "granted" : "denied";
+}
+
+void demanderNotifications(const Coquille& coquille, const EtatVue& etat, int64_t id) {
+  EvalJS repondre = evalVers(coquille, etat);
+  const auto retenue = reponseRetenue(etat.hote);
+  switch (deciderNotifications(etat.protocole, etat.hote, retenue, true)) {
+    case DecisionNotifications::accorder: return repondreJS(repondre, id, true, std::string("granted"));
+    case DecisionNotifications::refuser: return repondreJS(repondre, id, true, std::string("denied"));
+    case DecisionNotifications::demander: break;
+  }
+  coquille.demanderNotifications(etat.hote,
+                                 [repondre = std::move(repondre), id, hote = etat.hote](std::optional<bool> oui) {
+                                   if (oui) retenirReponse(hote, *oui);
+                                   repondreJS(repondre, id, true, std::string(oui == true ? "granted" : "denied"));
+                                 });
+}
+
 }  // namespace
 
 Lanceur remplacerLanceur(Lanceur nouveau) {
@@ -78,9 +106,12 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
   const bool accueil =
       etat.surAccueil && etat.documentAccueil && memeJeton(message.JetonAccueil, etat.jetonAccueil);
   // Le reste, sans le secret du pont : un cadre intérieur ou une autre vue.
-  const bool pont = memeJeton(message.Jeton, jetonPont());
+  const bool pont = etat.vuePrincipale && memeJeton(message.Jeton, jetonPont());
+  // Notifications : toute page du service, dans la vue principale ou une surgissante.
+  const bool service = estPageService(etat.protocole, etat.hote);
   const std::string& methode = message.Method;
 
+  if (!etat.vuePrincipale && !methode.starts_with("notif")) return;
   if (methode == "config") {
     if (accueil) repondreJS(coquille.evalJS, message.ID, true, lireConfig());
   } else if (methode == "ouvrir") {
@@ -100,6 +131,24 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
     if (pont && !etat.jetonErreur.empty() && memeJeton(message.JetonAccueil, etat.jetonErreur) &&
         coquille.reessayer)
       coquille.reessayer();
+  } else if (methode == "badge") {
+    if (!pont || !service || !coquille.montrerBadge) return;
+    if (const auto badge = decoderBadge(message.Params)) coquille.montrerBadge(*badge);
+  } else if (methode == "titre") {
+    if (pont && service && coquille.titreDocument) coquille.titreDocument(param(message, 0));
+  } else if (methode == "notifEtat") {
+    if (!service || !coquille.demanderNotifications) return;
+    repondreJS(evalVers(coquille, etat), message.ID, true, std::string(etatPermission(reponseRetenue(etat.hote))));
+  } else if (methode == "notifDemander") {
+    if (service && coquille.demanderNotifications) demanderNotifications(coquille, etat, message.ID);
+  } else if (methode == "notifMontrer") {
+    // Seulement après un oui de l'utilisateur, relu ici : la page ne se l'accorde pas.
+    if (!service || !coquille.montrerNotification || reponseRetenue(etat.hote) != std::optional<bool>(true)) return;
+    if (const auto n = decoderNotification(message.Params, etat.hote)) coquille.montrerNotification(etat.source, *n);
+  } else if (methode == "notifFermer") {
+    if (!service || !coquille.fermerNotification || message.Params.empty()) return;
+    const auto numero = nlohmann::json::parse(message.Params[0], nullptr, false);
+    if (numero.is_number_unsigned()) coquille.fermerNotification(etat.source, numero.get<uint64_t>());
   }
 }
 

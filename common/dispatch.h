@@ -1,7 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/notification.h"
 
 namespace ixo {
 
@@ -19,7 +23,20 @@ struct Coquille {
   // Le dernier téléchargement a été montré : plus rien à montrer jusqu'au suivant.
   std::function<void()> oublierDernierFichier;
   // La page d’erreur de la vue principale demande un nouvel essai de l’adresse qui a échoué.
-  std::function<void()> reessayer;
+  std::function<void()> reessayer{};
+
+  // Notifications des pages (macOS : WebKit n'en donne pas aux applications) et compte sur
+  // l'icône. Absentes, les méthodes correspondantes sont ignorées. source : la vue qui poste.
+  std::function<void(const Badge&)> montrerBadge{};
+  // Le titre du document principal, quand la coquille ne le voit pas changer elle-même (macOS).
+  std::function<void(const std::string& titre)> titreDocument{};
+  std::function<void(uint64_t source, const std::string& script)> evalDans{};
+  // La question du système, posée une fois par hôte : reponse(vrai) si l'utilisateur accepte,
+  // nullopt sans service de notifications (refus qui n'est pas retenu).
+  std::function<void(const std::string& hote, std::function<void(std::optional<bool>)> reponse)>
+      demanderNotifications{};
+  std::function<void(uint64_t source, const NotificationPage& n)> montrerNotification{};
+  std::function<void(uint64_t source, uint64_t page)> fermerNotification{};
 };
 
 // L'état de la vue principale au moment où le message arrive.
@@ -29,6 +46,11 @@ struct EtatVue {
   std::string jetonAccueil;      // jeton de la page d'accueil affichée en dernier
   std::string dernierFichier;    // dernier téléchargement terminé et pas encore montré, vide sinon
   std::string jetonErreur;       // jeton de la page d’erreur affichée, vide sans elle
+  // L'expéditeur : vue principale ou surgissante (macOS seulement), et l'origine de son
+  // document principal. Les cadres intérieurs n'arrivent jamais jusqu'ici.
+  bool vuePrincipale = true;
+  uint64_t source = 0;
+  std::string protocole{}, hote{};
 };
 
 // Traite le corps d'un message posté au gestionnaire « ixo ». « config », « ouvrir » et
@@ -36,7 +58,9 @@ struct EtatVue {
 // (surAccueil, documentAccueil et jetonAccueil) ; « changer » et « afficherDL » de tout
 // document qui porte le secret du pont (jetonPont), celui du cadre principal de la vue
 // principale ; « afficherDL » une fois par téléchargement fini ; « reessayer » du document qui
-// porte ce secret et le jeton de la page d’erreur affichée.
+// porte ce secret et le jeton de la page d’erreur affichée. « badge » et « titre » de ce
+// même document quand il est une page du service ; « notifEtat », « notifDemander », « notifMontrer »
+// et « notifFermer » de toute page du service, vue principale ou surgissante.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.

@@ -7,6 +7,7 @@
 #include "main_darwin/file.h"
 #include "main_darwin/messages.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/notifications.h"
 #include "main_darwin/popups.h"
 #include "main_darwin/telechargements.h"
 #include "main_darwin/zoom.h"
@@ -15,7 +16,8 @@ namespace ixo {
 
 const std::vector<const char*>& protocolesDelegue() {
   static const std::vector<const char*> p{"NSApplicationDelegate", "WKScriptMessageHandler", "WKNavigationDelegate",
-                                          "WKUIDelegate", "WKDownloadDelegate"};
+                                          "WKUIDelegate", "WKDownloadDelegate",
+                                          "UNUserNotificationCenterDelegate"};
   return p;
 }
 
@@ -63,6 +65,10 @@ std::vector<Methode> methodesDelegue() {
               [](id, SEL, id, id origine, id, NSInteger, id decision) { permissionCapture(origine, decision); }),
       methode("download:decideDestinationUsingResponse:suggestedFilename:completionHandler:",
               [](id, SEL, id telechargement, id, id nom, id fin) { choisirDestination(telechargement, nom, fin); }),
+      methode("userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:",
+              [](id, SEL, id, id reponse, id fin) { clicNotification(reponse, fin); }),
+      methode("userNotificationCenter:willPresentNotification:withCompletionHandler:",
+              [](id, SEL, id, id, id fin) { presenterNotification(fin); }),
       methode("downloadDidFinish:", [](id, SEL, id telechargement) { telechargementFini(telechargement); }),
       methode("download:didFailWithError:resumeData:",
               [](id, SEL, id telechargement, id erreur, id) { telechargementEchoue(telechargement, erreur); }),

@@ -9,6 +9,7 @@
 #include "common/demarrage.h"
 #include "common/dossiers.h"
 #include "common/instance.h"
+#include "common/notification.h"
 #include "common/pont.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/delegue.h"
@@ -17,6 +18,7 @@
 #include "main_darwin/installation.h"
 #include "main_darwin/menus.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/notifications.h"
 #include "main_darwin/objc.h"
 #include "main_darwin/reseau.h"
 
@@ -52,6 +54,8 @@ id configurationPrincipale() {
   id configuration = msg<id>(classe("WKWebViewConfiguration"), "new");
   id controleur = msg<id>(configuration, "userContentController");
   ajouterScript(controleur, scriptPont(), debutDocument);
+  // WebKit ne donne pas Notification aux applications : ce script le fait, par le pont.
+  ajouterScript(controleur, scriptNotifications(true), debutDocument);
   if (!drapeau(drapeauBulle)) {
     ajouterScript(controleur, scriptBulle(titreBulle, texteBulle), finDocument);
     // Posé dès l’installation de l’astuce : elle vit le temps de ce lancement seulement.
@@ -72,6 +76,7 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   if (auto erreur = chargerRuntime()) return echec(*erreur);
   for (const char* chemin : {cadres.cocoa, cadres.webkit})
     if (auto erreur = chargerBibliotheque(chemin)) return echec(*erreur);
+  chargerNotifications();  // facultatif : sans lui, les pages n’ont que des refus
   // Avant toute vérification : hors ligne, « introuvable » devient un échec de connexion.
   installerSondeReseau();
   surRetourDuReseau(reessayerToutes);
@@ -89,6 +94,8 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
     return echec(*erreur);
   }
   msg<void>(appli, "setDelegate:", delegue);
+  // Avant la boucle : un clic sur une notification peut être ce qui lance ixo.
+  preparerNotifications();
   if (proposerInstallation()) {
     msg<void>(reserve, "drain");
     return EXIT_SUCCESS;

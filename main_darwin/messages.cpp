@@ -6,6 +6,7 @@
 #include "main_darwin/fenetres.h"
 #include "main_darwin/file.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/notifications.h"
 
 namespace ixo {
 namespace {
@@ -44,14 +45,21 @@ const Coquille& coquille() {
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
       .reessayer = reessayerPrincipale,
+      .montrerBadge = montrerBadge,
+      .titreDocument = titreDocument,
+      .evalDans = evalDans,
+      .demanderNotifications = demanderNotifications,
+      .montrerNotification = montrerNotification,
+      .fermerNotification = fermerNotification,
   };
   return c;
 }
 
 void recevoirScript(id message) {
-  // Seule la vue principale parle au programme : les fenêtres surgissantes peuvent porter
-  // le même gestionnaire, leurs pages n’ont rien à demander.
-  if (!vue || msg<id>(message, "webView") != vue) return;
+  // La vue principale parle au programme ; une fenêtre surgissante porte le même
+  // gestionnaire et ses pages n’y demandent que des notifications (voir recevoirMessage).
+  id vueWeb = msg<id>(message, "webView");
+  if (!vue || (vueWeb != vue && !fenetresPopup.count(vueWeb))) return;
   // Un cadre intérieur (publicité, contenu tiers) peut poster au gestionnaire sans avoir
   // reçu le pont : il n’est pas la page.
   id cadre = msg<id>(message, "frameInfo");
@@ -73,6 +81,12 @@ void recevoirScript(id message) {
   etat.jetonAccueil = jetonAccueil;
   etat.dernierFichier = dernierFichier;
   etat.jetonErreur = jetonErreur;
+  etat.vuePrincipale = vueWeb == vue;
+  etat.source = sourceDe(vueWeb);
+  // L’origine du document qui poste, telle que WebKit la voit : pas celle que la page dirait.
+  id origine = msg<id>(cadre, "securityOrigin");
+  etat.protocole = texteDe(msg<id>(origine, "protocol"));
+  etat.hote = texteDe(msg<id>(origine, "host"));
   recevoirMessage(coquille(), etat, texte);
 }
 

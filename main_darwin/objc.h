@@ -120,13 +120,14 @@ struct LitteralBloc {
 };
 
 // appelerBloc(bloc, valeur) pour un bloc void (^)(T) ; rien pour un bloc nul. Le type de
-// la valeur est celui du bloc : id, BOOL ou NSInteger (décisions de WebKit).
+// la valeur est celui du bloc : id, BOOL ou NSInteger (décisions de WebKit), NSUInteger
+// (options de présentation d’une notification).
 template <class... A>
 void appelerBloc(id bloc, A... valeurs) {
   static_assert(sizeof...(A) <= 1, "un bloc reçoit au plus une valeur");
-  static_assert(((std::is_same_v<A, id> || std::is_same_v<A, BOOL> ||
-                  std::is_same_v<A, NSInteger>) && ...),
-                "valeur de bloc : id, BOOL ou NSInteger");
+  static_assert(((std::is_same_v<A, id> || std::is_same_v<A, BOOL> || std::is_same_v<A, NSInteger> ||
+                  std::is_same_v<A, NSUInteger>) && ...),
+                "valeur de bloc : id, BOOL, NSInteger ou NSUInteger");
   if (!bloc) return;
   auto* litteral = reinterpret_cast<LitteralBloc*>(bloc);
   reinterpret_cast<void (*)(id, A...)>(litteral->invoke)(bloc, valeurs...);

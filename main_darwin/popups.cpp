@@ -9,6 +9,7 @@
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/notifications.h"
 
 namespace ixo {
 namespace {
@@ -56,10 +57,12 @@ void fermerPopup(id vueWeb) {
   id f = it->second;
   fenetresPopup.erase(it);
   oublierLimite(vueWeb);
+  oublierNotificationsDe(vueWeb);
   msg<void>(f, "close");
 }
 
 void navigationFinie(id vueWeb) {
+  if (vueWeb == vue) return badgeDuTitre();
   auto it = fenetresPopup.find(vueWeb);
   if (it == fenetresPopup.end()) return;
   // Hors du service, la fenêtre porte le nom de l’hôte : une page ne se donne pas un autre nom.

@@ -10,6 +10,7 @@
 
 #include "common/bandeau.h"
 #include "common/navigation.h"
+#include "common/notification.h"
 
 namespace ixo {
 
@@ -109,6 +110,15 @@ void alerte(GtkWindow* parent, const std::string& titre, const std::string& text
 
 // Taille de la fenêtre principale, gardée à sa fermeture et quand on quitte.
 void sauverTailleFenetre();
+
+// notifications.cpp
+// Le script des pages (compte sur l'icône), les réponses retenues données à WebKit, le clic.
+void connecterNotifications(WebKitUserContentManager* ucm);
+gboolean permissionNotifications(WebKitWebView* v, WebKitPermissionRequest* requete);
+gboolean montrerNotification_cb(WebKitWebView* v, WebKitNotification* n, gpointer);
+void badgePage(const Badge& b);
+void badgeDuTitre();         // le titre de la vue principale a changé
+void nouveauDocumentBadge();  // nouveau document principal : le titre compte à nouveau
 
 // menus.cpp
 void construireMenus();

@@ -132,6 +132,7 @@ gboolean choixFichier_cb(WebKitWebView* v, WebKitFileChooserRequest* requete, gp
 }
 
 gboolean permission_cb(WebKitWebView* v, WebKitPermissionRequest* requete, gpointer) {
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(requete)) return permissionNotifications(v, requete);
   const bool media = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(requete);
   if (!media && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(requete)) return FALSE;  // refus par défaut
   // La demande ne porte pas d'origine : c'est celle de la page de la vue.

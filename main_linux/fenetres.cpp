@@ -46,6 +46,7 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
     documentVue = uri ? uri : "";
     if (documentVue != "about:blank" && !instanceCourante.empty())
       gtk_window_set_title(fenetre, titrePour(instanceCourante, documentVue).c_str());
+    nouveauDocumentBadge();
     jalon("document validé");
   } else if (evenement == WEBKIT_LOAD_FINISHED) {
     jalon("page chargée");
@@ -53,6 +54,7 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
 }
 
 void titre_cb(WebKitWebView* v, GParamSpec*, gpointer) {
+  if (v == vue) return badgeDuTitre();  // le titre de la fenêtre principale suit l'instance
   const char* uri = webkit_web_view_get_uri(v);
   titrerPopup(v, uri ? bandeauPour(uri) : std::nullopt);
 }
@@ -95,6 +97,7 @@ void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "script-dialog", G_CALLBACK(dialogueScript_cb), nullptr);
   g_signal_connect(v, "run-file-chooser", G_CALLBACK(choixFichier_cb), nullptr);
   g_signal_connect(v, "permission-request", G_CALLBACK(permission_cb), nullptr);
+  g_signal_connect(v, "show-notification", G_CALLBACK(montrerNotification_cb), nullptr);
 }
 
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,

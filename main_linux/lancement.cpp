@@ -61,6 +61,7 @@ void demarrer_cb(GApplication*, gpointer) {
   connecterTelechargements(session);
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
   connecterPont(ucm);
+  connecterNotifications(ucm);  // après le pont, dont il se sert
   connecterFenetresDemandees(ucm);
   WebKitSettings* reglages = reglagesVues(logiciel);
 

@@ -36,6 +36,8 @@ const Coquille& coquille() {
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
       .reessayer = reessayerPrincipale,
+      // WebKitGTK a ses propres notifications : seul le compte passe par le pont.
+      .montrerBadge = badgePage,
   };
   return c;
 }

@@ -62,6 +62,8 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSApplication", "sharedApplication", true},
     {"NSApplication", "setActivationPolicy:"},
     {"NSApplication", "activateIgnoringOtherApps:"},
+    {"NSApplication", "dockTile"},
+    {"NSDockTile", "setBadgeLabel:"},
     {"NSApplication", "setDelegate:"},
     {"NSApplication", "setMainMenu:"},
     {"NSApplication", "setWindowsMenu:"},
@@ -133,6 +135,7 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"WKFrameInfo", "request"},
     {"WKSecurityOrigin", "host"},
     {"WKSecurityOrigin", "protocol"},
+    {"WKFrameInfo", "securityOrigin"},
     {"WKNavigationAction", "request"},
     {"WKNavigationAction", "shouldPerformDownload", false, true},
     {"WKNavigationAction", "navigationType"},
@@ -145,6 +148,25 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"WKOpenPanelParameters", "allowsMultipleSelection"},
     {"WKOpenPanelParameters", "allowsDirectories", false, true},
     {"WKDownload", "setDelegate:", false, true},
+    {"UNUserNotificationCenter", "currentNotificationCenter", true},
+    {"UNUserNotificationCenter", "setDelegate:"},
+    {"UNUserNotificationCenter", "requestAuthorizationWithOptions:completionHandler:"},
+    {"UNUserNotificationCenter", "addNotificationRequest:withCompletionHandler:"},
+    {"UNUserNotificationCenter", "removeDeliveredNotificationsWithIdentifiers:"},
+    {"UNUserNotificationCenter", "removePendingNotificationRequestsWithIdentifiers:"},
+    {"UNMutableNotificationContent", "alloc", true},
+    {"UNMutableNotificationContent", "init"},
+    {"UNMutableNotificationContent", "release"},
+    {"UNMutableNotificationContent", "setTitle:"},
+    {"UNMutableNotificationContent", "setSubtitle:"},
+    {"UNMutableNotificationContent", "setBody:"},
+    {"UNMutableNotificationContent", "setThreadIdentifier:"},
+    {"UNMutableNotificationContent", "setSound:"},
+    {"UNNotificationSound", "defaultSound", true},
+    {"UNNotificationRequest", "requestWithIdentifier:content:trigger:", true},
+    {"UNNotificationRequest", "identifier"},
+    {"UNNotificationResponse", "notification"},
+    {"UNNotification", "request"},
 };
 
 id vueVerification = nil;
@@ -284,7 +306,7 @@ int verifierSysteme(const ReglagesVerification& reglages, std::FILE* sortie) {
     noter(false, "runtime Objective-C", erreur->message);
     return conclure();
   }
-  for (const char* chemin : {cheminCocoa, cheminWebKit})
+  for (const char* chemin : {cheminCocoa, cheminWebKit, cheminUserNotifications})
     if (auto erreur = chargerBibliotheque(chemin)) {
       noter(false, chemin, erreur->message);
       return conclure();

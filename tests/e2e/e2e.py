@@ -216,6 +216,34 @@ PAGE_DEUX = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title
   if (e.key === 'o') location.href = 'https://autre.test/fenetre';
 });</script></body></html>"""
 
+# La page de l'instance du parcours des notifications : un compte dans son titre, et des
+# touches pour demander, montrer, fermer, compter, ouvrir une fenêtre surgissante.
+PAGE_NOTIF = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>(2) Boîte — Acme</title></head>
+<body style="background:#eef3ff"><p>Acme — messages</p><script>
+function rapport(q) { fetch('/rapport?' + q); }
+var derniere = null;
+rapport('charge=' + Notification.permission);
+document.addEventListener('keydown', function (e) {
+  if (e.ctrlKey || e.altKey) return;
+  if (e.key === 'p') Notification.requestPermission().then(function (p) {
+    rapport('permission=' + p + '&etat=' + Notification.permission);
+  });
+  if (e.key === 'n' || e.key === 'o') {
+    var n = new Notification(e.key === 'n' ? 'Nouveau message' : 'Encore un message',
+                             {body: e.key === 'n' ? 'Léa : on se voit à 14 h ?' : 'Marc : reçu.', tag: 'fil-1'});
+    n.onclick = function () { rapport('clic=' + encodeURIComponent(n.body)); };
+    n.onshow = function () { rapport('montree=' + encodeURIComponent(n.body)); };
+    derniere = n;
+  }
+  if (e.key === 'x' && derniere) derniere.close();
+  if (e.key === 'b') navigator.setAppBadge(7).then(function () { rapport('badge=7'); });
+  if (e.key === 'c') navigator.clearAppBadge().then(function () { rapport('badge=0'); });
+  if (e.key === 'w') window.open('/vide', '', 'width=400,height=300');
+});
+</script></body></html>"""
+
+PAGE_VIDE = """<!doctype html><html><head><meta charset="utf-8"><title>Fenetre acme</title></head><body></body></html>"""
+
 RAPPORT = b"%PDF-1.4\n% rapport de test ixo\n" + bytes(range(256)) * 8
 
 
@@ -246,6 +274,7 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
 class Serveur(Gestionnaire):
     requetes = []  # (hôte, chemin, cookie)
     panne = False  # l'instance coupe chaque connexion sans répondre
+    page_acme = None  # remplace la page d'accueil de l'instance (parcours des notifications)
 
     def do_GET(self):
         hote = (self.headers.get("Host") or "").split(":")[0]
@@ -254,7 +283,11 @@ class Serveur(Gestionnaire):
         if Serveur.panne and hote.startswith("acme."):
             self.close_connection = True
             return
-        if hote.startswith("acme.") and self.path == "/":
+        if hote.startswith("acme.") and self.path == "/" and Serveur.page_acme:
+            self.repondre(200, "text/html; charset=utf-8", Serveur.page_acme.encode())
+        elif hote.startswith("acme.") and self.path == "/vide":
+            self.repondre(200, "text/html; charset=utf-8", PAGE_VIDE.encode())
+        elif hote.startswith("acme.") and self.path == "/":
             connecte = "session=jeton-acme" in cookie
             entetes = [] if connecte else [
                 ("Set-Cookie", "session=jeton-acme; Max-Age=86400; Path=/; Secure; HttpOnly")]
@@ -473,6 +506,8 @@ def scenario(a, tmp, fonds, hote_acme, titre_acme):
     ecrire(os.path.join(reglages, "ne-pas-installer"), "1")
     ixo = Ixo(a.ixo, env, open(os.path.join(tmp, "ixo.log"), "ab"))
     try:
+        if a.notifications:
+            return etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acme)
         return etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme)
     except Echec:
         # De quoi comprendre un échec : l'écran tel qu'il était.
@@ -808,6 +843,126 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     return 1 if rates else 0
 
 
+def etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acme):
+    Serveur.page_acme = PAGE_NOTIF
+    journal = os.path.join(tmp, "service-notifications.txt")
+    ecrire(journal, "")
+    service = subprocess.Popen([a.service_notifications, journal], env=env, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    pret, _, _ = select.select([service.stdout], [], [], 10)
+    if not pret or service.stdout.readline().strip() != b"pret":
+        raise Echec("le service de notifications de remplacement n'a pas pris son nom sur le bus")
+    resultats = []
+
+    def verifier(condition, message):
+        resultats.append((bool(condition), message))
+        print(("ok     " if condition else "ÉCHEC  ") + message, flush=True)
+
+    def rapports(debut):
+        return [urllib.parse.unquote(r[1][len("/rapport?"):]) for r in Serveur.requetes
+                if r[0] == hote_acme and r[1].startswith("/rapport?" + debut)]
+
+    def lignes(debut):
+        return [l for l in lire(journal).splitlines() if l.startswith(debut)]
+
+    def fenetre_principale():
+        return attendre(lambda: next((f for f in ecran.fenetres("^ixo") if ecran.titre(f) == titre_acme), None),
+                        20, "fenêtre de l'instance")
+
+    def touche(f, t):
+        ecran.focaliser(f)
+        ecran.cliquer(f, 300, 300)
+        ecran.touches(t)
+
+    ecrire(os.path.join(reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+    ixo.lancer()
+    f = fenetre_principale()
+    attendre(lambda: rapports("charge="), 20, "chargement de la page")
+    config_avant = lire(os.path.join(reglages, "config.json"))  # après l'ouverture, qui le réécrit
+    verifier(rapports("charge=")[0] == "charge=default", "avant toute question : Notification.permission = default")
+    compte = "compte application://fr.ixo.Ixo.desktop "
+    attendre(lambda: lignes(compte + "2 "), 10, "compte tiré du titre")
+    verifier(lignes("compte")[-1] == compte + "2 visible", "le « (2) » du titre devient le compte du lanceur")
+
+    # La question d'ixo, en français ; « Autoriser » est le bouton par défaut.
+    touche(f, "p")
+    question = attendre(lambda: (ecran.fenetres("^ixo$") or [None])[0], 15, "question des notifications")
+    ecran.focaliser(question)
+    ecran.touches("Return")
+    attendre(lambda: rapports("permission="), 15, "réponse de requestPermission")
+    verifier(rapports("permission=")[0] == "permission=granted&etat=granted", "« Autoriser » : la page est autorisée")
+    verifier(lire(os.path.join(reglages, "notifications.json")) == '{\n  "' + hote_acme + '": "autorisees"\n}\n',
+             "la réponse est retenue dans notifications.json")
+    verifier(lire(os.path.join(reglages, "config.json")) == config_avant, "config.json n'a pas changé d'un octet")
+
+    # Montrée par le service du bureau, titrée du nom de l'instance ; le même tag remplace.
+    touche(f, "n")
+    premiere = attendre(lambda: lignes("notification "), 15, "notification montrée")[0]
+    verifier(premiere.split("\t")[1:] == ["acme — Nouveau message", "Léa : on se voit à 14 h ?"],
+             f"titre et corps de la notification ({premiere!r})")
+    numero = premiere.split()[1]
+    verifier(attendre(lambda: rapports("montree="), 10, "évènement show"), "la page reçoit « show »")
+    touche(f, "o")
+    seconde = attendre(lambda: lignes("notification ")[1:], 15, "notification de même tag")[0]
+    verifier(seconde.startswith(f"notification {numero} remplace={numero}\t"),
+             f"le même tag remplace la notification ({seconde!r})")
+
+    # Une fenêtre surgissante prend le premier plan ; le clic ramène la fenêtre principale.
+    touche(f, "w")
+    pop = attendre(lambda: (ecran.fenetres("^Fenetre acme$") or [None])[0], 20, "fenêtre surgissante")
+    ecran.focaliser(pop)
+    attendre(lambda: ecran.xdo("getwindowfocus", check=False) == str(pop), 10, "fenêtre surgissante au premier plan")
+    service.stdin.write(f"clic {numero}\n".encode())
+    service.stdin.flush()
+    attendre(lambda: rapports("clic="), 15, "évènement click dans la page")
+    verifier(rapports("clic=")[0] == "clic=Marc : reçu.", "le clic arrive à la page, sur la dernière notification")
+    verifier(attendre(lambda: ecran.xdo("getwindowfocus", check=False) == str(f), 10, "fenêtre principale devant"),
+             "le clic ramène la fenêtre principale au premier plan")
+
+    # close() de la page retire la notification du bureau.
+    touche(f, "n")
+    attendre(lambda: len(lignes("notification ")) >= 3, 15, "troisième notification")
+    numero = lignes("notification ")[-1].split()[1]
+    touche(f, "x")
+    verifier(attendre(lambda: lignes(f"fermee {numero}"), 15, "CloseNotification"), "close() retire la notification")
+
+    # L'API Badging l'emporte sur le titre ; effacer remet à zéro.
+    touche(f, "b")
+    attendre(lambda: lignes(compte + "7 "), 15, "compte 7")
+    verifier(lignes("compte")[-1] == compte + "7 visible", "setAppBadge(7) : le lanceur compte 7")
+    touche(f, "c")
+    attendre(lambda: lignes(compte + "0 "), 15, "compte effacé")
+    verifier(lignes("compte")[-1] == compte + "0 cache", "clearAppBadge() : plus de compte")
+    ixo.arreter()
+
+    # Relancé : la réponse retenue est donnée à la page dès le chargement.
+    Serveur.requetes.clear()
+    ixo.lancer()
+    f = fenetre_principale()
+    attendre(lambda: rapports("charge="), 20, "chargement de la page")
+    verifier(rapports("charge=")[0] == "charge=granted", "relancé : Notification.permission = granted sans question")
+    ixo.arreter()
+
+    # Sans service de notifications : refus sans question, rien ne reste en attente.
+    service.stdin.close()
+    service.wait(10)
+    os.remove(os.path.join(reglages, "notifications.json"))
+    Serveur.requetes.clear()
+    ixo.lancer()
+    f = fenetre_principale()
+    attendre(lambda: rapports("charge="), 20, "chargement de la page")
+    touche(f, "p")
+    attendre(lambda: rapports("permission="), 15, "réponse de requestPermission sans service")
+    verifier(rapports("permission=")[0] == "permission=denied&etat=denied", "sans service : « denied »")
+    verifier(not ecran.fenetres("^ixo$"), "sans service : aucune question posée")
+    verifier(not os.path.exists(os.path.join(reglages, "notifications.json")), "sans service : rien de retenu")
+    ixo.arreter()
+
+    rates = [m for ok, m in resultats if not ok]
+    print(f"{len(resultats) - len(rates)} passed, {len(rates)} failed", flush=True)
+    return 1 if rates else 0
+
+
 # ---------------------------------------------------------------- entrée
 
 def main():
@@ -817,6 +972,8 @@ def main():
     p.add_argument("--domaine", required=True)
     p.add_argument("--sortie", required=True)
     p.add_argument("--dedans", action="store_true")
+    p.add_argument("--notifications", action="store_true")
+    p.add_argument("--service-notifications")
     a = p.parse_args()
 
     if not a.dedans:
@@ -836,7 +993,9 @@ def main():
         try:
             return subprocess.run(["unshare", "--net", "--mount", "--", sys.executable, os.path.abspath(__file__),
                                    "--dedans", "--ixo", a.ixo, "--gestionnaire", a.gestionnaire,
-                                   "--domaine", a.domaine, "--sortie", a.sortie], timeout=240).returncode
+                                   "--domaine", a.domaine, "--sortie", a.sortie]
+                                  + (["--notifications", "--service-notifications", a.service_notifications]
+                                     if a.notifications else []), timeout=240).returncode
         except subprocess.TimeoutExpired:
             print("ÉCHEC : le parcours a dépassé 240 s")
             return 1

@@ -98,7 +98,7 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
             std::vector<std::string>{"-[WKWebView evaluateJavaScript:completionHandler:] \"window.x = \\\"é\\\"\", nil"});
 }
 
-// Les 28 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
+// Les 30 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
 const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
     {"ixoFile:", "v@:@"},
@@ -126,6 +126,8 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:requestMediaCapturePermissionForOrigin:initiatedByFrame:type:decisionHandler:", "v@:@@@q@"},
     {"download:decideDestinationUsingResponse:suggestedFilename:completionHandler:", "v@:@@@@"},
+    {"userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:", "v@:@@@"},
+    {"userNotificationCenter:willPresentNotification:withCompletionHandler:", "v@:@@@"},
     {"downloadDidFinish:", "v@:@"},
     {"download:didFailWithError:resumeData:", "v@:@@@"},
 };
@@ -149,13 +151,13 @@ void verifierMethodes(id classe) {
     EXPECT_FALSE(ixo::repond(instance, autre)) << autre;
 }
 
-TEST_F(Fenetres, ClasseDelegueAvecSesCinqProtocoles) {
+TEST_F(Fenetres, ClasseDelegueAvecSesSixProtocoles) {
   id classe = ixo::classe("IxoDelegue");
   ASSERT_TRUE(classe);
   EXPECT_EQ(msg<id>(ixo::delegue, "class"), classe);
   EXPECT_EQ(sim::protocolesDe(s(classe)),
             (std::vector<std::string>{"NSApplicationDelegate", "WKScriptMessageHandler", "WKNavigationDelegate",
-                                      "WKUIDelegate", "WKDownloadDelegate"}));
+                                      "WKUIDelegate", "WKDownloadDelegate", "UNUserNotificationCenterDelegate"}));
   verifierMethodes(classe);
   // Un second enregistrement reprend la classe et son instance.
   id avant = ixo::delegue;
@@ -169,7 +171,7 @@ TEST_F(Fenetres, SystemeSansTelechargements) {
   ASSERT_TRUE(classe.ok()) << classe.erreur().message;
   EXPECT_EQ(sim::protocolesDe(s(classe.valeur())),
             (std::vector<std::string>{"NSApplicationDelegate", "WKScriptMessageHandler", "WKNavigationDelegate",
-                                      "WKUIDelegate"}));
+                                      "WKUIDelegate", "UNUserNotificationCenterDelegate"}));
   verifierMethodes(classe.valeur());
 }
 

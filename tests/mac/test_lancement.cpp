@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/accueil.h"
+#include "common/notification.h"
 #include "common/pont.h"
 #include "main_darwin/chemins.h"
 #include "tests/mac/scenario.h"
@@ -45,6 +46,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
 
   const std::string d = sim::decrire(s(ixo::delegue));
   const std::string scriptPont = sim::chaineCitee(ixo::scriptPont());
+  const std::string notif = sim::chaineCitee(ixo::scriptNotifications(true));
   const std::string bulle = sim::chaineCitee(ixo::scriptBulle(
       "Gardez ixo dans le Dock",
       "Faites un clic droit sur l’icône ixo dans le Dock, puis <b>Options → Garder dans le Dock</b>."));
@@ -71,6 +73,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
             (std::vector<std::string>{
                 "dlopen \"" + std::string(ixo::cheminCocoa) + "\", 9",
                 "dlopen \"" + std::string(ixo::cheminWebKit) + "\", 9",
+                "dlopen \"" + std::string(ixo::cheminUserNotifications) + "\", 9",
                 "dlopen \"" + std::string(ixo::cheminSystemConfiguration) + "\", 9",
                 "SCNetworkReachabilityCreateWithAddress NULL, 0.0.0.0",
                 "SCNetworkReachabilitySetCallback " + cible + ", rappel",
@@ -80,6 +83,9 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[NSApplication sharedApplication]",
                 "-[NSApplication setActivationPolicy:] 0",
                 "-[NSApplication setDelegate:] " + d,
+                // Avant la boucle : le délégué reçoit aussi les clics sur les notifications.
+                "+[UNUserNotificationCenter currentNotificationCenter]",
+                "-[UNUserNotificationCenter setDelegate:] " + d,
                 "+[NSBundle mainBundle]",  // l’offre d’installation : hors d’un paquet, rien
                 "-[NSBundle bundlePath]",
                 "-[NSString UTF8String]",
@@ -88,6 +94,10 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[WKUserScript alloc]",
                 chaine(ixo::scriptPont()),
                 "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + scriptPont + ", 0, YES",
+                "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>",
+                "+[WKUserScript alloc]",
+                chaine(ixo::scriptNotifications(true)),
+                "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + notif + ", 0, YES",
                 "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>",
                 "+[WKUserScript alloc]",
                 "+[NSString stringWithUTF8String:] " + bulle,
@@ -142,8 +152,9 @@ TEST_F(Lancement, AstuceDejaVueEtSystemeSansPleinEcranDElement) {
   sim::retirerMethode("WKPreferences", "setElementFullscreenEnabled:");
   ASSERT_EQ(lancer(), EXIT_SUCCESS);
   auto scripts = sim::journal("addUserScript:");
-  ASSERT_EQ(scripts.size(), 1u);
-  EXPECT_EQ(scripts[0].texte(), "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>");
+  ASSERT_EQ(scripts.size(), 2u);  // le pont et les notifications, sans l’astuce
+  for (const auto& script : scripts)
+    EXPECT_EQ(script.texte(), "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>");
   EXPECT_EQ(sim::journal("respondsToSelector:").size(), 1u);
   EXPECT_TRUE(sim::journal("setElementFullscreenEnabled:").empty());
   // Le démarrage va jusqu’au bout.
@@ -210,8 +221,8 @@ TEST_F(Lancement, MajusculeOuCommutateurMontrentLAccueil) {
     }
     // La touche est lue avant que l’application existe.
     auto lignes = sim::lignes();
-    EXPECT_EQ(lignes[7], "+[NSEvent modifierFlags]");
-    EXPECT_EQ(lignes[8], "+[NSApplication sharedApplication]");
+    EXPECT_EQ(lignes[8], "+[NSEvent modifierFlags]");  // après les quatre cadres, l’écoute du réseau et la réserve
+    EXPECT_EQ(lignes[9], "+[NSApplication sharedApplication]");
   }
 }
 

@@ -87,6 +87,13 @@ void Vue::ajouterScriptFin(const std::string& source, bool tousLesCadres) {
   webkit_user_script_unref(s);
 }
 
+void Vue::ajouterScriptDebut(const std::string& source) {
+  WebKitUserScript* s = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(contenu_, s);
+  webkit_user_script_unref(s);
+}
+
 bool Vue::charger(const std::string& html) {
   bool fini = false;
   const gulong id = g_signal_connect(vue_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer f) {

@@ -27,6 +27,8 @@ class Vue {
 
   // Script ajouté à la fin des documents, comme la coquille le fait pour l'astuce du Dock.
   void ajouterScriptFin(const std::string& source, bool tousLesCadres);
+  // Script ajouté au début des documents du cadre principal, après le pont (notifications).
+  void ajouterScriptDebut(const std::string& source);
 
   // Charge un document HTML (base nulle : about:blank) et attend la fin du chargement.
   bool charger(const std::string& html);

@@ -262,7 +262,8 @@ TEST_F(Dispatch, Reessayer) {
   };
   for (const auto& c : cas) {
     vider();
-    ixo::EtatVue e{false, false, "", "", c.etatErreur};
+    ixo::EtatVue e;
+    e.jetonErreur = c.etatErreur;
     const std::string corps = R"({"id":7,"method":"reessayer","params":["https://evil.example/"]})";
     const std::string texte = c.avecSecret ? signe(corps, c.jetonMessage)
                                            : corps.substr(0, corps.size() - 1) + R"(,"accueil":")" + c.jetonMessage + "\"}";

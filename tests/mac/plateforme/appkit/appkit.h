@@ -19,6 +19,12 @@ struct Application : ObjetSim {
   bool activee = false;
   bool enCours = false;
   std::vector<NSUInteger> demandesAttention;
+  Ref tuile;  // dockTile, faite à la première demande
+};
+
+struct TuileDock : ObjetSim {
+  static constexpr const char* nomClasse = "NSDockTile";
+  std::optional<std::string> etiquette;  // badgeLabel ; nullopt pour nil
 };
 
 struct Vue : ObjetSim {
@@ -154,6 +160,8 @@ std::vector<std::string> adressesOuvertes();                 // openURL:
 std::vector<std::vector<std::string>> fichiersReveles();    // activateFileViewerSelectingURLs:
 
 id application();            // NSApp, nil avant sharedApplication
+// L’étiquette que le Dock montre sur l’icône ; nullopt tant que rien (ou nil) n’est posé.
+std::optional<std::string> etiquetteDock();
 std::vector<id> fenetres();  // toutes les fenêtres créées, dans l’ordre
 id fenetreCle();
 

@@ -32,6 +32,25 @@ BOOL setActivationPolicy(id self, SEL, NSInteger politique) {
 }
 void setDelegate(id self, SEL, id delegue) { comme<Application>(self)->delegue = delegue; }
 id delegate(id self, SEL) { return comme<Application>(self)->delegue; }
+id dockTile(id self, SEL) {
+  auto* a = comme<Application>(self);
+  if (!a->tuile) {
+    id t = allouerInstance(classeInterne("NSDockTile"));
+    a->tuile = t;
+    relacher(t);
+  }
+  return a->tuile.get();
+}
+void setBadgeLabel(id self, SEL, id etiquette) {
+  auto* t = comme<TuileDock>(self);
+  if (etiquette) t->etiquette = texte(etiquette);
+  else t->etiquette.reset();
+}
+id badgeLabel(id self, SEL) {
+  auto* t = comme<TuileDock>(self);
+  return t->etiquette ? autoliberer(chaine(*t->etiquette)) : nullptr;
+}
+
 void activateIgnoringOtherApps(id self, SEL, BOOL) { comme<Application>(self)->activee = true; }
 void setMainMenu(id self, SEL, id menu) { comme<Application>(self)->menuPrincipal = menu; }
 id mainMenu(id self, SEL) { return comme<Application>(self)->menuPrincipal.get(); }
@@ -73,6 +92,11 @@ void actionSansEffet(id, SEL, id) {}
 
 void enregistrerApplication() {
   Classe<>("NSResponder", "NSObject").enregistrer();
+  Classe<TuileDock>("NSDockTile", "NSObject")
+      .filPrincipal()
+      .instance<&setBadgeLabel>("setBadgeLabel:")
+      .instance<&badgeLabel>("badgeLabel")
+      .enregistrer();
   Classe<Application>("NSApplication", "NSResponder")
       .filPrincipal()
       .deClasse<&sharedApplication>("sharedApplication")
@@ -80,6 +104,7 @@ void enregistrerApplication() {
       .instance<&setDelegate>("setDelegate:")
       .instance<&delegate>("delegate")
       .instance<&activateIgnoringOtherApps>("activateIgnoringOtherApps:")
+      .instance<&dockTile>("dockTile")
       .instance<&setMainMenu>("setMainMenu:")
       .instance<&mainMenu>("mainMenu")
       .instance<&setWindowsMenu>("setWindowsMenu:")
@@ -110,6 +135,12 @@ void remettreApplication() {
 }
 
 id application() { return etatApp().application; }
+
+std::optional<std::string> etiquetteDock() {
+  auto* a = etatApp().application ? comme<Application>(etatApp().application) : nullptr;
+  if (!a || !a->tuile) return std::nullopt;
+  return comme<TuileDock>(a->tuile.get())->etiquette;
+}
 
 void scenario(std::vector<std::function<void()>> etapes) { etatApp().etapes = std::move(etapes); }
 

@@ -57,3 +57,9 @@ void enregistrerNSObject() {
 }
 
 }  // namespace sim
+
+// L’isa des blocs sans capture qu’un programme compile (ou dispose lui-même) : exporté sous
+// son vrai nom, comme la bibliothèque des blocs du système.
+extern "C" {
+__attribute__((visibility("default"))) void* _NSConcreteGlobalBlock[32] = {};
+}

@@ -1,0 +1,182 @@
+#include "main_darwin/notifications.h"
+
+#include <dlfcn.h>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "main_darwin/chemins.h"
+#include "main_darwin/etat.h"
+#include "main_darwin/fenetres.h"
+#include "main_darwin/file.h"
+
+namespace ixo {
+namespace {
+
+constexpr NSUInteger optionsAutorisation = 1 | 2 | 4;       // UNAuthorizationOptionBadge | Sound | Alert
+constexpr NSUInteger optionsPresentation = 2 | 8 | 16;      // Sound | List | Banner
+constexpr std::int32_t drapeauxBlocGlobal = (1 << 28) | (1 << 30);  // BLOCK_IS_GLOBAL | BLOCK_HAS_SIGNATURE
+
+id centre = nil;  // nil : pas de cadre, tout est refusé
+RegistreNotifications registre;
+std::deque<std::function<void(std::optional<bool>)>> questions;  // en attente de la réponse du système
+std::optional<Badge> badgeApi;
+std::optional<Badge> badgeEnvoye;
+
+// void (^)(BOOL granted, NSError* error) : un bloc sans capture, global, que le système
+// appelle sur un fil quelconque ; la réponse repart vers le fil principal.
+struct DescripteurBloc {
+  unsigned long reserve;
+  unsigned long taille;
+  const char* signature;
+};
+struct BlocAutorisation {
+  void* isa;
+  std::int32_t drapeaux;
+  std::int32_t reserve;
+  void (*invoke)(BlocAutorisation*, BOOL, id);
+  const DescripteurBloc* descripteur;
+};
+constexpr DescripteurBloc descripteurAutorisation{0, sizeof(BlocAutorisation), "v@?B@"};
+
+void repondreQuestions(bool accorde) {
+  // Le système pose sa question une fois pour l’application : toutes les attentes ont la même réponse.
+  auto attentes = std::move(questions);
+  questions.clear();
+  for (auto& reponse : attentes) reponse(accorde);
+}
+
+void autorisationRecue(BlocAutorisation*, BOOL accorde, id) {
+  surFilPrincipal([accorde] { repondreQuestions(accorde == YES); });
+}
+
+BlocAutorisation blocAutorisation{nullptr, drapeauxBlocGlobal, 0, autorisationRecue, &descripteurAutorisation};
+
+id vueDe(uint64_t source) {
+  if (vue && sourceDe(vue) == source) return vue;
+  for (const auto& [v, f] : fenetresPopup)
+    if (sourceDe(v) == source) return v;
+  return nil;
+}
+
+void retirer(const std::vector<std::string>& ids) {
+  if (!centre) return;
+  for (const auto& i : ids) {
+    registre.retirer(i);
+    id liste = msg<id>(classe("NSArray"), "arrayWithObject:", nsStr(i));
+    msg<void>(centre, "removeDeliveredNotificationsWithIdentifiers:", liste);
+    msg<void>(centre, "removePendingNotificationRequestsWithIdentifiers:", liste);
+  }
+}
+
+void envoyerBadge(const Badge& b) {
+  if (badgeEnvoye == b || !appli) return;  // une page qui répète ne touche pas au Dock
+  badgeEnvoye = b;
+  const std::string texte = texteBadge(b);
+  msg<void>(msg<id>(appli, "dockTile"), "setBadgeLabel:", texte.empty() ? nil : nsStr(texte));
+}
+
+}  // namespace
+
+uint64_t sourceDe(id vueWeb) { return reinterpret_cast<uintptr_t>(vueWeb); }
+
+void chargerNotifications() {
+  if (chargerBibliotheque(cheminUserNotifications)) return;
+  // L’isa des blocs globaux vient de la bibliothèque des blocs, déjà chargée avec le runtime.
+  blocAutorisation.isa = dlsym(RTLD_DEFAULT, "_NSConcreteGlobalBlock");
+}
+
+void preparerNotifications() {
+  centre = nil;
+  id c = classe("UNUserNotificationCenter");
+  if (!blocAutorisation.isa || !c) return;
+  // Un nouveau lancement part sans notifications ni compte connus.
+  registre = {};
+  questions.clear();
+  badgeApi.reset();
+  badgeEnvoye.reset();
+  centre = msg<id>(c, "currentNotificationCenter");
+  msg<void>(centre, "setDelegate:", delegue);
+}
+
+void demanderNotifications(const std::string&, std::function<void(std::optional<bool>)> reponse) {
+  if (!centre) return reponse(std::nullopt);  // sans centre : « denied », rien n’attend
+  questions.push_back(std::move(reponse));
+  if (questions.size() > 1) return;  // la question est déjà posée
+  msg<void>(centre, "requestAuthorizationWithOptions:completionHandler:", optionsAutorisation,
+            reinterpret_cast<id>(&blocAutorisation));
+}
+
+void montrerNotification(uint64_t source, const NotificationPage& n) {
+  if (!centre) return;
+  const auto ajout = registre.ajouter(RegistreNotifications::Horloge::now(), source, n.hote, n.tag, n.page);
+  if (!ajout) return;  // rafale : jetée
+  retirer(ajout->retirees);
+  id contenu = msg<id>(msg<id>(classe("UNMutableNotificationContent"), "alloc"), "init");
+  msg<void>(contenu, "setTitle:", nsStr(nomInstanceDe(n.hote)));
+  msg<void>(contenu, "setSubtitle:", nsStr(n.titre));
+  msg<void>(contenu, "setBody:", nsStr(n.corps));
+  msg<void>(contenu, "setThreadIdentifier:", nsStr(n.hote));  // regroupées par instance
+  if (!n.silencieux) msg<void>(contenu, "setSound:", msg<id>(classe("UNNotificationSound"), "defaultSound"));
+  id requete = msg<id>(classe("UNNotificationRequest"), "requestWithIdentifier:content:trigger:", nsStr(ajout->id),
+                       contenu, nil);
+  msg<void>(contenu, "release");
+  // Même identifiant pour un tag repris : le centre remplace la notification sur place.
+  msg<void>(centre, "addNotificationRequest:withCompletionHandler:", requete, nil);
+}
+
+void fermerNotification(uint64_t source, uint64_t page) {
+  const std::string id = registre.idDe(source, page);
+  if (!id.empty()) retirer({id});
+}
+
+void evalDans(uint64_t source, const std::string& script) {
+  if (id v = vueDe(source)) msg<void>(v, "evaluateJavaScript:completionHandler:", nsStr(script), nil);
+}
+
+void clicNotification(id reponse, id fin) {
+  id requete = msg<id>(msg<id>(reponse, "notification"), "request");
+  const std::string identifiant = texteDe(msg<id>(requete, "identifier"));
+  if (const auto entree = registre.trouver(identifiant)) {
+    registre.retirer(identifiant);
+    // Comme un navigateur : ixo vient devant, la fenêtre qui a posté aussi, puis la page
+    // reçoit « click ».
+    id v = vueDe(entree->source);
+    id f = v == vue ? fenetre : (v ? fenetresPopup[v] : nil);
+    msg<void>(f ? f : fenetre, "makeKeyAndOrderFront:", nil);
+    msg<void>(appli, "activateIgnoringOtherApps:", YES);
+    if (v) evalDans(entree->source, scriptClicNotification(entree->page));
+  } else {
+    // D’un lancement précédent ou d’une fenêtre fermée : ixo vient devant, sans plus.
+    if (fenetre) msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
+    if (appli) msg<void>(appli, "activateIgnoringOtherApps:", YES);
+  }
+  appelerBloc(fin);
+}
+
+void presenterNotification(id fin) {
+  // Au premier plan aussi, la notification se montre : l’employé peut être dans une autre fenêtre d’ixo.
+  appelerBloc(fin, optionsPresentation);
+}
+
+void montrerBadge(const Badge& b) {
+  badgeApi = b;
+  envoyerBadge(b);
+}
+
+void badgeDuTitre() {
+  if (surAccueil || !vue) {
+    badgeApi.reset();
+    return envoyerBadge(Badge{});
+  }
+  envoyerBadge(badgeAffiche(badgeApi, texteDe(msg<id>(vue, "title"))));
+}
+
+void titreDocument(const std::string& titre) {
+  if (!surAccueil) envoyerBadge(badgeAffiche(badgeApi, titre));
+}
+
+void oublierNotificationsDe(id vueWeb) { retirer(registre.retirerSource(sourceDe(vueWeb))); }
+
+}  // namespace ixo

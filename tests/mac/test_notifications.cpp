@@ -1,0 +1,234 @@
+// Les notifications des pages et le compte du Dock, par les vraies méthodes du délégué sur
+// la plateforme simulée : question du système, présentation, remplacement, retrait, clic
+// qui ramène la fenêtre et la page, refus des pages étrangères et des cadres intérieurs.
+#include "common/notification.h"
+#include "tests/mac/plateforme/usernotifications/usernotifications.h"
+#include "tests/mac/scenario.h"
+
+namespace {
+
+using namespace scenario;
+
+const std::string acme = "acme.ixo.example";
+
+class Notifications : public Scenario {
+ protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+    existants_ = {acme};
+  }
+  void TearDown() override {
+    ixo::fenetresPopup.clear();
+    Scenario::TearDown();
+  }
+
+  void derouler(std::vector<std::function<void()>> etapes) { ASSERT_EQ(lancer({}, std::move(etapes)), EXIT_SUCCESS); }
+
+  // Le cadre qui poste : principal ou non, avec l’origine de son document.
+  static sim::id cadre(const std::string& hote, bool principal = true, const std::string& protocole = "https") {
+    return sim::infoCadre(principal, sim::origine(hote, protocole), protocole + "://" + hote + "/");
+  }
+  // Le pont poste toujours une chaîne, signée du secret pour la vue principale.
+  static void poster(id v, std::string_view corps, sim::id c) {
+    ASSERT_TRUE(sim::posterMessage(s(v), "ixo", sim::chaine(signe(corps)), c));
+  }
+  static std::vector<std::string> scripts(id v) { return sim::comme<sim::VueWeb>(s(v))->scripts; }
+  static std::string dernierScript(id v) {
+    auto tous = scripts(v);
+    return tous.empty() ? "" : tous.back();
+  }
+  static id popup(const std::string& adresse) {
+    // Celle que WebKit passe : tirée de la vue ouvrante, même contrôleur de contenu.
+    id configuration = msg<id>(ixo::vue, "configuration");
+    return p(sim::creerVue(s(ixo::vue), s(configuration), sim::actionNavigation(adresse),
+                           sim::caracteristiques(400.0, 300.0)));
+  }
+  static sim::Application* application() { return sim::comme<sim::Application>(sim::application()); }
+};
+
+TEST_F(Notifications, DemandeAccordPresentationClic) {
+  std::string id;
+  derouler({
+      [] {
+        poster(ixo::vue, R"({"id":3,"method":"notifDemander","params":[]})", cadre(acme));
+        // La question du système, une seule fois, pour alerte, son et pastille.
+        EXPECT_EQ(sim::questionsEnAttente(), 1u);
+        EXPECT_EQ(sim::optionsDemandees(), std::vector<NSUInteger>{7});
+        // Une seconde demande pendant la question ne la repose pas.
+        poster(ixo::vue, R"({"id":4,"method":"notifDemander","params":[]})", cadre(acme));
+        EXPECT_EQ(sim::questionsEnAttente(), 1u);
+        EXPECT_TRUE(scripts(ixo::vue).empty());
+        // Le système répond sur un autre fil ; la réponse passe par le fil principal.
+        ASSERT_TRUE(sim::repondreAutorisation(true));
+      },
+      [&] {
+        EXPECT_EQ(scripts(ixo::vue), (std::vector<std::string>{"window.__ixo&&window.__ixo.res(3,true,\"granted\")",
+                                                               "window.__ixo&&window.__ixo.res(4,true,\"granted\")"}));
+        EXPECT_EQ(lire(dossierAppli() / "notifications.json"), "{\n  \"" + acme + "\": \"autorisees\"\n}\n");
+        poster(ixo::vue, R"({"id":0,"method":"notifMontrer","params":[1,"Nouveau message","Léa : on se voit à 14 h ?","",""]})",
+               cadre(acme));
+        auto montrees = sim::notificationsMontrees();
+        ASSERT_EQ(montrees.size(), 1u);
+        id = montrees.begin()->first;
+        EXPECT_EQ(montrees.begin()->second,
+                  (sim::NotificationMontree{"acme", "Nouveau message", "Léa : on se voit à 14 h ?", acme, true}));
+        // ixo au premier plan : la notification se montre quand même (bannière, liste, son).
+        EXPECT_EQ(sim::presenterNotification(id), std::optional<NSUInteger>(2 | 8 | 16));
+        // L’utilisateur est passé à une autre application.
+        application()->activee = false;
+        sim::comme<sim::Fenetre>(s(ixo::fenetre))->cle = false;
+        sim::viderJournal();
+        ASSERT_TRUE(sim::cliquerNotification(id));
+        EXPECT_TRUE(application()->activee);
+        EXPECT_TRUE(sim::comme<sim::Fenetre>(s(ixo::fenetre))->cle);
+        EXPECT_EQ(dernierScript(ixo::vue), "window.__ixoNotifClic&&window.__ixoNotifClic(1)");
+        EXPECT_TRUE(sim::notificationsMontrees().empty());
+      },
+  });
+  // Relancé : la réponse est retenue, pas de nouvelle question, la page l’apprend.
+  sim::reinitialiser();
+  derouler({[] {
+    poster(ixo::vue, R"({"id":5,"method":"notifEtat","params":[]})", cadre(acme));
+    poster(ixo::vue, R"({"id":6,"method":"notifDemander","params":[]})", cadre(acme));
+    EXPECT_EQ(sim::questionsEnAttente(), 0u);
+    EXPECT_EQ(scripts(ixo::vue), (std::vector<std::string>{"window.__ixo&&window.__ixo.res(5,true,\"granted\")",
+                                                           "window.__ixo&&window.__ixo.res(6,true,\"granted\")"}));
+  }});
+  EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\"\n  ]\n}");
+}
+
+TEST_F(Notifications, TagFermetureSilenceEtRefus) {
+  ASSERT_TRUE(ixo::retenirReponse(acme, true));
+  ASSERT_TRUE(ixo::retenirReponse("beta.ixo.example", false));
+  derouler({[] {
+    poster(ixo::vue, R"({"method":"notifMontrer","params":[1,"Fil","premier","fil-7",""]})", cadre(acme));
+    poster(ixo::vue, R"({"method":"notifMontrer","params":[2,"Fil","second","fil-7",""]})", cadre(acme));
+    poster(ixo::vue, R"({"method":"notifMontrer","params":[3,"Rappel","sans bruit","","",true]})", cadre(acme));
+    auto montrees = sim::notificationsMontrees();
+    ASSERT_EQ(montrees.size(), 2u);  // le même tag remplace sur place
+    std::map<std::string, std::string> parCorps;
+    for (auto& [i, n] : montrees) parCorps[n.corps] = i;
+    ASSERT_TRUE(parCorps.count("second") && parCorps.count("sans bruit"));
+    EXPECT_FALSE(montrees[parCorps["sans bruit"]].son);
+    EXPECT_TRUE(montrees[parCorps["second"]].son);
+    // close() de la page : retirée du centre. La 1 a été remplacée, la fermer ne retire rien.
+    poster(ixo::vue, R"({"method":"notifFermer","params":[1]})", cadre(acme));
+    EXPECT_TRUE(sim::identifiantsRetires().empty());
+    poster(ixo::vue, R"({"method":"notifFermer","params":[2]})", cadre(acme));
+    EXPECT_EQ(sim::identifiantsRetires(), std::vector<std::string>{parCorps["second"]});
+    EXPECT_EQ(sim::notificationsMontrees().size(), 1u);
+    // Refusée par l’utilisateur, ou page hors du service : ni question ni notification.
+    const auto avant = scripts(ixo::vue).size();
+    for (const auto& [hote, protocole] : std::vector<std::pair<std::string, std::string>>{
+             {"beta.ixo.example", "https"}, {"ailleurs.example", "https"}, {acme, "http"}}) {
+      poster(ixo::vue, R"({"method":"notifMontrer","params":[9,"x","y","",""]})", cadre(hote, true, protocole));
+      poster(ixo::vue, R"({"id":8,"method":"notifDemander","params":[]})", cadre(hote, true, protocole));
+    }
+    EXPECT_EQ(sim::notificationsMontrees().size(), 1u);
+    EXPECT_EQ(sim::questionsEnAttente(), 0u);
+    // beta reçoit son refus retenu ; les pages étrangères ne reçoivent rien du tout.
+    auto apres = scripts(ixo::vue);
+    ASSERT_EQ(apres.size(), avant + 1);
+    EXPECT_EQ(apres.back(), "window.__ixo&&window.__ixo.res(8,true,\"denied\")");
+  }});
+}
+
+TEST_F(Notifications, CadreInterieurEtRafaleIgnores) {
+  ASSERT_TRUE(ixo::retenirReponse(acme, true));
+  derouler({[] {
+    // Un cadre intérieur, même de l’instance : ses messages ne sont pas écoutés.
+    poster(ixo::vue, R"({"id":2,"method":"notifDemander","params":[]})", cadre(acme, false));
+    poster(ixo::vue, R"({"method":"notifMontrer","params":[1,"x","y","",""]})", cadre(acme, false));
+    poster(ixo::vue, R"({"method":"badge","params":[4]})", cadre(acme, false));
+    EXPECT_TRUE(scripts(ixo::vue).empty());
+    EXPECT_TRUE(sim::notificationsMontrees().empty());
+    EXPECT_EQ(sim::etiquetteDock(), std::nullopt);
+    EXPECT_TRUE(sim::journal("dockTile").empty());
+    // Une page qui répète : bornée à dix par rafale.
+    for (int i = 1; i <= 30; ++i)
+      poster(ixo::vue, R"({"method":"notifMontrer","params":[)" + std::to_string(i) + R"(,"x","y","",""]})",
+             cadre(acme));
+    EXPECT_EQ(sim::notificationsMontrees().size(), ixo::RegistreNotifications::rafaleMax);
+  }});
+}
+
+TEST_F(Notifications, PastilleDuDock) {
+  derouler({
+      [] {
+        // Le titre compte tant que la page ne se sert pas de setAppBadge.
+        sim::comme<sim::VueWeb>(s(ixo::vue))->titre = "(3) Boîte de réception";
+        sim::finirNavigation(s(ixo::vue));
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("3"));
+        // Le titre change sans navigation : le script de la page le dit par le pont.
+        poster(ixo::vue, R"({"method":"titre","params":["(5) Boîte de réception"]})", cadre(acme));
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("5"));
+        poster(ixo::vue, R"({"method":"titre","params":["(9) Boîte"]})", cadre("ailleurs.example"));
+        poster(ixo::vue, R"({"method":"titre","params":["(9) Boîte"]})", cadre(acme, false));
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("5"));
+        poster(ixo::vue, R"({"method":"badge","params":[12]})", cadre(acme));
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("12"));
+        poster(ixo::vue, R"({"method":"titre","params":["(6) Boîte"]})", cadre(acme));  // l’API l’emporte
+        sim::finirNavigation(s(ixo::vue));  // le titre ne l’emporte plus
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("12"));
+        poster(ixo::vue, R"({"method":"badge","params":[]})", cadre(acme));
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("•"));
+        // Répété : le Dock n’est pas touché à nouveau.
+        sim::viderJournal();
+        poster(ixo::vue, R"({"method":"badge","params":[]})", cadre(acme));
+        EXPECT_TRUE(sim::journal("setBadgeLabel:").empty());
+        // Une page étrangère, un nombre faux : rien ne change.
+        poster(ixo::vue, R"({"method":"badge","params":[5]})", cadre("ailleurs.example"));
+        poster(ixo::vue, R"({"method":"badge","params":[-1]})", cadre(acme));
+        EXPECT_EQ(sim::etiquetteDock(), std::optional<std::string>("•"));
+        // clearAppBadge : l’étiquette est retirée (nil).
+        poster(ixo::vue, R"({"method":"badge","params":[0]})", cadre(acme));
+        EXPECT_EQ(sim::etiquetteDock(), std::nullopt);
+        EXPECT_EQ(sim::journal("setBadgeLabel:").back().texte(), "-[NSDockTile setBadgeLabel:] nil");
+        // Une fenêtre surgissante ne touche pas au compte.
+        id v = popup("https://" + acme + "/fil");
+        poster(v, R"({"method":"badge","params":[8]})", cadre(acme));
+        EXPECT_EQ(sim::etiquetteDock(), std::nullopt);
+      },
+  });
+}
+
+TEST_F(Notifications, FenetreSurgissanteDuService) {
+  ASSERT_TRUE(ixo::retenirReponse(acme, true));
+  derouler({[this] {
+    id v = popup("https://" + acme + "/appel");
+    ASSERT_TRUE(ixo::fenetresPopup.count(v));
+    poster(v, R"({"id":2,"method":"notifEtat","params":[]})", cadre(acme));
+    EXPECT_EQ(dernierScript(v), "window.__ixo&&window.__ixo.res(2,true,\"granted\")");
+    EXPECT_TRUE(scripts(ixo::vue).empty());  // la réponse va à la fenêtre qui a demandé
+    // Rien d’autre n’est permis à la fenêtre surgissante.
+    poster(v, R"({"method":"changer","params":[]})", cadre(acme));
+    EXPECT_TRUE(sim::journal("loadHTMLString:baseURL:").empty());
+    poster(v, R"({"method":"notifMontrer","params":[4,"Appel","Léa vous appelle","",""]})", cadre(acme));
+    auto montrees = sim::notificationsMontrees();
+    ASSERT_EQ(montrees.size(), 1u);
+    // Le clic ramène la fenêtre surgissante, pas la principale.
+    sim::comme<sim::Fenetre>(s(ixo::fenetresPopup[v]))->cle = false;
+    sim::comme<sim::Fenetre>(s(ixo::fenetre))->cle = true;
+    ASSERT_TRUE(sim::cliquerNotification(montrees.begin()->first));
+    EXPECT_EQ(sim::fenetreCle(), s(ixo::fenetresPopup[v]));
+    EXPECT_EQ(dernierScript(v), "window.__ixoNotifClic&&window.__ixoNotifClic(4)");
+    // Fermée par sa page : ses notifications partent avec elle.
+    poster(v, R"({"method":"notifMontrer","params":[5,"Appel","encore","",""]})", cadre(acme));
+    sim::fermerPage(s(v));
+    EXPECT_TRUE(sim::notificationsMontrees().empty());
+  }});
+}
+
+TEST_F(Notifications, SansCentreDeNotifications) {
+  sim::masquerClasse("UNUserNotificationCenter");
+  derouler({[] {
+    poster(ixo::vue, R"({"id":3,"method":"notifDemander","params":[]})", cadre(acme));
+    // Refus aussitôt, rien n’attend, rien n’est retenu.
+    EXPECT_EQ(dernierScript(ixo::vue), "window.__ixo&&window.__ixo.res(3,true,\"denied\")");
+    EXPECT_EQ(sim::questionsEnAttente(), 0u);
+  }});
+  EXPECT_FALSE(std::filesystem::exists(dossierAppli() / "notifications.json"));
+}
+
+}  // namespace
