@@ -45,7 +45,7 @@ struct EtatVue {
   bool documentAccueil = false;  // le cadre principal montre le document d'accueil (about:blank)
   std::string jetonAccueil;      // jeton de la page d'accueil affichée en dernier
   std::string dernierFichier;    // dernier téléchargement terminé et pas encore montré, vide sinon
-  std::string jetonErreur;       // jeton de la page d’erreur affichée, vide sans elle
+  std::string jetonErreur{};     // jeton de la page d’erreur affichée, vide sans elle
   // L'expéditeur : vue principale ou surgissante (macOS seulement), et l'origine de son
   // document principal. Les cadres intérieurs n'arrivent jamais jusqu'ici.
   bool vuePrincipale = true;
