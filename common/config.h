@@ -31,6 +31,10 @@ std::string fichierDrapeau(std::string_view nom);
 bool drapeau(std::string_view nom);
 void poserDrapeau(std::string_view nom);
 
+// Un petit fichier à nous à côté de config.json (jamais config.json lui-même), écrit comme
+// lui : fichier neuf renommé sur l'ancien, lien suivi vers un fichier ordinaire seulement.
+bool ecrireFichierReglages(std::string_view nom, std::string_view texte);
+
 // Au-delà, config.json est tenu pour invalide sans être lu : les réglages partent vides et
 // le fichier est mis de côté sous son nom suivi de suffixeConfigInvalide avant la prochaine
 // écriture, au lieu d'être écrasé. Un fichier ordinaire illisible est mis de côté de même.

@@ -4,6 +4,7 @@
 #include "common/instance.h"
 #include "common/jeton.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/zoom.h"
 
 namespace ixo {
 namespace {
@@ -39,6 +40,7 @@ void afficherAccueil() {
   // Posé avant le chargement : un message de la page arrive toujours après.
   surAccueil = true;
   jetonAccueil = nouveauJeton();
+  zoomInstance("");
   msg<void>(fenetre, "setTitle:", nsStr(titreAccueil));
   msg<id>(vue, "loadHTMLString:baseURL:", nsStr(poserJeton(htmlAccueil, jetonAccueil)), nil);
 }
@@ -47,6 +49,7 @@ void naviguer(const std::string& nom) {
   surAccueil = false;
   jetonAccueil.clear();
   msg<void>(fenetre, "setTitle:", nsStr(titreInstance(nom)));
+  zoomInstance(nom);
   id requete = msg<id>(classe("NSURLRequest"), "requestWithURL:", nsURL(adresseInstance(nom)));
   msg<id>(vue, "loadRequest:", requete);
 }

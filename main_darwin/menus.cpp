@@ -5,12 +5,14 @@
 
 namespace ixo {
 
-id element(std::string_view titre, std::string_view action, std::string_view touche, std::uint64_t masque, id cible) {
+id element(std::string_view titre, std::string_view action, std::string_view touche, std::uint64_t masque, id cible,
+           long etiquette) {
   SEL s = action.empty() ? nullptr : sel(action);
   id e = msg<id>(classe("NSMenuItem"), "alloc");
   e = msg<id>(e, "initWithTitle:action:keyEquivalent:", nsStr(titre), s, nsStr(touche));
   if (masque != 0) msg<void>(e, "setKeyEquivalentModifierMask:", static_cast<NSUInteger>(masque));
   if (cible) msg<void>(e, "setTarget:", cible);
+  if (etiquette != 0) msg<void>(e, "setTag:", static_cast<NSInteger>(etiquette));
   return e;
 }
 
@@ -42,7 +44,7 @@ void construireMenus() {
   for (const Menu& m : barreMenus()) {
     std::vector<id> elements;
     for (const ElementMenu& e : m.elements)
-      elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible)));
+      elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible), e.etiquette));
     menus.push_back(menu(m.titre, elements));
     if (m.titre == "Fenêtre") fenetres = menus.back();
     if (m.titre == "Aide") aideMenu = menus.back();

@@ -92,4 +92,22 @@ void sauverTailleFenetre();
 // menus.cpp
 void construireMenus();
 
+// recherche.cpp
+// La vue dans une boîte, sous sa barre de recherche : c'est la boîte qui entre dans la fenêtre.
+GtkWidget* habillerVue(WebKitWebView* v);
+// Une action du menu de recherche (étiquettes de common/menus.h) pour cette vue.
+void rechercher(WebKitWebView* v, long etiquette);
+
+// impression.cpp
+void imprimer(WebKitWebView* v);
+gboolean impressionPage_cb(WebKitWebView* v, WebKitPrintOperation* operation, gpointer);
+
+// zoom.cpp
+// Applique un pas à la vue principale et le garde pour l'instance montrée.
+void zoomer(double (*pas)(double));
+// L'instance montrée (vide : l'accueil) ; son zoom gardé est rendu à la vue.
+void zoomInstance(const std::string& nom);
+// Contrôle + molette sur la vue principale.
+void connecterMolette(WebKitWebView* v);
+
 }  // namespace ixo

@@ -72,6 +72,7 @@ void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "script-dialog", G_CALLBACK(dialogueScript_cb), nullptr);
   g_signal_connect(v, "run-file-chooser", G_CALLBACK(choixFichier_cb), nullptr);
   g_signal_connect(v, "permission-request", G_CALLBACK(permission_cb), nullptr);
+  g_signal_connect(v, "print", G_CALLBACK(impressionPage_cb), nullptr);
 }
 
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,
@@ -79,6 +80,7 @@ WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserCo
   auto* v = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
                                          "user-content-manager", ucm, "settings", reglages, nullptr));
   connecterVue(v);
+  connecterMolette(v);
   return v;
 }
 
@@ -94,6 +96,7 @@ WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
 void afficherAccueil() {
   surAccueil = true;
   jetonAccueil = nouveauJeton();
+  zoomInstance("");
   gtk_window_set_title(fenetre, std::string(titreAccueil).c_str());
   webkit_web_view_load_html(vue, poserJeton(htmlAccueil, jetonAccueil).c_str(), nullptr);
 }
@@ -102,6 +105,7 @@ void naviguer(const std::string& nom) {
   surAccueil = false;
   jetonAccueil.clear();
   gtk_window_set_title(fenetre, titreInstance(nom).c_str());
+  zoomInstance(nom);
   webkit_web_view_load_uri(vue, adresseInstance(nom).c_str());
 }
 

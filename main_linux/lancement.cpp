@@ -71,7 +71,7 @@ void demarrer_cb(GApplication*, gpointer) {
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(fenetre), TRUE);
   g_signal_connect(fenetre, "close-request", G_CALLBACK(fermeture_cb), nullptr);
   vue = nouvelleVuePrincipale(session, ucm, reglages);
-  gtk_window_set_child(fenetre, GTK_WIDGET(vue));
+  gtk_window_set_child(fenetre, habillerVue(vue));
   construireMenus();
 
   htmlAccueil = pageAccueil(raccourciLinux);

@@ -27,11 +27,6 @@ WebKitWebView* vueActive() {
 
 void editer(const char* commande) { webkit_web_view_execute_editing_command(vueActive(), commande); }
 
-void zoomer(double (*pas)(double)) {
-  // Le zoom ne vise que la vue principale, quelle que soit la fenêtre au premier plan.
-  if (vue) webkit_web_view_set_zoom_level(vue, pas(webkit_web_view_get_zoom_level(vue)));
-}
-
 void aPropos() {
   g_autoptr(GBytes) octets = g_bytes_new_static(ressources::icone.data(), ressources::icone.size());
   GdkTexture* logo = gdk_texture_new_from_bytes(octets, nullptr);
@@ -76,12 +71,14 @@ struct ActionLinux {
   void (*faire)();
   std::vector<const char*> autresRaccourcis;  // les habitudes Linux, en plus du raccourci de la table
   const char* titre = nullptr;                // remplace un titre qui parle du Dock
+  long etiquette = 0;                         // avec le sélecteur, désigne l'élément
 };
 
 const std::vector<ActionLinux>& actions() {
   static const std::vector<ActionLinux> a = {
       {"orderFrontStandardAboutPanel:", "a-propos", aPropos, {}},
       {"changerInstance:", "changer-instance", afficherAccueil, {}},
+      {"imprimer:", "imprimer", [] { imprimer(vueActive()); }, {}},
       {"hide:", "masquer", masquer, {}},
       {"terminate:", "quitter", quitter, {}},
       {"undo:", "annuler", [] { editer(WEBKIT_EDITING_COMMAND_UNDO); }, {}},
@@ -91,6 +88,12 @@ const std::vector<ActionLinux>& actions() {
       {"paste:", "coller", [] { editer(WEBKIT_EDITING_COMMAND_PASTE); }, {}},
       {"pasteAsPlainText:", "coller-texte", [] { editer(WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT); }, {}},
       {"selectAll:", "tout-selectionner", [] { editer(WEBKIT_EDITING_COMMAND_SELECT_ALL); }, {}},
+      {"performTextFinderAction:", "rechercher", [] { rechercher(vueActive(), rechercheAfficher); }, {}, nullptr,
+       rechercheAfficher},
+      {"performTextFinderAction:", "rechercher-suivant", [] { rechercher(vueActive(), rechercheSuivant); }, {"F3"},
+       nullptr, rechercheSuivant},
+      {"performTextFinderAction:", "rechercher-precedent", [] { rechercher(vueActive(), recherchePrecedent); },
+       {"<Shift>F3"}, nullptr, recherchePrecedent},
       {"reload:", "recharger", [] { webkit_web_view_reload(vue); }, {"F5"}},
       {"zoomReel:", "zoom-reel", [] { zoomer(pasZoomReel); }, {"<Control>KP_0"}},
       {"zoomAvant:", "zoom-avant", [] { zoomer(pasZoomAvant); }, {"<Control>equal", "<Control>KP_Add"}},
@@ -108,9 +111,9 @@ const std::vector<ActionLinux>& actions() {
   return a;
 }
 
-const ActionLinux* actionDe(std::string_view selecteur) {
+const ActionLinux* actionDe(std::string_view selecteur, long etiquette) {
   for (const auto& a : actions())
-    if (a.selecteur == selecteur) return &a;
+    if (a.selecteur == selecteur && a.etiquette == etiquette) return &a;
   return nullptr;
 }
 
@@ -133,7 +136,7 @@ void construireMenus() {
         fermerSection();
         continue;
       }
-      const ActionLinux* a = actionDe(e.action);
+      const ActionLinux* a = actionDe(e.action, e.etiquette);
       if (!a) continue;
       GSimpleAction* action = g_simple_action_new(a->nom, nullptr);
       g_signal_connect(action, "activate", G_CALLBACK(activer_cb), reinterpret_cast<gpointer>(a->faire));

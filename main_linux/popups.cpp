@@ -77,7 +77,7 @@ void pret_cb(WebKitWebView* v, gpointer donnees) {
   // La page a demandé une taille de contenu : pas de barre de menus qui la rognerait. Les
   // raccourcis de l'application restent actifs.
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(w), FALSE);
-  gtk_window_set_child(w, GTK_WIDGET(v));
+  gtk_window_set_child(w, habillerVue(v));
   fenetresPopup[v] = w;
   g_signal_connect(w, "destroy", G_CALLBACK(fenetreDetruite_cb), v);
   gtk_window_present(w);

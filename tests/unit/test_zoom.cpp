@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 // Les valeurs attendues sont calculées à part, pas par les fonctions testées.
@@ -55,6 +58,46 @@ TEST(Zoom, PasIsoles) {
     EXPECT_EQ(ixo::pasZoomArriere(c.z), c.arriere) << c.z;
     EXPECT_EQ(ixo::pasZoomReel(c.z), 1.0) << c.z;
   }
+}
+
+TEST(Zoom, MoletteParCransEntiers) {
+  struct Cas {
+    std::vector<double> deplacements;
+    std::vector<int> pas;
+  };
+  const Cas cas[] = {
+      {{-1.0, -1.0, 1.0}, {1, 1, -1}},              // une souris : un pas par cran
+      {{-0.4, -0.4, -0.4, -0.4}, {0, 0, 1, 0}},     // un pavé tactile : un pas pour un cran cumulé
+      {{-0.6, 0.3, 0.6, 0.2}, {0, 0, 0, -1}},       // changement de sens : le cumul repart de zéro
+      {{-3.0}, {1}},                                // un grand cran n'en fait pas trois d'un coup
+      {{0.0, 0.0}, {0, 0}},
+      {{-0.5, std::nan(""), -0.5}, {0, 0, 1}},      // une valeur absurde ne défait rien
+      {{-0.5, INFINITY, -0.5}, {0, 0, 1}},
+  };
+  for (const auto& c : cas) {
+    double cumul = 0;
+    std::vector<int> obtenus;
+    for (double d : c.deplacements) obtenus.push_back(ixo::pasMolette(cumul, d));
+    EXPECT_EQ(obtenus, c.pas) << c.deplacements.size() << " " << c.deplacements[0];
+  }
+}
+
+TEST(Zoom, PincementDansLesBornes) {
+  struct Cas {
+    double z, grossissement, attendu;
+  };
+  const Cas cas[] = {
+      {1.0, 0.5, 1.5},
+      {1.0, -0.25, 0.75},
+      {2.5, 1.0, 3.0},     // plafond
+      {0.6, -0.5, 0.5},    // plancher
+      {1.0, -1.0, 0.5},    // rien n'atteint zéro
+      {1.0, -3.0, 0.5},
+      {1.0, NAN, 1.0},     // un événement abîmé ne change rien
+      {4.0, NAN, 3.0},
+      {NAN, 0.2, 1.0},     // pas de facteur lisible : taille réelle
+  };
+  for (const auto& c : cas) EXPECT_EQ(ixo::zoomPincement(c.z, c.grossissement), c.attendu) << c.z << " " << c.grossissement;
 }
 
 }  // namespace

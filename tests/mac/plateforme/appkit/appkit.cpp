@@ -7,6 +7,8 @@ void enregistrerFenetres();
 void enregistrerMenus();
 void enregistrerPanneaux();
 void enregistrerEspace();
+void enregistrerImpression();
+void remettreImpression();
 void remettreApplication();
 void remettreFenetres();
 void remettrePanneaux();
@@ -26,10 +28,12 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::enregistrerMenus();
   sim::enregistrerPanneaux();
   sim::enregistrerEspace();
+  sim::enregistrerImpression();
   sim::declarerProtocole("NSApplicationDelegate");
   sim::surReinitialisation(&sim::remettreApplication);
   sim::surReinitialisation(&sim::remettreFenetres);
   sim::surReinitialisation(&sim::remettrePanneaux);
   sim::surReinitialisation(&sim::remettreEspace);
+  sim::surReinitialisation(&sim::remettreImpression);
   sim::surReinitialisation(&sim::remettreReponses);
 }

@@ -54,6 +54,7 @@ struct ElementMenu : ObjetSim {
   id cible = nullptr;             // non retenue
   Ref sousMenu;
   bool separateur = false;
+  NSInteger etiquette = 0;  // tag
 };
 
 struct Menu : ObjetSim {
@@ -76,6 +77,29 @@ struct PanneauOuverture : ObjetSim {
   bool multiple = false;
   Ref urls;  // NSArray après un choix confirmé
 };
+
+struct InfosImpression : ObjetSim {
+  static constexpr const char* nomClasse = "NSPrintInfo";
+};
+
+struct OperationImpression : ObjetSim {
+  static constexpr const char* nomClasse = "NSPrintOperation";
+  Ref vue;    // ce qui s’imprime
+  Ref infos;  // NSPrintInfo
+};
+
+// Une opération lancée par runOperationModalForWindow:delegate:didRunSelector:contextInfo:.
+struct ImpressionLancee {
+  id operation;  // retenue par la plateforme jusqu’à la réinitialisation
+  id vue;
+  id fenetre;
+  id delegue;
+  SEL selecteur;
+  void* contexte;
+};
+std::vector<ImpressionLancee> impressionsLancees();
+// Ce que -[WKWebView printOperationWithPrintInfo:] fabrique (WebKit l’appelle) .
+id nouvelleOperationImpression(id vue, id infos);
 
 // ---- Réponses préparées par le test ; une question sans réponse arrête le test.
 struct ChoixPanneau {

@@ -41,6 +41,8 @@ id separatorItem(id self, SEL) {
 }
 void setKeyEquivalentModifierMask(id self, SEL, NSUInteger masque) { comme<ElementMenu>(self)->masque = masque; }
 void setTarget(id self, SEL, id cible) { comme<ElementMenu>(self)->cible = cible; }
+void setTag(id self, SEL, NSInteger etiquette) { comme<ElementMenu>(self)->etiquette = etiquette; }
+NSInteger tag(id self, SEL) { return comme<ElementMenu>(self)->etiquette; }
 void setSubmenu(id self, SEL, id menu) {
   if (menu) comme<Menu>(menu);
   comme<ElementMenu>(self)->sousMenu = menu;
@@ -94,6 +96,8 @@ void enregistrerMenus() {
       .deClasse<&separatorItem>("separatorItem")
       .instance<&setKeyEquivalentModifierMask>("setKeyEquivalentModifierMask:")
       .instance<&setTarget>("setTarget:")
+      .instance<&setTag>("setTag:")
+      .instance<&tag>("tag")
       .instance<&setSubmenu>("setSubmenu:")
       .instance<&itemTitle>("title")
       .instance<&submenu>("submenu")

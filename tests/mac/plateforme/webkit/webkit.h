@@ -52,6 +52,7 @@ struct VueWeb : Vue {
   std::string titre;  // le titre de la page, posé par le test
   std::vector<Chargement> chargements;
   std::vector<std::string> scripts;  // evaluateJavaScript:
+  std::vector<NSInteger> actionsRecherche;  // étiquettes reçues par performTextFinderAction:
 };
 
 struct MessageScript : ObjetSim {
