@@ -44,7 +44,10 @@ void precedent_cb(GtkSearchEntry*, gpointer v) {
 
 void compte_cb(WebKitFindController* fc, guint nombre, gpointer) {
   auto it = barres.find(webkit_find_controller_get_web_view(fc));
-  if (it != barres.end()) gtk_label_set_text(it->second.resultats, texteResultats(false, nombre).c_str());
+  if (it == barres.end()) return;
+  const std::string texte = texteResultats(false, nombre);
+  gtk_label_set_text(it->second.resultats, texte.c_str());
+  g_debug("recherche : %s", texte.c_str());
 }
 
 void echec_cb(WebKitFindController* fc, gpointer) {

@@ -132,9 +132,15 @@ PAGE_INSTANCE = """<!doctype html>
 <body><header>Acme — espace de travail</header>
 <main><div class="carte"><p>Session : <b>%(session)s</b></p>
 <p><a id="dl" href="/rapport.pdf">Rapport mensuel (PDF)</a></p>
-<p><input type="file" id="fichier"></p></div></main>
+<p><input type="file" id="fichier"></p>
+<p>Bilan du trimestre : le trimestre prochain sera un Trimestre calme.</p></div></main>
 <script>
 window.addEventListener('resize', function () { fetch('/largeur?l=' + window.innerWidth); });
+window.addEventListener('load', function () { fetch('/chargee?l=' + window.innerWidth); });
+document.addEventListener('selectionchange', function () {
+  var t = String(window.getSelection());
+  if (t) fetch('/selection?t=' + encodeURIComponent(t));
+});
 document.getElementById('fichier').addEventListener('change', function (e) {
   var f = e.target.files[0];
   fetch('/fichier?nom=' + encodeURIComponent(f.name) + '&taille=' + f.size);
@@ -154,6 +160,8 @@ document.addEventListener('keydown', function (e) {
   }
   if (e.key === 'p') window.open('https://autre.test/attaque', '', 'width=500,height=400');
   if (e.key === 'j') location.href = '/reunion';
+  if (e.key === 'k') fetch('/touche?k=k');
+  if (e.key === 'w') window.print();
   if (e.key === 'r') {
     var b = document.querySelectorAll('#__ixo_toast button');
     for (var i = 0; i < b.length; i++) if (b[i].textContent === 'Afficher dans le dossier') b[i].click();
@@ -373,7 +381,7 @@ def environnement(a, tmp):
     env.update(HOME=maison, XDG_CONFIG_HOME=os.path.join(maison, ".config"),
                XDG_DATA_HOME=os.path.join(maison, ".local/share"),
                XDG_CACHE_HOME=os.path.join(maison, ".cache"), XDG_RUNTIME_DIR=os.path.join(tmp, "run"),
-               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
+               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", G_MESSAGES_DEBUG="ixo",
                # Sans processeur graphique, ixo dessinerait sans accélération : la page y traite
                # chaque touche plus lentement, et ce parcours, qui tape et clique à la vitesse
                # d'une machine, y perd des frappes. Il garde le chemin OpenGL, choix qu'ixo respecte.
@@ -580,6 +588,48 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
         attendre(lambda: [r for r in requetes_acme_toutes() if r[1] in attendu], 15, f"zoom par {touche}")
         verifier(True, f"{touche} donne un zoom de {facteur}")
     ecran.touches("ctrl+0")
+    zooms = os.path.join(reglages, "zoom.json")
+    attendre(lambda: os.path.exists(zooms), 10, "zoom.json")
+    verifier(lire(zooms) == "{}", f"Ctrl+0 remet la taille réelle et l'oublie ({lire(zooms)!r})")
+
+    # 6 quater. Ctrl+F : la barre de recherche trouve le mot (casse ignorée) et dit combien.
+    def journal():
+        return lire(os.path.join(tmp, "ixo.log"))
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("ctrl+f")
+    time.sleep(0.5)
+    ecran.taper("trimestre")
+    attendre(lambda: "recherche : 3 résultats" in journal(), 15, "compte des résultats")
+    verifier(True, "Ctrl+F trouve « trimestre » et annonce « 3 résultats »")
+    ecran.touches("Return", "Return")
+    trouve = attendre(lambda: [r for r in requetes_acme_toutes() if r[1].lower() == "/selection?t=trimestre"], 10,
+                      "mot trouvé sélectionné dans la page")
+    verifier(trouve, "le mot trouvé est sélectionné dans la page")
+    ecran.capture(f, os.path.join(a.sortie, "e2e-recherche.png"))
+    ecran.taper("zzz")
+    attendre(lambda: "recherche : Aucun résultat" in journal(), 15, "aucun résultat")
+    verifier(True, "un mot absent donne « Aucun résultat »")
+    ecran.touches("Escape")
+    time.sleep(0.5)
+    ecran.touches("k")
+    attendre(lambda: requetes_acme("/touche?k=k"), 10, "touche reçue par la page après Échap")
+    verifier(True, "Échap ferme la barre et rend le clavier à la page")
+
+    # 6 quinquies. Ctrl+P : la boîte d'impression du bureau, annulée par Échap ; window.print()
+    # de la page ouvre la même.
+    def boite_impression():
+        return (ecran.fenetres("^(Print|Imprimer)$") or [None])[0]
+    for geste, quoi in (("ctrl+p", "Ctrl+P"), ("w", "window.print()")):
+        ecran.focaliser(f)
+        ecran.cliquer(f, 400, 400)
+        ecran.touches(geste)
+        boite = attendre(boite_impression, 20, f"boîte d'impression par {quoi}")
+        ecran.focaliser(boite)
+        ecran.touches("Escape")
+        attendre(lambda: boite_impression() is None, 15, "boîte d'impression fermée")
+        verifier(ixo.proc.poll() is None, f"{quoi} ouvre la boîte d'impression, Échap l'annule")
+        time.sleep(3.2)  # la page ne peut en rouvrir une qu'après trois secondes
 
     # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
     def confirmer(touche):
@@ -641,7 +691,11 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     champ()
     ouvrir_depuis_accueil(f, "acme", lambda: ecran.titre(f) == titre_acme)
 
-    # 11. Taille de fenêtre et fin par Ctrl+Q.
+    # 11. Zoom choisi, taille de fenêtre et fin par Ctrl+Q.
+    ecran.focaliser(f)
+    ecran.touches("ctrl+plus", "ctrl+plus")
+    attendre(lambda: "acme" in lire(zooms), 10, "zoom gardé pour acme")
+    verifier(json.loads(lire(zooms)) == {"acme": 1.2000000000000002}, f"le zoom est gardé pour l'instance ({lire(zooms)!r})")
     ecran.xdo("windowsize", "--sync", str(f), "1000", "700", check=False)
     time.sleep(0.5)
     ecran.touches("ctrl+q")
@@ -650,11 +704,17 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
 
     # 12. Redémarrage : l'instance retenue s'ouvre, la session aussi, la taille aussi.
     avant = len(requetes_acme("/"))
+    avant_chargees = len([r for r in requetes_acme_toutes() if r[1].startswith("/chargee?l=")])
     ixo.lancer()
     f = principale(titre_acme)
     attendre(lambda: len(requetes_acme("/")) > avant, 15, "requête après redémarrage")
     verifier("session=jeton-acme" in requetes_acme("/")[-1][2], "le cookie de session survit au redémarrage")
     verifier(ecran.geometrie(f) == (1000, 700), f"la taille de la fenêtre est gardée ({ecran.geometrie(f)})")
+    chargees = attendre(lambda: [r for r in requetes_acme_toutes() if r[1].startswith("/chargee?l=")][avant_chargees:],
+                        15, "largeur de la page après redémarrage")
+    largeur_css = int(chargees[-1][1].split("=")[1])
+    verifier(abs(largeur_css - 1000 / 1.2000000000000002) <= 1,
+             f"le zoom de l'instance revient au redémarrage ({largeur_css} px CSS pour 1000 px)")
 
     # 13. Un second lancement ne fait pas une seconde instance.
     second = subprocess.run([a.ixo], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
