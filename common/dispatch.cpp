@@ -10,6 +10,7 @@
 #include "common/jeton.h"
 #include "common/nom.h"
 #include "common/pont.h"
+#include "common/progression.h"
 
 namespace ixo {
 
@@ -95,6 +96,10 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
     if (etat.dernierFichier.empty()) return;
     coquille.revelerFichier(etat.dernierFichier);
     if (coquille.oublierDernierFichier) coquille.oublierDernierFichier();
+  } else if (methode == "annulerDL") {
+    if (!pont || !coquille.annulerTelechargement) return;
+    // Un numéro, jamais un chemin : la coquille ne peut toucher que ses propres téléchargements.
+    if (auto numero = lireNumeroTelechargement(param(message, 0))) coquille.annulerTelechargement(*numero);
   }
 }
 

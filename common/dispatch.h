@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct Coquille {
   std::function<bool(const std::string& jeton)> accueilActuel;
   // Le dernier téléchargement a été montré : plus rien à montrer jusqu'au suivant.
   std::function<void()> oublierDernierFichier;
+  // Annule le téléchargement en cours de ce numéro, annoncé dans la vue principale ; rien
+  // pour un numéro inconnu ou un téléchargement déjà fini.
+  std::function<void(std::uint64_t numero)> annulerTelechargement;
 };
 
 // L'état de la vue principale au moment où le message arrive.
@@ -32,7 +36,8 @@ struct EtatVue {
 // « oublier » ne sont honorés que de la page d'accueil affichée, reconnue à son jeton
 // (surAccueil, documentAccueil et jetonAccueil) ; « changer » et « afficherDL » de tout
 // document qui porte le secret du pont (jetonPont), celui du cadre principal de la vue
-// principale ; « afficherDL » une fois par téléchargement fini.
+// principale ; « afficherDL » une fois par téléchargement fini ; « annulerDL » de même,
+// pour le seul téléchargement en cours dont il donne le numéro.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.

@@ -26,6 +26,7 @@ std::vector<Methode> methodesDelegue() {
       methode("applicationShouldTerminateAfterLastWindowClosed:",
               [](id, SEL, id) -> BOOL { return terminerApresDerniereFenetre() ? YES : NO; }),
       methode("ixoFile:", [](id, SEL, id) { executerFile(); }),
+      methode("ixoProgres:", [](id, SEL, id) { releverProgressions(); }),
       methode("changerInstance:", [](id, SEL, id) { changerInstance(); }),
       methode("imprimer:", [](id, SEL, id) { imprimer(); }),
       methode("zoomAvant:", [](id, SEL, id) { zoomAvant(); }),

@@ -3,6 +3,7 @@
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/telechargements.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/file.h"
 
@@ -42,6 +43,7 @@ const Coquille& coquille() {
       .revelerFichier = revelerFichier,
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
+      .annulerTelechargement = annulerTelechargement,
   };
   return c;
 }

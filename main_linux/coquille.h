@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +24,10 @@ inline constexpr int hauteurMin = 600;
 struct Telechargement {
   std::string chemin;   // vide tant que la destination n'est pas décidée
   bool echoue = false;  // « finished » suit aussi « failed » : il ne faut pas l'annoncer
+  std::uint64_t numero = 0;  // celui de sa notice, que « Annuler » renvoie
+  bool annule = false;       // annulé par l'utilisateur : ni avis d'échec, ni fichier partiel
+  std::string avancement;    // le dernier texte montré
+  gint64 montre = 0;         // quand (horloge monotone, µs)
 };
 
 // État de la coquille, vivant tout le processus, touché sur le fil principal seulement.
@@ -75,6 +80,7 @@ void fermerVue_cb(WebKitWebView* v, gpointer);
 // telechargements.cpp
 void connecterTelechargements(WebKitNetworkSession* session);
 void revelerFichier(const std::string& chemin);
+void annulerTelechargement(std::uint64_t numero);
 void demanderAttention();
 
 // dialogues.cpp

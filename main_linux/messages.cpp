@@ -35,6 +35,7 @@ const Coquille& coquille() {
       .revelerFichier = [](const std::string& chemin) { revelerFichier(chemin); },
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
+      .annulerTelechargement = annulerTelechargement,
   };
   return c;
 }

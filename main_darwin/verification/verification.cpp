@@ -130,6 +130,12 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"WKOpenPanelParameters", "allowsMultipleSelection"},
     {"WKOpenPanelParameters", "allowsDirectories", false, true},
     {"WKDownload", "setDelegate:", false, true},
+    {"WKDownload", "progress", false, true},
+    {"WKDownload", "cancel:", false, true},
+    {"NSTimer", "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:", true},
+    {"NSTimer", "invalidate"},
+    {"NSProgress", "completedUnitCount"},
+    {"NSProgress", "totalUnitCount"},
 };
 
 id vueVerification = nil;

@@ -137,6 +137,14 @@ PAGE_INSTANCE = """<!doctype html>
 <script>
 window.addEventListener('resize', function () { fetch('/largeur?l=' + window.innerWidth); });
 window.addEventListener('load', function () { fetch('/chargee?l=' + window.innerWidth); });
+// Ce que dit la notice d'un téléchargement en cours, à chaque changement.
+var dernierAvis = '';
+new MutationObserver(function () {
+  var b = document.getElementById('__ixo_toast');
+  var t = b ? b.childNodes[0].textContent + ' | ' + b.childNodes[1].textContent : '';
+  if (t && t !== dernierAvis) fetch('/notice?t=' + encodeURIComponent(t));
+  dernierAvis = t;
+}).observe(document.documentElement, {childList: true, subtree: true, characterData: true});
 document.addEventListener('selectionchange', function () {
   var t = String(window.getSelection());
   if (t) fetch('/selection?t=' + encodeURIComponent(t));
@@ -161,6 +169,11 @@ document.addEventListener('keydown', function (e) {
   if (e.key === 'p') window.open('https://autre.test/attaque', '', 'width=500,height=400');
   if (e.key === 'j') location.href = '/reunion';
   if (e.key === 'k') fetch('/touche?k=k');
+  if (e.key === 'l') { var lien = document.createElement('a'); lien.href = '/lent.bin'; lien.click(); }
+  if (e.key === 'a') {
+    var boutons = document.querySelectorAll('#__ixo_toast button');
+    for (var j = 0; j < boutons.length; j++) if (boutons[j].textContent === 'Annuler') boutons[j].click();
+  }
   if (e.key === 'w') window.print();
   if (e.key === 'r') {
     var b = document.querySelectorAll('#__ixo_toast button');
@@ -215,6 +228,9 @@ PAGE_REUNION = """<!doctype html><html><head><meta charset="utf-8"><title>Réuni
 </body></html>"""
 
 RAPPORT = b"%PDF-1.4\n% rapport de test ixo\n" + bytes(range(256)) * 8
+# Un téléchargement lent : huit morceaux, un par seconde.
+MORCEAU_LENT = bytes(range(256)) * 256
+MORCEAUX_LENTS = 8
 
 
 class Gestionnaire(http.server.BaseHTTPRequestHandler):
@@ -233,6 +249,7 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
 
 class Serveur(Gestionnaire):
     requetes = []  # (hôte, chemin, cookie)
+    interrompus = []  # chemins dont le client a coupé la réponse
 
     def do_GET(self):
         hote = (self.headers.get("Host") or "").split(":")[0]
@@ -247,6 +264,19 @@ class Serveur(Gestionnaire):
         elif hote.startswith("acme.") and self.path == "/rapport.pdf":
             self.repondre(200, "application/pdf", RAPPORT,
                           [("Content-Disposition", 'attachment; filename="rapport.pdf"')])
+        elif hote.startswith("acme.") and self.path == "/lent.bin":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(MORCEAU_LENT) * MORCEAUX_LENTS))
+            self.send_header("Content-Disposition", 'attachment; filename="lent.bin"')
+            self.end_headers()
+            try:
+                for _ in range(MORCEAUX_LENTS):
+                    self.wfile.write(MORCEAU_LENT)
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                Serveur.interrompus.append(self.path)
         elif hote == "autre.test" and self.path == "/fenetre":
             self.repondre(200, "text/html; charset=utf-8", PAGE_AUTRE.encode())
         elif hote == "autre.test" and self.path == "/attaque":
@@ -631,7 +661,33 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
         verifier(ixo.proc.poll() is None, f"{quoi} ouvre la boîte d'impression, Échap l'annule")
         time.sleep(3.2)  # la page ne peut en rouvrir une qu'après trois secondes
 
-    # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
+    # 6 sexies. Un téléchargement lent : la notice de la page montre son avancement, « Annuler »
+    # l'arrête, ne laisse aucun fichier partiel et ne touche à rien d'autre.
+    def notices():
+        return [urllib.parse.unquote(r[1].split("=", 1)[1]) for r in requetes_acme_toutes()
+                if r[1].startswith("/notice?t=")]
+    deja = set(os.listdir(telechargements))
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("l")
+    def pourcents():
+        debut = "Téléchargement en cours | lent.bin — "
+        return [int(n[len(debut):-2]) for n in notices() if n.startswith(debut) and n.endswith("\u00a0%")]
+    attendre(lambda: [p for p in pourcents() if p >= 25], 20, "avancement dans la notice")
+    vus = pourcents()
+    verifier(vus == sorted(vus) and len(set(vus)) >= 2 and max(vus) < 100,
+             f"la notice montre l'avancement, mis à jour sur place ({vus} %)")
+    ecran.capture(f, os.path.join(a.sortie, "e2e-telechargement.png"))
+    ecran.touches("a")
+    attendre(lambda: "/lent.bin" in Serveur.interrompus, 15, "réponse coupée par l'annulation")
+    verifier(True, "« Annuler » arrête le téléchargement")
+    time.sleep(1)
+    verifier(set(os.listdir(telechargements)) == deja,
+             f"aucun fichier partiel, rien d'autre touché ({sorted(set(os.listdir(telechargements)) ^ deja)})")
+    verifier(not [n for n in notices() if n.startswith("Téléchargement interrompu")],
+             "pas d'avis d'échec pour un téléchargement annulé")
+
+        # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
     def confirmer(touche):
         ecran.focaliser(f)
         ecran.cliquer(f, 400, 400)

@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "common/pont.h"
+#include "common/progression.h"
 #include "common/telechargement.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/telechargements.h"
 #include "tests/mac/scenario.h"
 
 namespace {
@@ -23,7 +25,7 @@ class Telechargements : public Scenario {
     sim::viderJournal();
   }
   void TearDown() override {
-    ixo::telechargements.clear();
+    ixo::oublierTelechargements();
     Scenario::TearDown();
   }
 
@@ -120,6 +122,110 @@ TEST_F(Telechargements, EchecSansBoutonAvecLaDescriptionDuSysteme) {
   EXPECT_TRUE(ixo::telechargements.empty());
   EXPECT_EQ(ixo::dernierFichier, "/ancien/fichier.pdf");
   EXPECT_TRUE(sim::comme<sim::Application>(s(ixo::appli))->demandesAttention.empty());
+}
+
+
+// Un téléchargement en cours : sa progression relevée par un minuteur du fil principal,
+// montrée dans la notice de la vue principale, et « Annuler » par le pont.
+class Progression : public Telechargements {
+ protected:
+  void SetUp() override {
+    Telechargements::SetUp();
+    // Le gestionnaire « ixo » de la vue principale, comme au lancement.
+    id controleur = msg<id>(msg<id>(ixo::vue, "configuration"), "userContentController");
+    msg<void>(controleur, "addScriptMessageHandler:name:", ixo::delegue, ixo::nsStr("ixo"));
+  }
+  static void avancer(id t, std::int64_t faits, std::int64_t total) {
+    sim::id p = sim::progression(faits, total);
+    sim::comme<sim::Telechargement>(s(t))->progression = p;
+    sim::relacher(p);
+  }
+  static std::vector<std::string> nouveauxScripts(std::size_t& vus) {
+    auto tout = scripts(ixo::vue);
+    std::vector<std::string> n(tout.begin() + static_cast<std::ptrdiff_t>(vus), tout.end());
+    vus = tout.size();
+    return n;
+  }
+  static void poster(std::string_view corps) {
+    ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(signe(corps))));
+  }
+  static int annulations(id t) { return sim::comme<sim::Telechargement>(s(t))->annulations; }
+};
+
+TEST_F(Progression, NoticeMiseAJourSeulementQuandElleChange) {
+  id t = demarrer(popup_);  // même venu d’une fenêtre surgissante : la vue principale
+  destination(t, "lent.bin");
+  ASSERT_EQ(sim::minuteursActifs().size(), 1u);
+  auto* m = sim::comme<sim::Minuteur>(sim::minuteursActifs()[0]);
+  EXPECT_EQ(m->intervalle, 0.25);
+  EXPECT_TRUE(m->repete);
+  EXPECT_EQ(m->cible.get(), s(ixo::delegue));
+  std::size_t vus = 0;
+  avancer(t, 0, -1);
+  sim::declencherMinuteurs();
+  EXPECT_EQ(nouveauxScripts(vus), std::vector<std::string>{ixo::scriptNoticeProgression(1, "lent.bin", "0 octet")});
+  avancer(t, 3000, -1);
+  sim::declencherMinuteurs();
+  avancer(t, 3000, 6000);
+  sim::declencherMinuteurs();
+  sim::declencherMinuteurs();  // rien de neuf : rien d’envoyé
+  EXPECT_EQ(nouveauxScripts(vus), (std::vector<std::string>{ixo::scriptNoticeProgression(1, "lent.bin", "2,9 Ko"),
+                                                            ixo::scriptNoticeProgression(1, "lent.bin", "50\u00a0%")}));
+  EXPECT_TRUE(scripts(popup_).empty());
+  // Un second en même temps : son propre numéro, le même minuteur.
+  id u = demarrer(ixo::vue);
+  destination(u, "autre.bin");
+  EXPECT_EQ(sim::minuteursActifs().size(), 1u);
+  sim::finirTelechargement(s(t));
+  EXPECT_EQ(sim::minuteursActifs().size(), 1u);
+  sim::finirTelechargement(s(u));
+  // Plus rien en cours : le minuteur s’arrête.
+  EXPECT_TRUE(sim::minuteursActifs().empty());
+  EXPECT_FALSE(m->valide);
+}
+
+TEST_F(Progression, AnnulerParLePontSeulementCeQuiEstAnnonce) {
+  ecrire(dossier() / "garde.txt", "à garder");
+  id t = demarrer(ixo::vue);
+  const std::string chemin = destination(t, "lent.bin");
+  id u = demarrer(ixo::vue);
+  destination(u, "pas-encore.bin");
+  avancer(t, 10, 100);
+  sim::declencherMinuteurs();
+  // u n’a encore rien montré : son numéro ne l’annule pas.
+  sim::comme<sim::Telechargement>(s(u))->progression = nullptr;
+  poster(R"({"id":0,"method":"annulerDL","params":["2"]})");
+  EXPECT_EQ(annulations(u), 0);
+  // Sans le secret du pont, ou avec un numéro inconnu : rien.
+  ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(R"({"id":0,"method":"annulerDL","params":["1"]})")));
+  poster(R"({"id":0,"method":"annulerDL","params":["9"]})");
+  EXPECT_EQ(annulations(t), 0);
+  poster(R"({"id":0,"method":"annulerDL","params":["1"]})");
+  poster(R"({"id":0,"method":"annulerDL","params":["1"]})");  // une seule fois
+  EXPECT_EQ(annulations(t), 1);
+  // WebKit rapporte l’échec de l’annulation : pas d’avis, la notice retirée, le fichier partiel aussi.
+  ecrire(chemin, "partiel");
+  const std::size_t avant = scripts(ixo::vue).size();
+  sim::echouerTelechargement(s(t), sim::erreur(-999, "annulé"));
+  const auto apres = scripts(ixo::vue);
+  ASSERT_EQ(apres.size(), avant + 1);
+  EXPECT_EQ(apres.back(), ixo::scriptRetirerProgression(1));
+  EXPECT_FALSE(fs::exists(chemin));
+  EXPECT_EQ(lire(dossier() / "garde.txt"), "à garder");
+  // Déjà fini : le numéro ne vaut plus rien.
+  poster(R"({"id":0,"method":"annulerDL","params":["1"]})");
+  EXPECT_EQ(annulations(t), 1);
+}
+
+TEST_F(Progression, UnDossierAuCheminNEstPasRetire) {
+  id t = demarrer(ixo::vue);
+  const std::string chemin = destination(t, "lent.bin");
+  avancer(t, 1, 2);
+  sim::declencherMinuteurs();
+  poster(R"({"id":0,"method":"annulerDL","params":["1"]})");
+  fs::create_directories(fs::path(chemin) / "dedans");
+  sim::echouerTelechargement(s(t), sim::erreur(-999, "annulé"));
+  EXPECT_TRUE(fs::is_directory(fs::path(chemin) / "dedans"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@ void enregistrerChaines();
 void enregistrerURL();
 void enregistrerObjets();
 void enregistrerFil();
+void enregistrerMinuteurs();
+void remettreMinuteurs();
 void remettreObjets();
 void remettreFil();
 }  // namespace sim
@@ -15,6 +17,8 @@ __attribute__((constructor)) static void chargerFoundation() {
   sim::enregistrerURL();
   sim::enregistrerObjets();
   sim::enregistrerFil();
+  sim::enregistrerMinuteurs();
   sim::surReinitialisation(&sim::remettreObjets);
   sim::surReinitialisation(&sim::remettreFil);
+  sim::surReinitialisation(&sim::remettreMinuteurs);
 }

@@ -95,6 +95,8 @@ struct CaracteristiquesFenetre : ObjetSim {
 struct Telechargement : ObjetSim {
   static constexpr const char* nomClasse = "WKDownload";
   id delegue = nullptr;  // non retenu, comme le vrai
+  Ref progression;       // NSProgress, posé par le test
+  int annulations = 0;   // cancel: reçus
 };
 
 struct OrigineSecurite : ObjetSim {
