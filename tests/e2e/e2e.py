@@ -622,6 +622,18 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     attendre(lambda: os.path.exists(zooms), 10, "zoom.json")
     verifier(lire(zooms) == "{}", f"Ctrl+0 remet la taille réelle et l'oublie ({lire(zooms)!r})")
 
+    # Contrôle + molette : un cran vers le haut agrandit d'un pas, vers le bas réduit d'un pas.
+    ecran.focaliser(f)
+    ecran.xdo("mousemove", "--window", str(f), "400", "400")
+    for bouton, facteur, garde in (("4", 1.1, '{\n  "acme": 1.1\n}'), ("5", 1.0, "{}")):
+        attendu = {"/largeur?l=%d" % (largeur / facteur + d) for d in (-1, 0, 1)}
+        avant_molette = len([r for r in requetes_acme_toutes() if r[1] in attendu])
+        ecran.xdo("keydown", "ctrl", "click", bouton, "keyup", "ctrl")
+        attendre(lambda: len([r for r in requetes_acme_toutes() if r[1] in attendu]) > avant_molette, 15,
+                 f"zoom par Contrôle + molette ({bouton})")
+        attendre(lambda: lire(zooms) == garde, 10, "zoom.json après la molette")
+        verifier(True, f"Contrôle + molette ({'haut' if bouton == '4' else 'bas'}) donne un zoom de {facteur}, gardé")
+
     # 6 quater. Ctrl+F : la barre de recherche trouve le mot (casse ignorée) et dit combien.
     def journal():
         return lire(os.path.join(tmp, "ixo.log"))
