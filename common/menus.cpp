@@ -1,6 +1,7 @@
 #include "common/menus.h"
 
 #include "common/domaine.h"
+#include "common/liste_telechargements.h"
 
 namespace ixo {
 
@@ -76,6 +77,9 @@ std::vector<Menu> construire() {
        {
            {"Placer dans le Dock", "performMiniaturize:", "m", cmd, Cible::aucune},
            {"Réduire/agrandir", "performZoom:", "", 0, Cible::aucune},
+           sep(),
+           // Sous-menu rempli par chaque coquille à mesure des téléchargements.
+           {"Téléchargements", actionListeTelechargements, "", 0, Cible::aucune},
            sep(),
            {"Fermer", "performClose:", "w", cmd, Cible::aucune},
        }},

@@ -27,6 +27,8 @@ std::vector<Methode> methodesDelegue() {
               [](id, SEL, id) -> BOOL { return terminerApresDerniereFenetre() ? YES : NO; }),
       methode("ixoFile:", [](id, SEL, id) { executerFile(); }),
       methode("ixoProgres:", [](id, SEL, id) { releverProgressions(); }),
+      methode("afficherTelechargement:",
+              [](id, SEL, id element) { afficherTelechargement(msg<NSInteger>(element, "tag")); }),
       methode("changerInstance:", [](id, SEL, id) { changerInstance(); }),
       methode("imprimer:", [](id, SEL, id) { imprimer(); }),
       methode("zoomAvant:", [](id, SEL, id) { zoomAvant(); }),

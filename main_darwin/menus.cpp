@@ -1,5 +1,6 @@
 #include "main_darwin/menus.h"
 
+#include "common/liste_telechargements.h"
 #include "common/menus.h"
 #include "main_darwin/etat.h"
 
@@ -36,6 +37,21 @@ id cibleDe(Cible c) {
 }
 }  // namespace
 
+namespace {
+id menuTelechargements = nil;  // le sous-menu « Téléchargements » de Fenêtre
+}  // namespace
+
+void rafraichirMenuTelechargements() {
+  if (!menuTelechargements) return;
+  msg<void>(menuTelechargements, "removeAllItems");
+  const auto& entrees = listeTelechargements().entrees();
+  // Sans action, AppKit grise l’élément.
+  if (entrees.empty()) msg<void>(menuTelechargements, "addItem:", element(titreAucunTelechargement, "", "", 0, nil));
+  for (const auto& e : entrees)
+    msg<void>(menuTelechargements, "addItem:",
+              element(titreEntree(e), "afficherTelechargement:", "", 0, delegue, static_cast<long>(e.numero)));
+}
+
 // Menus, éléments et barre vivent jusqu’à la fin : rien n’est jamais libéré.
 void construireMenus() {
   std::vector<id> menus;
@@ -43,8 +59,16 @@ void construireMenus() {
   id aideMenu = nil;
   for (const Menu& m : barreMenus()) {
     std::vector<id> elements;
-    for (const ElementMenu& e : m.elements)
+    for (const ElementMenu& e : m.elements) {
+      if (e.action == actionListeTelechargements) {
+        id porteur = element(e.titre, "", "", 0, nil);
+        menuTelechargements = menu(e.titre, {});
+        msg<void>(porteur, "setSubmenu:", menuTelechargements);
+        elements.push_back(porteur);
+        continue;
+      }
       elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible), e.etiquette));
+    }
     menus.push_back(menu(m.titre, elements));
     if (m.titre == "Fenêtre") fenetres = menus.back();
     if (m.titre == "Aide") aideMenu = menus.back();
@@ -55,6 +79,7 @@ void construireMenus() {
     msg<void>(porteur, "setSubmenu:", m);
     msg<void>(principal, "addItem:", porteur);
   }
+  rafraichirMenuTelechargements();
   msg<void>(appli, "setMainMenu:", principal);
   // AppKit y ajoute la liste des fenêtres ouvertes, et la recherche dans l’aide.
   msg<void>(appli, "setWindowsMenu:", fenetres);

@@ -16,5 +16,7 @@ id menu(std::string_view titre, const std::vector<id>& elements);
 id sep();
 
 void construireMenus();
+// Le sous-menu « Téléchargements » refait d’après la liste de la session.
+void rafraichirMenuTelechargements();
 
 }  // namespace ixo

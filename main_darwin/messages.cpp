@@ -8,8 +8,6 @@
 #include "main_darwin/file.h"
 
 namespace ixo {
-namespace {
-
 // Le Finder s’avance, le fichier choisi ; le résultat n’apprend rien de plus.
 void revelerFichier(const std::string& chemin) {
   id texte = nsStr(chemin);
@@ -18,6 +16,8 @@ void revelerFichier(const std::string& chemin) {
   id liste = msg<id>(classe("NSArray"), "arrayWithObject:", url);
   msg<void>(msg<id>(classe("NSWorkspace"), "sharedWorkspace"), "activateFileViewerSelectingURLs:", liste);
 }
+
+namespace {
 
 // L’adresse du document que montre le cadre ; vide si WebKit ne la donne pas.
 std::string adresseDocument(id cadre) {

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "common/dossiers.h"
+#include "common/liste_telechargements.h"
 #include "common/pont.h"
 #include "common/progression.h"
 #include "common/telechargement.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/menus.h"
+#include "main_darwin/messages.h"
 
 namespace ixo {
 namespace {
@@ -63,7 +66,19 @@ void retirerPartiel(const std::string& chemin) {
   if (!chemin.empty() && ::lstat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode)) ::unlink(chemin.c_str());
 }
 
+void finirDansLaListe(id telechargement, EtatTelechargement etat) {
+  const auto suivi = suivis.find(telechargement);
+  if (suivi == suivis.end()) return;
+  listeTelechargements().finir(suivi->second.numero, etat);
+  rafraichirMenuTelechargements();
+}
+
 }  // namespace
+
+void afficherTelechargement(NSInteger numero) {
+  if (numero <= 0) return;
+  if (auto chemin = listeTelechargements().aReveler(static_cast<std::uint64_t>(numero))) revelerFichier(*chemin);
+}
 
 void releverProgressions() {
   for (auto& [t, suivi] : suivis) {
@@ -106,6 +121,8 @@ void choisirDestination(id telechargement, id nomSuggere, id fin) {
   const std::string chemin = cheminTelechargement(dossierTelechargements(), texteDe(nomSuggere), pris);
   telechargements[telechargement] = chemin;
   suivis[telechargement].numero = prochainNumero++;
+  listeTelechargements().commencer(suivis[telechargement].numero, chemin);
+  rafraichirMenuTelechargements();
   if (!minuteur)
     minuteur = msg<id>(classe("NSTimer"), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
                        intervalleProgression, delegue, sel("ixoProgres:"), nil, YES);
@@ -118,6 +135,7 @@ void telechargementFini(id telechargement) {
   if (it == telechargements.end()) return;
   const std::string chemin = it->second;
   telechargements.erase(it);
+  finirDansLaListe(telechargement, EtatTelechargement::termine);
   oublierSuivi(telechargement);
   dernierFichier = chemin;
   // Toujours dans la vue principale, même pour un téléchargement venu d’une fenêtre surgissante.
@@ -132,11 +150,13 @@ void telechargementEchoue(id telechargement, id erreur) {
     const std::uint64_t numero = suivi->second.numero;
     if (auto it = telechargements.find(telechargement); it != telechargements.end()) retirerPartiel(it->second);
     telechargements.erase(telechargement);
+    finirDansLaListe(telechargement, EtatTelechargement::annule);
     oublierSuivi(telechargement);
     evalJS(scriptRetirerProgression(numero));
     return;
   }
   telechargements.erase(telechargement);
+  finirDansLaListe(telechargement, EtatTelechargement::echoue);
   oublierSuivi(telechargement);
   evalJS(scriptNoticeEchec(titreNoticeEchec, texteDe(msg<id>(erreur, "localizedDescription"))));
 }

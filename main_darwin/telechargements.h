@@ -15,6 +15,9 @@ void telechargementEchoue(id telechargement, id erreur);
 void releverProgressions();
 // Plus rien en cours : destinations, notices et minuteur oubliés.
 void oublierTelechargements();
+// Un élément du sous-menu « Téléchargements » choisi (son étiquette) : le fichier terminé
+// est montré dans le Finder ; rien pour un autre.
+void afficherTelechargement(NSInteger numero);
 // « Annuler » de la notice : le téléchargement en cours de ce numéro, déjà annoncé.
 void annulerTelechargement(std::uint64_t numero);
 

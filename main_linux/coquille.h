@@ -97,6 +97,8 @@ void sauverTailleFenetre();
 
 // menus.cpp
 void construireMenus();
+// Le sous-menu « Téléchargements » refait d'après la liste de la session.
+void rafraichirMenuTelechargements();
 
 // recherche.cpp
 // La vue dans une boîte, sous sa barre de recherche : c'est la boîte qui entre dans la fenêtre.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/domaine.h"
+#include "common/liste_telechargements.h"
 #include "common/menus.h"
 #include "common/zoom.h"
 #include "main_linux/coquille.h"
@@ -119,7 +120,38 @@ const ActionLinux* actionDe(std::string_view selecteur, long etiquette) {
 
 void activer_cb(GSimpleAction*, GVariant*, gpointer faire) { reinterpret_cast<void (*)()>(faire)(); }
 
+GMenu* menuTelechargements = nullptr;  // le sous-menu « Téléchargements » de Fenêtre
+
+void afficherTelechargement_cb(GSimpleAction*, GVariant* numero, gpointer) {
+  if (auto chemin = listeTelechargements().aReveler(g_variant_get_uint64(numero))) revelerFichier(*chemin);
+}
+
+// Le porteur du sous-menu, et l'action de ses éléments, qui reçoit le numéro choisi.
+void ajouterListeTelechargements(GMenu* section, const ElementMenu& e) {
+  GSimpleAction* action = g_simple_action_new("afficher-telechargement", G_VARIANT_TYPE_UINT64);
+  g_signal_connect(action, "activate", G_CALLBACK(afficherTelechargement_cb), nullptr);
+  g_action_map_add_action(G_ACTION_MAP(appli), G_ACTION(action));
+  g_object_unref(action);
+  menuTelechargements = g_menu_new();
+  g_menu_append_submenu(section, e.titre.c_str(), G_MENU_MODEL(menuTelechargements));
+  rafraichirMenuTelechargements();
+}
+
 }  // namespace
+
+void rafraichirMenuTelechargements() {
+  if (!menuTelechargements) return;
+  g_menu_remove_all(menuTelechargements);
+  const auto& entrees = listeTelechargements().entrees();
+  // Sans action, l'élément est grisé.
+  if (entrees.empty()) g_menu_append(menuTelechargements, std::string(titreAucunTelechargement).c_str(), nullptr);
+  for (const auto& e : entrees) {
+    GMenuItem* element = g_menu_item_new(titreEntree(e).c_str(), nullptr);
+    g_menu_item_set_action_and_target_value(element, "app.afficher-telechargement", g_variant_new_uint64(e.numero));
+    g_menu_append_item(menuTelechargements, element);
+    g_object_unref(element);
+  }
+}
 
 void construireMenus() {
   GMenu* barre = g_menu_new();
@@ -134,6 +166,10 @@ void construireMenus() {
     for (const ElementMenu& e : m.elements) {
       if (e.separateur) {
         fermerSection();
+        continue;
+      }
+      if (e.action == actionListeTelechargements) {
+        ajouterListeTelechargements(section, e);
         continue;
       }
       const ActionLinux* a = actionDe(e.action, e.etiquette);

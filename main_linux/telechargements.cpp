@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/dossiers.h"
+#include "common/liste_telechargements.h"
 #include "common/pont.h"
 #include "common/progression.h"
 #include "common/telechargement.h"
@@ -33,6 +34,8 @@ gboolean destination_cb(WebKitDownload* d, const char* suggestion, gpointer) {
   const std::string chemin = cheminTelechargement(dossierTelechargements(), suggestion ? suggestion : "", pris);
   telechargements[d].chemin = chemin;
   webkit_download_set_destination(d, chemin.c_str());
+  listeTelechargements().commencer(telechargements[d].numero, chemin);
+  rafraichirMenuTelechargements();
   return TRUE;
 }
 
@@ -74,6 +77,10 @@ void fini_cb(WebKitDownload* d, gpointer) {
   if (it == telechargements.end()) return;
   const Telechargement t = it->second;
   telechargements.erase(it);
+  listeTelechargements().finir(t.numero, t.annule  ? EtatTelechargement::annule
+                                         : t.echoue ? EtatTelechargement::echoue
+                                                    : EtatTelechargement::termine);
+  rafraichirMenuTelechargements();
   if (t.annule) {
     retirerPartiel(t.chemin);
     evalJS(scriptRetirerProgression(t.numero));

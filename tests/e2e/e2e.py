@@ -699,6 +699,26 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     verifier(not [n for n in notices() if n.startswith("Téléchargement interrompu")],
              "pas d'avis d'échec pour un téléchargement annulé")
 
+        # 6 septies. Fenêtre → Téléchargements, lu et choisi comme le ferait le menu du bureau, par
+    # le bus de session : les téléchargements de la session et leur état ; seul le terminé se
+    # montre dans le gestionnaire de fichiers.
+    def bus(*args):
+        return executer("gdbus", "call", "--session", "--dest", "fr.ixo.Ixo", *args, env=env,
+                        check=False).stdout.decode()
+    menus = bus("--object-path", "/fr/ixo/Ixo/menus/menubar", "--method", "org.gtk.Menus.Start",
+                "[" + ",".join(str(n) for n in range(40)) + "]")
+    verifier("'Téléchargements'" in menus and "'lent.bin — annulé'" in menus
+             and "'rapport (1).pdf — terminé'" in menus,
+             "Fenêtre → Téléchargements liste « rapport (1).pdf — terminé » et « lent.bin — annulé »")
+    montres_avant = lire(os.path.join(tmp, "montres.txt"))
+    for numero in (2, 99, 1):  # annulé, inconnu, terminé
+        bus("--object-path", "/fr/ixo/Ixo", "--method", "org.gtk.Actions.Activate", "afficher-telechargement",
+            f"[<uint64 {numero}>]", "{}")
+    attendre(lambda: lire(os.path.join(tmp, "montres.txt")) != montres_avant, 15, "ShowItems depuis la liste")
+    time.sleep(0.5)
+    nouveaux = lire(os.path.join(tmp, "montres.txt"))[len(montres_avant):].splitlines()
+    verifier(nouveaux == [uri_rapport], f"choisir le terminé le montre, et lui seul ({nouveaux})")
+
         # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
     def confirmer(touche):
         ecran.focaliser(f)
@@ -762,8 +782,13 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     # 11. Zoom choisi, taille de fenêtre et fin par Ctrl+Q.
     ecran.focaliser(f)
     ecran.touches("ctrl+plus", "ctrl+plus")
-    attendre(lambda: "acme" in lire(zooms), 10, "zoom gardé pour acme")
-    verifier(json.loads(lire(zooms)) == {"acme": 1.2000000000000002}, f"le zoom est gardé pour l'instance ({lire(zooms)!r})")
+    # Deux pas : le fichier passe par 1.1 avant 1.2000000000000002 (additions sans grille).
+    garde = '{\n  "acme": 1.2000000000000002\n}'
+    try:
+        attendre(lambda: lire(zooms) == garde, 10, "zoom gardé pour acme")
+    except Echec:
+        pass
+    verifier(lire(zooms) == garde, f"le zoom est gardé pour l'instance ({lire(zooms)!r})")
     ecran.xdo("windowsize", "--sync", str(f), "1000", "700", check=False)
     time.sleep(0.5)
     ecran.touches("ctrl+q")

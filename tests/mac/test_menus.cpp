@@ -99,6 +99,8 @@ TEST_F(Menus, BarreEntiereTelleQuAttendue) {
        {{"Placer dans le Dock", "performMiniaturize:", "m", 0x100000},
         {"Réduire/agrandir", "performZoom:"},
         separateur,
+        {"Téléchargements"},  // porteur du sous-menu, sans action
+        separateur,
         {"Fermer", "performClose:", "w", 0x100000}}},
       {"Aide",
        {{"Aide d\u2019ixo", "aide:", "?", 0x100000, versDelegue},

@@ -6,6 +6,7 @@
 #include "common/progression.h"
 #include "common/telechargement.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/menus.h"
 #include "main_darwin/telechargements.h"
 #include "tests/mac/scenario.h"
 
@@ -226,6 +227,68 @@ TEST_F(Progression, UnDossierAuCheminNEstPasRetire) {
   fs::create_directories(fs::path(chemin) / "dedans");
   sim::echouerTelechargement(s(t), sim::erreur(-999, "annulé"));
   EXPECT_TRUE(fs::is_directory(fs::path(chemin) / "dedans"));
+}
+
+}  // namespace
+
+namespace {
+
+// Le sous-menu « Téléchargements » de Fenêtre : les téléchargements de la session et leur
+// état, le plus récent d’abord ; choisir un terminé le montre dans le Finder.
+class ListeDesTelechargements : public Progression {
+ protected:
+  void SetUp() override {
+    Progression::SetUp();
+    ixo::fenetre = ixo::nouvelleFenetre("ixo", {{0, 0}, {1280, 840}});
+    msg<void>(ixo::fenetre, "setContentView:", ixo::vue);
+    msg<void>(ixo::fenetre, "makeKeyAndOrderFront:", nil);
+    ixo::construireMenus();
+  }
+  static sim::Menu* sousMenu() {
+    auto* barre = sim::comme<sim::Menu>(sim::comme<sim::Application>(s(ixo::appli))->menuPrincipal.get());
+    auto* fenetre = sim::comme<sim::Menu>(sim::comme<sim::ElementMenu>(barre->elements[3].get())->sousMenu.get());
+    for (auto& e : fenetre->elements) {
+      auto* el = sim::comme<sim::ElementMenu>(e.get());
+      if (el->titre == "Téléchargements") return sim::comme<sim::Menu>(el->sousMenu.get());
+    }
+    return nullptr;
+  }
+  static std::vector<std::string> titres() {
+    std::vector<std::string> t;
+    for (auto& e : sousMenu()->elements) t.push_back(sim::comme<sim::ElementMenu>(e.get())->titre);
+    return t;
+  }
+};
+
+TEST_F(ListeDesTelechargements, EtatsEtFichierMontre) {
+  ASSERT_NE(sousMenu(), nullptr);
+  EXPECT_EQ(titres(), std::vector<std::string>{"Aucun téléchargement"});
+  EXPECT_EQ(sim::comme<sim::ElementMenu>(sousMenu()->elements[0].get())->action, nullptr);  // grisé
+  id fini = demarrer(ixo::vue);
+  const std::string chemin = destination(fini, "rapport.pdf");
+  id casse = demarrer(ixo::vue);
+  destination(casse, "casse.zip");
+  id lent = demarrer(ixo::vue);
+  destination(lent, "lent.bin");
+  EXPECT_EQ(titres(), (std::vector<std::string>{"lent.bin — en cours", "casse.zip — en cours", "rapport.pdf — en cours"}));
+  sim::finirTelechargement(s(fini));
+  sim::echouerTelechargement(s(casse), sim::erreur(-1005, "Perdu."));
+  avancer(lent, 1, 2);
+  sim::declencherMinuteurs();
+  poster(R"({"id":0,"method":"annulerDL","params":["3"]})");
+  sim::echouerTelechargement(s(lent), sim::erreur(-999, "annulé"));
+  EXPECT_EQ(titres(), (std::vector<std::string>{"lent.bin — annulé", "casse.zip — échoué", "rapport.pdf — terminé"}));
+  // Choisir un élément : seul le terminé va au Finder.
+  for (auto& e : sousMenu()->elements) {
+    auto* el = sim::comme<sim::ElementMenu>(e.get());
+    EXPECT_EQ(el->cible, s(ixo::delegue));
+    EXPECT_TRUE(sim::choisirMenu({"Fenêtre", "Téléchargements", el->titre})) << el->titre;
+  }
+  EXPECT_EQ(sim::fichiersReveles(), std::vector<std::vector<std::string>>{{"file://" + chemin}});
+  // Une étiquette qui ne désigne rien de terminé, envoyée comme par AppKit : rien.
+  id faux = ixo::element("x", "afficherTelechargement:", "", 0, ixo::delegue, 77);
+  sim::appeler(s(ixo::delegue), "afficherTelechargement:", s(faux));
+  EXPECT_EQ(sim::fichiersReveles().size(), 1u);
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ TEST(Menus, LaBarreEntiere) {
        {"Placer dans le Dock|performMiniaturize:|m|0x100000|",
         "Réduire/agrandir|performZoom:|||",
         "---",
+        "Téléchargements|listeTelechargements|||",
+        "---",
         "Fermer|performClose:|w|0x100000|"}},
       {"Aide",
        {"Aide d’ixo|aide:|?|0x100000|delegue",

@@ -8,6 +8,7 @@
 
 #include "common/dispatch.h"
 #include "common/jeton.h"
+#include "common/liste_telechargements.h"
 
 namespace {
 
@@ -109,6 +110,50 @@ TEST(Progression, AnnulerParLePont) {
   }
   // Une coquille sans annulation ne plante pas.
   ixo::recevoirMessage(ixo::Coquille{}, instance, cas[0].texte);
+}
+
+}  // namespace
+
+namespace {
+
+using ixo::EtatTelechargement;
+
+TEST(ListeTelechargements, PlusRecentDAbordEtatsEtFichierAReveler) {
+  ixo::ListeTelechargements l;
+  EXPECT_TRUE(l.entrees().empty());
+  l.commencer(1, "/t/rapport.pdf");
+  l.commencer(2, "/t/lent.bin");
+  l.commencer(3, "/t/casse.zip");
+  l.finir(1, EtatTelechargement::termine);
+  l.finir(2, EtatTelechargement::annule);
+  l.finir(3, EtatTelechargement::echoue);
+  l.finir(1, EtatTelechargement::echoue);  // une fin ne se change plus
+  l.finir(9, EtatTelechargement::termine);  // inconnu : rien
+  std::vector<std::string> titres;
+  for (const auto& e : l.entrees()) titres.push_back(ixo::titreEntree(e));
+  EXPECT_EQ(titres, (std::vector<std::string>{"casse.zip — échoué", "lent.bin — annulé", "rapport.pdf — terminé"}));
+  // Seul un téléchargement terminé se montre ; jamais un numéro inconnu.
+  EXPECT_EQ(l.aReveler(1), "/t/rapport.pdf");
+  EXPECT_EQ(l.aReveler(2), std::nullopt);
+  EXPECT_EQ(l.aReveler(3), std::nullopt);
+  EXPECT_EQ(l.aReveler(0), std::nullopt);
+  EXPECT_EQ(l.aReveler(42), std::nullopt);
+  l.commencer(4, "/t/encore.bin");
+  EXPECT_EQ(ixo::titreEntree(l.entrees().front()), "encore.bin — en cours");
+  EXPECT_EQ(l.aReveler(4), std::nullopt);
+}
+
+TEST(ListeTelechargements, BorneeAuxPlusRecents) {
+  ixo::ListeTelechargements l;
+  for (std::uint64_t n = 1; n <= ixo::telechargementsListesMax + 5; ++n) {
+    l.commencer(n, "/t/f" + std::to_string(n));
+    l.finir(n, EtatTelechargement::termine);
+  }
+  ASSERT_EQ(l.entrees().size(), ixo::telechargementsListesMax);
+  EXPECT_EQ(l.entrees().front().numero, ixo::telechargementsListesMax + 5);
+  EXPECT_EQ(l.entrees().back().numero, 6u);
+  EXPECT_EQ(l.aReveler(5), std::nullopt);  // sorti de la liste : plus rien à montrer
+  EXPECT_EQ(l.aReveler(6), "/t/f6");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ void addItem(id self, SEL, id element) {
   comme<ElementMenu>(element);
   comme<Menu>(self)->elements.emplace_back(element);
 }
+void removeAllItems(id self, SEL) { comme<Menu>(self)->elements.clear(); }
 id menuTitle(id self, SEL) { return autoliberer(chaine(comme<Menu>(self)->titre)); }
 NSInteger numberOfItems(id self, SEL) { return static_cast<NSInteger>(comme<Menu>(self)->elements.size()); }
 id itemAtIndex(id self, SEL, NSInteger i) {
@@ -85,6 +86,7 @@ void enregistrerMenus() {
       .decrire(&decrireMenu)
       .instance<&initWithTitle>("initWithTitle:")
       .instance<&addItem>("addItem:")
+      .instance<&removeAllItems>("removeAllItems")
       .instance<&menuTitle>("title")
       .instance<&numberOfItems>("numberOfItems")
       .instance<&itemAtIndex>("itemAtIndex:")
