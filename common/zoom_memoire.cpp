@@ -42,7 +42,10 @@ Zooms decoderZooms(std::string_view texte) {
   const auto borne = bornerNombres(texte);
   const auto json = nlohmann::ordered_json::parse(borne ? std::string_view(*borne) : texte, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return zooms;
-  for (const auto& [cle, valeur] : json.items()) {
+  for (const auto& element : json.items()) {
+    // Copie nommée : clang refuse une liaison structurée capturée par une lambda (C++20).
+    const std::string& cle = element.key();
+    const auto& valeur = element.value();
     if (!valeur.is_number()) continue;
     // Hors bornes : un fichier retouché à la main, pas un choix fait ici ; il est ignoré.
     if (!facteurGardable(valeur.get<double>())) {
