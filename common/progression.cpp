@@ -47,6 +47,12 @@ std::string scriptRetirerProgression(std::uint64_t numero) {
   return "window.__ixoProgres&&window.__ixoProgres(\"" + std::to_string(numero) + "\")";
 }
 
+std::string texteBadgeDock(const std::vector<Avancement>& enCours) {
+  if (enCours.empty()) return {};
+  if (enCours.size() == 1 && enCours[0].total > 0) return texteProgression(enCours[0].recus, enCours[0].total);
+  return std::to_string(enCours.size());
+}
+
 std::optional<std::uint64_t> lireNumeroTelechargement(std::string_view texte) {
   if (texte.empty() || texte.size() > 20 || texte[0] == '0') return std::nullopt;
   std::uint64_t n = 0;

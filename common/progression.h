@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ixo {
 
@@ -20,6 +21,14 @@ std::string texteProgression(std::int64_t recus, std::int64_t total);
 std::string scriptNoticeProgression(std::uint64_t numero, std::string_view nom, std::string_view avancement);
 // La notice de ce téléchargement retirée (annulé) ; celle d'un autre reste.
 std::string scriptRetirerProgression(std::uint64_t numero);
+
+// L'étiquette de l'icône du Dock pendant les téléchargements : le pourcentage du seul en
+// cours quand sa taille est connue, sinon leur nombre ; vide quand il n'y en a aucun.
+struct Avancement {
+  std::int64_t recus = 0;
+  std::int64_t total = 0;  // 0 ou moins : inconnu
+};
+std::string texteBadgeDock(const std::vector<Avancement>& enCours);
 
 // Le numéro d'un « annulerDL » : des chiffres seulement, sans zéro en tête, non nul.
 std::optional<std::uint64_t> lireNumeroTelechargement(std::string_view texte);

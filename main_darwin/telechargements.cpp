@@ -49,7 +49,17 @@ id minuteur = nil;  // relève les progressions tant qu’un téléchargement co
 // observation (ses notifications peuvent venir d’un autre fil).
 constexpr double intervalleProgression = 0.25;
 
+// L’icône du Dock porte l’avancement, comme pour les téléchargements du système ; posée
+// seulement quand elle change.
+void poserBadge(const std::string& texte) {
+  static std::string pose;
+  if (texte == pose || !appli) return;
+  pose = texte;
+  msg<void>(msg<id>(appli, "dockTile"), "setBadgeLabel:", texte.empty() ? nil : nsStr(texte));
+}
+
 void arreterMinuteurSiPlusRien() {
+  if (suivis.empty()) poserBadge("");
   if (!minuteur || !suivis.empty()) return;
   msg<void>(minuteur, "invalidate");
   minuteur = nil;
@@ -81,18 +91,21 @@ void afficherTelechargement(NSInteger numero) {
 }
 
 void releverProgressions() {
+  std::vector<Avancement> enCours;
   for (auto& [t, suivi] : suivis) {
     auto chemin = telechargements.find(t);
     if (suivi.annule || chemin == telechargements.end() || !repond(t, "progress")) continue;
     id progres = msg<id>(t, "progress");
     if (!progres) continue;
     // int64_t sous les deux architectures 64 bits : le registre d’un NSInteger.
-    const std::string avancement =
-        texteProgression(msg<NSInteger>(progres, "completedUnitCount"), msg<NSInteger>(progres, "totalUnitCount"));
+    const Avancement a{msg<NSInteger>(progres, "completedUnitCount"), msg<NSInteger>(progres, "totalUnitCount")};
+    enCours.push_back(a);
+    const std::string avancement = texteProgression(a.recus, a.total);
     if (avancement == suivi.avancement) continue;
     suivi.avancement = avancement;
     evalJS(scriptNoticeProgression(suivi.numero, nomDeChemin(chemin->second), avancement));
   }
+  poserBadge(texteBadgeDock(enCours));
 }
 
 void annulerTelechargement(std::uint64_t numero) {

@@ -185,6 +185,29 @@ TEST_F(Progression, NoticeMiseAJourSeulementQuandElleChange) {
   EXPECT_FALSE(m->valide);
 }
 
+TEST_F(Progression, IconeDuDockPendantLesTelechargements) {
+  auto tuile = [] {
+    return sim::comme<sim::TuileDock>(
+        sim::comme<sim::Application>(s(ixo::appli))->tuileDock.get());
+  };
+  id t = demarrer(ixo::vue);
+  destination(t, "a.bin");
+  avancer(t, 30, 120);
+  sim::declencherMinuteurs();
+  sim::declencherMinuteurs();  // inchangée : pas reposée
+  id u = demarrer(ixo::vue);
+  destination(u, "b.bin");
+  avancer(u, 1, -1);
+  sim::declencherMinuteurs();
+  sim::finirTelechargement(s(u));
+  sim::declencherMinuteurs();
+  avancer(t, 60, 120);
+  sim::declencherMinuteurs();
+  sim::echouerTelechargement(s(t), sim::erreur(-1005, "Perdu."));
+  using E = std::optional<std::string>;
+  EXPECT_EQ(tuile()->etiquettesPosees, (std::vector<E>{"25\u00a0%", "2", "25\u00a0%", "50\u00a0%", std::nullopt}));
+}
+
 TEST_F(Progression, AnnulerParLePontSeulementCeQuiEstAnnonce) {
   ecrire(dossier() / "garde.txt", "à garder");
   id t = demarrer(ixo::vue);

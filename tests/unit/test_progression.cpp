@@ -157,3 +157,22 @@ TEST(ListeTelechargements, BorneeAuxPlusRecents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Progression, BadgeDuDock) {
+  struct Cas {
+    std::vector<ixo::Avancement> enCours;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {{}, ""},
+      {{{30, 120}}, "25\u00a0%"},
+      {{{30, 0}}, "1"},          // taille inconnue : le nombre
+      {{{30, 120}, {1, 2}}, "2"},
+      {{{0, -1}, {0, -1}, {5, 10}}, "3"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(ixo::texteBadgeDock(c.enCours), c.attendu) << c.enCours.size();
+}
+
+}  // namespace

@@ -19,6 +19,13 @@ struct Application : ObjetSim {
   bool activee = false;
   bool enCours = false;
   std::vector<NSUInteger> demandesAttention;
+  Ref tuileDock;  // NSDockTile, faite à la première demande
+};
+
+struct TuileDock : ObjetSim {
+  static constexpr const char* nomClasse = "NSDockTile";
+  std::optional<std::string> etiquette;  // badgeLabel ; absente : aucune
+  std::vector<std::optional<std::string>> etiquettesPosees;  // chaque setBadgeLabel:, dans l’ordre
 };
 
 struct Vue : ObjetSim {

@@ -37,6 +37,23 @@ void setMainMenu(id self, SEL, id menu) { comme<Application>(self)->menuPrincipa
 id mainMenu(id self, SEL) { return comme<Application>(self)->menuPrincipal.get(); }
 void setWindowsMenu(id self, SEL, id menu) { comme<Application>(self)->menuFenetres = menu; }
 void setHelpMenu(id self, SEL, id menu) { comme<Application>(self)->menuAide = menu; }
+id dockTile(id self, SEL) {
+  auto* a = comme<Application>(self);
+  if (!a->tuileDock) {
+    a->tuileDock = allouerInstance(classeInterne("NSDockTile"));
+    relacher(a->tuileDock.get());
+  }
+  return a->tuileDock.get();
+}
+void setBadgeLabel(id self, SEL, id texte) {
+  auto* t = comme<TuileDock>(self);
+  t->etiquette = texte ? std::optional(comme<Chaine>(texte)->octets) : std::nullopt;
+  t->etiquettesPosees.push_back(t->etiquette);
+}
+id badgeLabel(id self, SEL) {
+  auto* t = comme<TuileDock>(self);
+  return t->etiquette ? autoliberer(chaine(*t->etiquette)) : nullptr;
+}
 NSInteger requestUserAttention(id self, SEL, NSUInteger genre) {
   auto* a = comme<Application>(self);
   a->demandesAttention.push_back(genre);
@@ -73,6 +90,11 @@ void actionSansEffet(id, SEL, id) {}
 
 void enregistrerApplication() {
   Classe<>("NSResponder", "NSObject").enregistrer();
+  Classe<TuileDock>("NSDockTile", "NSObject")
+      .filPrincipal()
+      .instance<&setBadgeLabel>("setBadgeLabel:")
+      .instance<&badgeLabel>("badgeLabel")
+      .enregistrer();
   Classe<Application>("NSApplication", "NSResponder")
       .filPrincipal()
       .deClasse<&sharedApplication>("sharedApplication")
@@ -85,6 +107,7 @@ void enregistrerApplication() {
       .instance<&setWindowsMenu>("setWindowsMenu:")
       .instance<&setHelpMenu>("setHelpMenu:")
       .instance<&requestUserAttention>("requestUserAttention:")
+      .instance<&dockTile>("dockTile")
       .instance<&run>("run")
       .instance<&terminate>("terminate:")
       .instance<&actionSansEffet>("hide:")
@@ -104,6 +127,7 @@ void remettreApplication() {
     a->menuPrincipal = nullptr;
     a->menuFenetres = nullptr;
     a->menuAide = nullptr;
+    a->tuileDock = nullptr;
     a->activee = false;
     a->demandesAttention.clear();
   }
