@@ -24,9 +24,4 @@ int pasMolette(double& cumul, double dy) {
   return 0;
 }
 
-double zoomPincement(double z, double grossissement) {
-  if (!std::isfinite(grossissement) || !std::isfinite(z)) return std::clamp(std::isfinite(z) ? z : 1.0, zoomMin, zoomMax);
-  return std::clamp(z * (1.0 + grossissement), zoomMin, zoomMax);
-}
-
 }  // namespace ixo

@@ -13,15 +13,24 @@ GtkWindow* fenetreDe(WebKitWebView* v) {
   return it != fenetresPopup.end() ? it->second : fenetre;
 }
 
-void finie_cb(WebKitPrintOperation*, gpointer) { limite.finie(LimiteImpression::Horloge::now()); }
+// L'impression lancée est finie (« finished » suit aussi « failed ») : l'opération tenue
+// jusque-là est rendue.
+void finie_cb(WebKitPrintOperation* operation, gpointer) {
+  limite.finie(LimiteImpression::Horloge::now());
+  g_object_unref(operation);
+}
 
 // La boîte est modale et rend la main à sa fermeture ; une impression lancée finit plus
-// tard (« finished », après « failed » s'il y a lieu).
+// tard, et l'opération doit vivre jusque-là.
 void lancer(WebKitWebView* v, WebKitPrintOperation* operation, bool parLaPage) {
   if (!limite.autoriser(LimiteImpression::Horloge::now(), parLaPage)) return;
-  g_signal_connect(operation, "finished", G_CALLBACK(finie_cb), nullptr);
   const WebKitPrintOperationResponse r = webkit_print_operation_run_dialog(operation, fenetreDe(v));
-  if (r == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) limite.finie(LimiteImpression::Horloge::now());
+  if (r == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
+    limite.finie(LimiteImpression::Horloge::now());
+    return;
+  }
+  g_object_ref(operation);
+  g_signal_connect(operation, "finished", G_CALLBACK(finie_cb), nullptr);
 }
 
 }  // namespace

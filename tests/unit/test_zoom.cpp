@@ -82,22 +82,4 @@ TEST(Zoom, MoletteParCransEntiers) {
   }
 }
 
-TEST(Zoom, PincementDansLesBornes) {
-  struct Cas {
-    double z, grossissement, attendu;
-  };
-  const Cas cas[] = {
-      {1.0, 0.5, 1.5},
-      {1.0, -0.25, 0.75},
-      {2.5, 1.0, 3.0},     // plafond
-      {0.6, -0.5, 0.5},    // plancher
-      {1.0, -1.0, 0.5},    // rien n'atteint zéro
-      {1.0, -3.0, 0.5},
-      {1.0, NAN, 1.0},     // un événement abîmé ne change rien
-      {4.0, NAN, 3.0},
-      {NAN, 0.2, 1.0},     // pas de facteur lisible : taille réelle
-  };
-  for (const auto& c : cas) EXPECT_EQ(ixo::zoomPincement(c.z, c.grossissement), c.attendu) << c.z << " " << c.grossissement;
-}
-
 }  // namespace
