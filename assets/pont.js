@@ -167,4 +167,49 @@
     // Ce minuteur ne touche que sa propre notice, jamais celle qui l'a remplacée.
     setTimeout(function () { retirer(boite); }, 12000);
   };
+
+  // Un téléchargement en cours : la même notice, mise à jour sur place tant qu'il dure ;
+  // sans titre, celle de ce numéro s'en va. Les notices de fin la remplacent.
+  window.__ixoProgres = function (numero, titre, nom, avancement, action) {
+    var boite = document.getElementById('__ixo_toast');
+    var sienne = boite && boite.getAttribute('data-telechargement') === texte(numero);
+    if (titre === undefined) {
+      if (sienne) retirer(boite);
+      return;
+    }
+    if (sienne) {
+      boite.childNodes[1].textContent = texte(nom) + ' — ' + texte(avancement);
+      return;
+    }
+    retirer(boite);
+    if (!document.body) return;
+    boite = document.createElement('div');
+    boite.id = '__ixo_toast';
+    boite.setAttribute('role', 'status');
+    boite.setAttribute('data-telechargement', texte(numero));
+    boite.style.cssText = STYLE_BOITE;
+
+    var ligneTitre = document.createElement('div');
+    ligneTitre.style.cssText = STYLE_TEXTE + 'font-weight: 700;';
+    ligneTitre.textContent = texte(titre);
+    boite.appendChild(ligneTitre);
+
+    var ligneTexte = document.createElement('div');
+    ligneTexte.style.cssText = STYLE_TEXTE + 'word-break: break-all;';
+    ligneTexte.textContent = texte(nom) + ' — ' + texte(avancement);
+    boite.appendChild(ligneTexte);
+
+    var bouton = document.createElement('button');
+    bouton.type = 'button';
+    bouton.style.cssText = STYLE_ACTION;
+    bouton.textContent = texte(action);
+    bouton.addEventListener('click', function () {
+      try {
+        poster(message(0, 'annulerDL', [texte(numero)]));
+      } catch (e) { /* sans gestionnaire, rien à annuler */ }
+    });
+    boite.appendChild(bouton);
+
+    document.body.appendChild(boite);
+  };
 })();

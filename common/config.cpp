@@ -121,27 +121,28 @@ bool mettreDeCote(const std::string& chemin) {
 
 // Un nom de fichier temporaire à côté de config.json : le processus, l'instant et un
 // compteur le rendent unique ; O_EXCL écarte ce qu'une panne aurait laissé.
-std::string nomTemporaire(const std::string& dossier) {
+std::string nomTemporaire(const std::string& dossier, std::string_view nom = nomFichier) {
   static std::atomic<unsigned> compteur{0};
   const auto instant = std::chrono::steady_clock::now().time_since_epoch().count();
   char suffixe[64];
   std::snprintf(suffixe, sizeof suffixe, "-%ld-%llx-%u", static_cast<long>(::getpid()),
                 static_cast<unsigned long long>(instant), compteur++);
-  return joindreChemin(dossier, "." + std::string(nomFichier) + suffixe);
+  return joindreChemin(dossier, "." + std::string(nom) + suffixe);
 }
 
 // Écrit le texte dans un fichier neuf du dossier de la cible puis le renomme sur elle : un
 // lecteur, même après une panne au milieu, trouve l'ancien fichier entier ou le nouveau
 // entier. Au bout d'un lien, seul un fichier ordinaire est remplacé ou une cible absente
 // créée : un lien vers /dev/null dit « ne rien garder », pas « remplacer /dev/null ».
-bool remplacerFichier(const std::string& cible, bool parLien, std::string_view texte) {
+bool remplacerFichier(const std::string& cible, bool parLien, std::string_view texte,
+                      std::string_view nom = nomFichier) {
   struct stat etat;
   if (parLien && ::lstat(cible.c_str(), &etat) == 0 && !S_ISREG(etat.st_mode)) return false;
   const std::string dossier = dossierDe(cible);
   std::string temporaire;
   int fd = -1;
   for (int essai = 0; essai < 16 && fd < 0; ++essai) {
-    temporaire = nomTemporaire(dossier);
+    temporaire = nomTemporaire(dossier, nom);
     fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) return false;
   }
@@ -318,8 +319,11 @@ bool lireFichierReglages(std::string_view nom, std::string& texte, size_t max) {
 }
 
 bool ecrireFichierReglages(std::string_view nom, std::string_view texte) {
-  creerDossiers(dossierAppli());
-  return remplacerFichier(fichierDrapeau(nom), false, texte);
+  const std::string dossier = dossierAppli();
+  creerDossiers(dossier);
+  const std::string chemin = joindreChemin(dossier, nom);
+  const auto cible = cibleFinale(chemin);
+  return cible && remplacerFichier(*cible, *cible != chemin, texte, nom);
 }
 
 }  // namespace ixo

@@ -31,9 +31,11 @@ std::string fichierDrapeau(std::string_view nom);
 bool drapeau(std::string_view nom);
 void poserDrapeau(std::string_view nom);
 
-// Un petit fichier à nous dans le dossier des réglages, remplacé d'un coup comme config.json ;
-// lu entier s'il ne dépasse pas max octets. Faux si rien n'a pu être lu ou écrit.
+// Un petit fichier à nous à côté de config.json (jamais config.json lui-même), lu entier
+// s'il ne dépasse pas max octets ; faux si rien n'a pu être lu.
 bool lireFichierReglages(std::string_view nom, std::string& texte, size_t max);
+// Écrit comme config.json : fichier neuf renommé sur l'ancien, lien suivi vers un fichier
+// ordinaire seulement.
 bool ecrireFichierReglages(std::string_view nom, std::string_view texte);
 
 // Au-delà, config.json est tenu pour invalide sans être lu : les réglages partent vides et

@@ -12,6 +12,7 @@
 #include "common/nom.h"
 #include "common/notification.h"
 #include "common/pont.h"
+#include "common/progression.h"
 
 namespace ixo {
 
@@ -149,6 +150,10 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
     if (!service || !coquille.fermerNotification || message.Params.empty()) return;
     const auto numero = nlohmann::json::parse(message.Params[0], nullptr, false);
     if (numero.is_number_unsigned()) coquille.fermerNotification(etat.source, numero.get<uint64_t>());
+  } else if (methode == "annulerDL") {
+    if (!pont || !coquille.annulerTelechargement) return;
+    // Un numéro, jamais un chemin : la coquille ne peut toucher que ses propres téléchargements.
+    if (auto numero = lireNumeroTelechargement(param(message, 0))) coquille.annulerTelechargement(*numero);
   }
 }
 

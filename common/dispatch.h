@@ -37,6 +37,9 @@ struct Coquille {
       demanderNotifications{};
   std::function<void(uint64_t source, const NotificationPage& n)> montrerNotification{};
   std::function<void(uint64_t source, uint64_t page)> fermerNotification{};
+  // Annule le téléchargement en cours de ce numéro, annoncé dans la vue principale ; rien
+  // pour un numéro inconnu ou un téléchargement déjà fini.
+  std::function<void(std::uint64_t numero)> annulerTelechargement{};
 };
 
 // L'état de la vue principale au moment où le message arrive.
@@ -60,7 +63,8 @@ struct EtatVue {
 // principale ; « afficherDL » une fois par téléchargement fini ; « reessayer » du document qui
 // porte ce secret et le jeton de la page d’erreur affichée. « badge » et « titre » de ce
 // même document quand il est une page du service ; « notifEtat », « notifDemander », « notifMontrer »
-// et « notifFermer » de toute page du service, vue principale ou surgissante.
+// et « notifFermer » de toute page du service, vue principale ou surgissante ; « annulerDL » du
+// document qui porte le secret, pour le seul téléchargement en cours dont il donne le numéro.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.

@@ -1,6 +1,7 @@
 #include "common/menus.h"
 
 #include "common/domaine.h"
+#include "common/liste_telechargements.h"
 
 namespace ixo {
 
@@ -18,6 +19,14 @@ ElementMenu sep() {
   return e;
 }
 
+// Recherche dans la page : l’action part par la chaîne des répondeurs, donc vers la vue de
+// la fenêtre au premier plan, fenêtres surgissantes comprises.
+ElementMenu rechercher(std::string titre, std::string_view touche, std::uint64_t masque, long etiquette) {
+  ElementMenu e{std::move(titre), "performTextFinderAction:", touche, masque, Cible::aucune};
+  e.etiquette = etiquette;
+  return e;
+}
+
 std::vector<Menu> construire() {
   return {
       {"ixo",
@@ -25,6 +34,8 @@ std::vector<Menu> construire() {
            {"À propos d\u2019ixo", "orderFrontStandardAboutPanel:", "", 0, Cible::aucune},
            sep(),
            {"Changer d\u2019instance\u2026", "changerInstance:", "e", cmdMaj, Cible::delegue},
+           sep(),
+           {"Imprimer\u2026", "imprimer:", "p", cmd, Cible::delegue},
            sep(),
            {"Masquer ixo", "hide:", "h", cmd, Cible::aucune},
            {"Masquer les autres", "hideOtherApplications:", "h", cmdOpt, Cible::aucune},
@@ -42,6 +53,10 @@ std::vector<Menu> construire() {
            {"Coller", "paste:", "v", cmd, Cible::aucune},
            {"Coller et adapter le style", "pasteAsPlainText:", "v", cmdOptMaj, Cible::aucune},
            {"Tout sélectionner", "selectAll:", "a", cmd, Cible::aucune},
+           sep(),
+           rechercher("Rechercher\u2026", "f", cmd, rechercheAfficher),
+           rechercher("Rechercher le suivant", "g", cmd, rechercheSuivant),
+           rechercher("Rechercher le précédent", "g", cmdMaj, recherchePrecedent),
            sep(),
            {"Emoji et symboles", "orderFrontCharacterPalette:", " ", cmdCtrl, Cible::aucune},
        }},
@@ -62,6 +77,9 @@ std::vector<Menu> construire() {
        {
            {"Placer dans le Dock", "performMiniaturize:", "m", cmd, Cible::aucune},
            {"Réduire/agrandir", "performZoom:", "", 0, Cible::aucune},
+           sep(),
+           // Sous-menu rempli par chaque coquille à mesure des téléchargements.
+           {"Téléchargements", actionListeTelechargements, "", 0, Cible::aucune},
            sep(),
            {"Fermer", "performClose:", "w", cmd, Cible::aucune},
        }},

@@ -22,6 +22,9 @@ struct ElementMenu {
   std::uint64_t masque = 0; // 0 : laisser le masque par défaut
   Cible cible = Cible::aucune;
   bool separateur = false;
+  // L’étiquette (tag) de l’élément : l’action la lit pour savoir ce qu’on lui demande
+  // (performTextFinderAction: : 1 barre de recherche, 2 suivant, 3 précédent).
+  long etiquette = 0;
   bool operator==(const ElementMenu&) const = default;
 };
 
@@ -29,6 +32,11 @@ struct Menu {
   std::string_view titre;
   std::vector<ElementMenu> elements;
 };
+
+// Étiquettes de performTextFinderAction: (NSTextFinderAction).
+inline constexpr long rechercheAfficher = 1;
+inline constexpr long rechercheSuivant = 2;
+inline constexpr long recherchePrecedent = 3;
 
 // Les cinq menus de la barre, dans l'ordre ; la coquille macOS en fait des NSMenu, la
 // coquille Linux son menu GTK.

@@ -12,4 +12,10 @@ double pasZoomAvant(double z);
 double pasZoomArriere(double z);
 double pasZoomReel(double z);
 
+// La molette avec Contrôle : les déplacements s'ajoutent jusqu'à un cran entier
+// (un pavé tactile en envoie de petits), puis un pas. dy < 0 (vers le haut) agrandit.
+// Rend +1 pour un pas en avant, -1 en arrière, 0 pour rien encore ; un changement de sens
+// repart de zéro.
+int pasMolette(double& cumul, double dy);
+
 }  // namespace ixo

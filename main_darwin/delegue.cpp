@@ -5,6 +5,7 @@
 #include "main_darwin/dialogues.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/file.h"
+#include "main_darwin/impression.h"
 #include "main_darwin/messages.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
@@ -28,7 +29,11 @@ std::vector<Methode> methodesDelegue() {
       methode("applicationShouldTerminateAfterLastWindowClosed:",
               [](id, SEL, id) -> BOOL { return terminerApresDerniereFenetre() ? YES : NO; }),
       methode("ixoFile:", [](id, SEL, id) { executerFile(); }),
+      methode("ixoProgres:", [](id, SEL, id) { releverProgressions(); }),
+      methode("afficherTelechargement:",
+              [](id, SEL, id element) { afficherTelechargement(msg<NSInteger>(element, "tag")); }),
       methode("changerInstance:", [](id, SEL, id) { changerInstance(); }),
+      methode("imprimer:", [](id, SEL, id) { imprimer(); }),
       methode("zoomAvant:", [](id, SEL, id) { zoomAvant(); }),
       methode("zoomArriere:", [](id, SEL, id) { zoomArriere(); }),
       methode("zoomReel:", [](id, SEL, id) { zoomReel(); }),

@@ -5,6 +5,7 @@
 #include "common/jeton.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/zoom.h"
 
 namespace ixo {
 namespace {
@@ -42,6 +43,7 @@ void afficherAccueil() {
   jetonAccueil = nouveauJeton();
   ouverture = false;
   arreterReprise(vue);  // l’accueil remplace la page d’erreur et ses essais
+  zoomInstance("");
   msg<void>(fenetre, "setTitle:", nsStr(titreAccueil));
   msg<id>(vue, "loadHTMLString:baseURL:", nsStr(poserJeton(htmlAccueil, jetonAccueil)), nil);
 }
@@ -52,6 +54,7 @@ void naviguer(const std::string& nom) {
   instanceCourante = nom;
   ouverture = true;
   msg<void>(fenetre, "setTitle:", nsStr(titreInstance(nom)));
+  zoomInstance(nom);
   charger(vue, adresseInstance(nom));
 }
 

@@ -1,16 +1,19 @@
 #include "main_darwin/menus.h"
 
+#include "common/liste_telechargements.h"
 #include "common/menus.h"
 #include "main_darwin/etat.h"
 
 namespace ixo {
 
-id element(std::string_view titre, std::string_view action, std::string_view touche, std::uint64_t masque, id cible) {
+id element(std::string_view titre, std::string_view action, std::string_view touche, std::uint64_t masque, id cible,
+           long etiquette) {
   SEL s = action.empty() ? nullptr : sel(action);
   id e = msg<id>(classe("NSMenuItem"), "alloc");
   e = msg<id>(e, "initWithTitle:action:keyEquivalent:", nsStr(titre), s, nsStr(touche));
   if (masque != 0) msg<void>(e, "setKeyEquivalentModifierMask:", static_cast<NSUInteger>(masque));
   if (cible) msg<void>(e, "setTarget:", cible);
+  if (etiquette != 0) msg<void>(e, "setTag:", static_cast<NSInteger>(etiquette));
   return e;
 }
 
@@ -34,6 +37,21 @@ id cibleDe(Cible c) {
 }
 }  // namespace
 
+namespace {
+id menuTelechargements = nil;  // le sous-menu « Téléchargements » de Fenêtre
+}  // namespace
+
+void rafraichirMenuTelechargements() {
+  if (!menuTelechargements) return;
+  msg<void>(menuTelechargements, "removeAllItems");
+  const auto& entrees = listeTelechargements().entrees();
+  // Sans action, AppKit grise l’élément.
+  if (entrees.empty()) msg<void>(menuTelechargements, "addItem:", element(titreAucunTelechargement, "", "", 0, nil));
+  for (const auto& e : entrees)
+    msg<void>(menuTelechargements, "addItem:",
+              element(titreEntree(e), "afficherTelechargement:", "", 0, delegue, static_cast<long>(e.numero)));
+}
+
 // Menus, éléments et barre vivent jusqu’à la fin : rien n’est jamais libéré.
 void construireMenus() {
   std::vector<id> menus;
@@ -41,8 +59,16 @@ void construireMenus() {
   id aideMenu = nil;
   for (const Menu& m : barreMenus()) {
     std::vector<id> elements;
-    for (const ElementMenu& e : m.elements)
-      elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible)));
+    for (const ElementMenu& e : m.elements) {
+      if (e.action == actionListeTelechargements) {
+        id porteur = element(e.titre, "", "", 0, nil);
+        menuTelechargements = menu(e.titre, {});
+        msg<void>(porteur, "setSubmenu:", menuTelechargements);
+        elements.push_back(porteur);
+        continue;
+      }
+      elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible), e.etiquette));
+    }
     menus.push_back(menu(m.titre, elements));
     if (m.titre == "Fenêtre") fenetres = menus.back();
     if (m.titre == "Aide") aideMenu = menus.back();
@@ -53,6 +79,7 @@ void construireMenus() {
     msg<void>(porteur, "setSubmenu:", m);
     msg<void>(principal, "addItem:", porteur);
   }
+  rafraichirMenuTelechargements();
   msg<void>(appli, "setMainMenu:", principal);
   // AppKit y ajoute la liste des fenêtres ouvertes, et la recherche dans l’aide.
   msg<void>(appli, "setWindowsMenu:", fenetres);

@@ -8,11 +8,15 @@
 
 namespace ixo {
 
-// Un élément : masque 0 laisse celui d’AppKit, cible nil suit la chaîne des répondeurs.
-id element(std::string_view titre, std::string_view action, std::string_view touche, std::uint64_t masque, id cible);
+// Un élément : masque 0 laisse celui d’AppKit, cible nil suit la chaîne des répondeurs,
+// étiquette 0 n’est pas envoyée.
+id element(std::string_view titre, std::string_view action, std::string_view touche, std::uint64_t masque, id cible,
+           long etiquette = 0);
 id menu(std::string_view titre, const std::vector<id>& elements);
 id sep();
 
 void construireMenus();
+// Le sous-menu « Téléchargements » refait d’après la liste de la session.
+void rafraichirMenuTelechargements();
 
 }  // namespace ixo

@@ -3,14 +3,13 @@
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/telechargements.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/file.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 
 namespace ixo {
-namespace {
-
 // Le Finder s’avance, le fichier choisi ; le résultat n’apprend rien de plus.
 void revelerFichier(const std::string& chemin) {
   id texte = nsStr(chemin);
@@ -19,6 +18,8 @@ void revelerFichier(const std::string& chemin) {
   id liste = msg<id>(classe("NSArray"), "arrayWithObject:", url);
   msg<void>(msg<id>(classe("NSWorkspace"), "sharedWorkspace"), "activateFileViewerSelectingURLs:", liste);
 }
+
+namespace {
 
 // L’adresse du document que montre le cadre ; vide si WebKit ne la donne pas.
 std::string adresseDocument(id cadre) {
@@ -51,6 +52,7 @@ const Coquille& coquille() {
       .demanderNotifications = demanderNotifications,
       .montrerNotification = montrerNotification,
       .fermerNotification = fermerNotification,
+      .annulerTelechargement = annulerTelechargement,
   };
   return c;
 }

@@ -60,7 +60,7 @@ inline constexpr bool argumentAdmis =
     std::is_same_v<T, id> || std::is_same_v<T, SEL> || std::is_same_v<T, BOOL> ||
     std::is_same_v<T, NSInteger> || std::is_same_v<T, NSUInteger> || std::is_same_v<T, double> ||
     std::is_same_v<T, NSPoint> || std::is_same_v<T, NSSize> || std::is_same_v<T, NSRect> ||
-    std::is_same_v<T, const char*> || std::is_same_v<T, id*>;
+    std::is_same_v<T, const char*> || std::is_same_v<T, id*> || std::is_same_v<T, void*>;
 
 template <class T>
 inline constexpr bool resultatAdmis =
@@ -91,7 +91,7 @@ template <class R = id, class... A>
 R msg(id receveur, std::type_identity_t<detail::NomMessage<A...>> nom, A... arguments) {
   static_assert((detail::argumentAdmis<A> && ...),
                 "argument : id, SEL, BOOL, NSInteger, NSUInteger, double, NSPoint, NSSize, "
-                "NSRect, const char* ou id*");
+                "NSRect, const char*, id* ou void* (contextInfo:)");
   static_assert(detail::resultatAdmis<R>,
                 "résultat : void, id, BOOL, NSInteger, NSUInteger, double ou const char*");
   using Prototype = R (*)(id, SEL, A...);

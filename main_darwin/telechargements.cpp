@@ -1,13 +1,23 @@
 #include "main_darwin/telechargements.h"
 
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "common/dossiers.h"
+#include "common/liste_telechargements.h"
 #include "common/pont.h"
+#include "common/progression.h"
 #include "common/telechargement.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/menus.h"
+#include "main_darwin/messages.h"
 
 namespace ixo {
 namespace {
@@ -25,7 +35,94 @@ std::string dossierTelechargements() {
   return joindreChemin(base, "Downloads");
 }
 
+// Ce que la notice de la page sait d’un téléchargement en cours.
+struct Suivi {
+  std::uint64_t numero = 0;
+  std::string avancement;  // le dernier texte montré, vide tant que rien n’est annoncé
+  bool annule = false;
+};
+std::map<id, Suivi> suivis;
+std::uint64_t prochainNumero = 1;
+id minuteur = nil;  // relève les progressions tant qu’un téléchargement court
+
+// Sur le fil principal, à intervalle : WKDownload.progress se lit ici plutôt que par
+// observation (ses notifications peuvent venir d’un autre fil).
+constexpr double intervalleProgression = 0.25;
+
+// L’icône du Dock porte l’avancement, comme pour les téléchargements du système ; posée
+// seulement quand elle change.
+void poserBadge(const std::string& texte) {
+  static std::string pose;
+  if (texte == pose || !appli) return;
+  pose = texte;
+  msg<void>(msg<id>(appli, "dockTile"), "setBadgeLabel:", texte.empty() ? nil : nsStr(texte));
+}
+
+void arreterMinuteurSiPlusRien() {
+  if (suivis.empty()) poserBadge("");
+  if (!minuteur || !suivis.empty()) return;
+  msg<void>(minuteur, "invalidate");
+  minuteur = nil;
+}
+
+void oublierSuivi(id telechargement) {
+  suivis.erase(telechargement);
+  arreterMinuteurSiPlusRien();
+}
+
+// Ce que WebKit a pu laisser : seulement un fichier ordinaire au chemin choisi pour lui.
+void retirerPartiel(const std::string& chemin) {
+  struct stat etat;
+  if (!chemin.empty() && ::lstat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode)) ::unlink(chemin.c_str());
+}
+
+void finirDansLaListe(id telechargement, EtatTelechargement etat) {
+  const auto suivi = suivis.find(telechargement);
+  if (suivi == suivis.end()) return;
+  listeTelechargements().finir(suivi->second.numero, etat);
+  rafraichirMenuTelechargements();
+}
+
 }  // namespace
+
+void afficherTelechargement(NSInteger numero) {
+  if (numero <= 0) return;
+  if (auto chemin = listeTelechargements().aReveler(static_cast<std::uint64_t>(numero))) revelerFichier(*chemin);
+}
+
+void releverProgressions() {
+  std::vector<Avancement> enCours;
+  for (auto& [t, suivi] : suivis) {
+    auto chemin = telechargements.find(t);
+    if (suivi.annule || chemin == telechargements.end() || !repond(t, "progress")) continue;
+    id progres = msg<id>(t, "progress");
+    if (!progres) continue;
+    // int64_t sous les deux architectures 64 bits : le registre d’un NSInteger.
+    const Avancement a{msg<NSInteger>(progres, "completedUnitCount"), msg<NSInteger>(progres, "totalUnitCount")};
+    enCours.push_back(a);
+    const std::string avancement = texteProgression(a.recus, a.total);
+    if (avancement == suivi.avancement) continue;
+    suivi.avancement = avancement;
+    evalJS(scriptNoticeProgression(suivi.numero, nomDeChemin(chemin->second), avancement));
+  }
+  poserBadge(texteBadgeDock(enCours));
+}
+
+void annulerTelechargement(std::uint64_t numero) {
+  for (auto& [t, suivi] : suivis)
+    // Seulement un téléchargement en cours dont la notice a été montrée.
+    if (suivi.numero == numero && !suivi.avancement.empty() && !suivi.annule) {
+      suivi.annule = true;
+      msg<void>(t, "cancel:", nil);
+      return;
+    }
+}
+
+void oublierTelechargements() {
+  telechargements.clear();
+  suivis.clear();
+  arreterMinuteurSiPlusRien();
+}
 
 void suivreTelechargement(id telechargement) { msg<void>(telechargement, "setDelegate:", delegue); }
 
@@ -36,6 +133,12 @@ void choisirDestination(id telechargement, id nomSuggere, id fin) {
     if (t != telechargement) pris.push_back(chemin);
   const std::string chemin = cheminTelechargement(dossierTelechargements(), texteDe(nomSuggere), pris);
   telechargements[telechargement] = chemin;
+  suivis[telechargement].numero = prochainNumero++;
+  listeTelechargements().commencer(suivis[telechargement].numero, chemin);
+  rafraichirMenuTelechargements();
+  if (!minuteur)
+    minuteur = msg<id>(classe("NSTimer"), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
+                       intervalleProgression, delegue, sel("ixoProgres:"), nil, YES);
   appelerBloc(fin, msg<id>(classe("NSURL"), "fileURLWithPath:", nsStr(chemin)));
 }
 
@@ -45,6 +148,8 @@ void telechargementFini(id telechargement) {
   if (it == telechargements.end()) return;
   const std::string chemin = it->second;
   telechargements.erase(it);
+  finirDansLaListe(telechargement, EtatTelechargement::termine);
+  oublierSuivi(telechargement);
   dernierFichier = chemin;
   // Toujours dans la vue principale, même pour un téléchargement venu d’une fenêtre surgissante.
   evalJS(scriptNoticeSucces(titreNoticeSucces, nomDeChemin(chemin), actionNoticeSucces));
@@ -52,7 +157,20 @@ void telechargementFini(id telechargement) {
 }
 
 void telechargementEchoue(id telechargement, id erreur) {
+  const auto suivi = suivis.find(telechargement);
+  if (suivi != suivis.end() && suivi->second.annule) {
+    // L’utilisateur l’a voulu : pas d’avis d’échec, et rien ne reste du fichier.
+    const std::uint64_t numero = suivi->second.numero;
+    if (auto it = telechargements.find(telechargement); it != telechargements.end()) retirerPartiel(it->second);
+    telechargements.erase(telechargement);
+    finirDansLaListe(telechargement, EtatTelechargement::annule);
+    oublierSuivi(telechargement);
+    evalJS(scriptRetirerProgression(numero));
+    return;
+  }
   telechargements.erase(telechargement);
+  finirDansLaListe(telechargement, EtatTelechargement::echoue);
+  oublierSuivi(telechargement);
   evalJS(scriptNoticeEchec(titreNoticeEchec, texteDe(msg<id>(erreur, "localizedDescription"))));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Zoom de la vue principale, quelle que soit la fenêtre devant.
+// Zoom de la vue principale, quelle que soit la fenêtre devant, gardé par instance.
+#include <string>
+
 namespace ixo {
 
 // Applique un pas au facteur de vue ; rien sans vue ou sans zoom de page.
@@ -8,5 +10,8 @@ void zoom(double (*pas)(double));
 void zoomAvant();
 void zoomArriere();
 void zoomReel();
+
+// L’instance montrée (vide : l’accueil) ; son zoom gardé est rendu à la vue principale.
+void zoomInstance(const std::string& nom);
 
 }  // namespace ixo

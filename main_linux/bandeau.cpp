@@ -72,8 +72,10 @@ GtkWidget* habiller(WebKitWebView* v, bool principale) {
   }
   gtk_widget_set_visible(e.boite, FALSE);
   gtk_box_append(GTK_BOX(colonne), e.boite);
-  gtk_widget_set_vexpand(GTK_WIDGET(v), TRUE);
-  gtk_box_append(GTK_BOX(colonne), GTK_WIDGET(v));
+  // Sous le bandeau, la vue avec sa barre de recherche.
+  GtkWidget* vueHabillee = habillerVue(v);
+  gtk_widget_set_vexpand(vueHabillee, TRUE);
+  gtk_box_append(GTK_BOX(colonne), vueHabillee);
   bandeaux[v] = e;
   g_signal_connect(colonne, "destroy", G_CALLBACK(detruite_cb), v);
   return colonne;

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +27,10 @@ inline constexpr int hauteurMin = 600;
 struct Telechargement {
   std::string chemin;   // vide tant que la destination n'est pas décidée
   bool echoue = false;  // « finished » suit aussi « failed » : il ne faut pas l'annoncer
+  std::uint64_t numero = 0;  // celui de sa notice, que « Annuler » renvoie
+  bool annule = false;       // annulé par l'utilisateur : ni avis d'échec, ni fichier partiel
+  std::string avancement;    // le dernier texte montré
+  gint64 montre = 0;         // quand (horloge monotone, µs)
 };
 
 // État de la coquille, vivant tout le processus, touché sur le fil principal seulement.
@@ -97,6 +102,7 @@ void fermerVue_cb(WebKitWebView* v, gpointer);
 // telechargements.cpp
 void connecterTelechargements(WebKitNetworkSession* session);
 void revelerFichier(const std::string& chemin);
+void annulerTelechargement(std::uint64_t numero);
 void demanderAttention();
 
 // dialogues.cpp
@@ -122,5 +128,25 @@ void nouveauDocumentBadge();  // nouveau document principal : le titre compte à
 
 // menus.cpp
 void construireMenus();
+// Le sous-menu « Téléchargements » refait d'après la liste de la session.
+void rafraichirMenuTelechargements();
+
+// recherche.cpp
+// La vue dans une boîte, sous sa barre de recherche : c'est la boîte qui entre dans la fenêtre.
+GtkWidget* habillerVue(WebKitWebView* v);
+// Une action du menu de recherche (étiquettes de common/menus.h) pour cette vue.
+void rechercher(WebKitWebView* v, long etiquette);
+
+// impression.cpp
+void imprimer(WebKitWebView* v);
+gboolean impressionPage_cb(WebKitWebView* v, WebKitPrintOperation* operation, gpointer);
+
+// zoom.cpp
+// Applique un pas à la vue principale et le garde pour l'instance montrée.
+void zoomer(double (*pas)(double));
+// L'instance montrée (vide : l'accueil) ; son zoom gardé est rendu à la vue.
+void zoomInstance(const std::string& nom);
+// Contrôle + molette sur la vue principale.
+void connecterMolette(WebKitWebView* v);
 
 }  // namespace ixo

@@ -98,6 +98,7 @@ void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "run-file-chooser", G_CALLBACK(choixFichier_cb), nullptr);
   g_signal_connect(v, "permission-request", G_CALLBACK(permission_cb), nullptr);
   g_signal_connect(v, "show-notification", G_CALLBACK(montrerNotification_cb), nullptr);
+  g_signal_connect(v, "print", G_CALLBACK(impressionPage_cb), nullptr);
 }
 
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,
@@ -105,6 +106,7 @@ WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserCo
   auto* v = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session,
                                          "user-content-manager", ucm, "settings", reglages, nullptr));
   connecterVue(v);
+  connecterMolette(v);
   return v;
 }
 
@@ -123,6 +125,7 @@ void afficherAccueil() {
   oublierEchec(vue);  // l’accueil remplace la page d’erreur et ses essais
   jetonErreur.clear();
   jetonAccueil = nouveauJeton();
+  zoomInstance("");
   gtk_window_set_title(fenetre, std::string(titreAccueil).c_str());
   webkit_web_view_load_html(vue, poserJeton(htmlAccueil, jetonAccueil).c_str(), nullptr);
 }
@@ -133,6 +136,7 @@ void naviguer(const std::string& nom) {
   instanceCourante = nom;
   ouverture = true;
   gtk_window_set_title(fenetre, titreInstance(nom).c_str());
+  zoomInstance(nom);
   webkit_web_view_load_uri(vue, adresseInstance(nom).c_str());
 }
 

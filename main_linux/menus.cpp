@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/domaine.h"
+#include "common/liste_telechargements.h"
 #include "common/menus.h"
 #include "common/zoom.h"
 #include "main_linux/coquille.h"
@@ -26,11 +27,6 @@ WebKitWebView* vueActive() {
 }
 
 void editer(const char* commande) { webkit_web_view_execute_editing_command(vueActive(), commande); }
-
-void zoomer(double (*pas)(double)) {
-  // Le zoom ne vise que la vue principale, quelle que soit la fenêtre au premier plan.
-  if (vue) webkit_web_view_set_zoom_level(vue, pas(webkit_web_view_get_zoom_level(vue)));
-}
 
 void aPropos() {
   g_autoptr(GBytes) octets = g_bytes_new_static(ressources::icone.data(), ressources::icone.size());
@@ -76,12 +72,14 @@ struct ActionLinux {
   void (*faire)();
   std::vector<const char*> autresRaccourcis;  // les habitudes Linux, en plus du raccourci de la table
   const char* titre = nullptr;                // remplace un titre qui parle du Dock
+  long etiquette = 0;                         // avec le sélecteur, désigne l'élément
 };
 
 const std::vector<ActionLinux>& actions() {
   static const std::vector<ActionLinux> a = {
       {"orderFrontStandardAboutPanel:", "a-propos", aPropos, {}},
       {"changerInstance:", "changer-instance", afficherAccueil, {}},
+      {"imprimer:", "imprimer", [] { imprimer(vueActive()); }, {}},
       {"hide:", "masquer", masquer, {}},
       {"terminate:", "quitter", quitter, {}},
       {"undo:", "annuler", [] { editer(WEBKIT_EDITING_COMMAND_UNDO); }, {}},
@@ -91,6 +89,12 @@ const std::vector<ActionLinux>& actions() {
       {"paste:", "coller", [] { editer(WEBKIT_EDITING_COMMAND_PASTE); }, {}},
       {"pasteAsPlainText:", "coller-texte", [] { editer(WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT); }, {}},
       {"selectAll:", "tout-selectionner", [] { editer(WEBKIT_EDITING_COMMAND_SELECT_ALL); }, {}},
+      {"performTextFinderAction:", "rechercher", [] { rechercher(vueActive(), rechercheAfficher); }, {}, nullptr,
+       rechercheAfficher},
+      {"performTextFinderAction:", "rechercher-suivant", [] { rechercher(vueActive(), rechercheSuivant); }, {"F3"},
+       nullptr, rechercheSuivant},
+      {"performTextFinderAction:", "rechercher-precedent", [] { rechercher(vueActive(), recherchePrecedent); },
+       {"<Shift>F3"}, nullptr, recherchePrecedent},
       {"reload:", "recharger", [] { webkit_web_view_reload(vue); }, {"F5"}},
       {"zoomReel:", "zoom-reel", [] { zoomer(pasZoomReel); }, {"<Control>KP_0"}},
       {"zoomAvant:", "zoom-avant", [] { zoomer(pasZoomAvant); }, {"<Control>equal", "<Control>KP_Add"}},
@@ -108,15 +112,46 @@ const std::vector<ActionLinux>& actions() {
   return a;
 }
 
-const ActionLinux* actionDe(std::string_view selecteur) {
+const ActionLinux* actionDe(std::string_view selecteur, long etiquette) {
   for (const auto& a : actions())
-    if (a.selecteur == selecteur) return &a;
+    if (a.selecteur == selecteur && a.etiquette == etiquette) return &a;
   return nullptr;
 }
 
 void activer_cb(GSimpleAction*, GVariant*, gpointer faire) { reinterpret_cast<void (*)()>(faire)(); }
 
+GMenu* menuTelechargements = nullptr;  // le sous-menu « Téléchargements » de Fenêtre
+
+void afficherTelechargement_cb(GSimpleAction*, GVariant* numero, gpointer) {
+  if (auto chemin = listeTelechargements().aReveler(g_variant_get_uint64(numero))) revelerFichier(*chemin);
+}
+
+// Le porteur du sous-menu, et l'action de ses éléments, qui reçoit le numéro choisi.
+void ajouterListeTelechargements(GMenu* section, const ElementMenu& e) {
+  GSimpleAction* action = g_simple_action_new("afficher-telechargement", G_VARIANT_TYPE_UINT64);
+  g_signal_connect(action, "activate", G_CALLBACK(afficherTelechargement_cb), nullptr);
+  g_action_map_add_action(G_ACTION_MAP(appli), G_ACTION(action));
+  g_object_unref(action);
+  menuTelechargements = g_menu_new();
+  g_menu_append_submenu(section, e.titre.c_str(), G_MENU_MODEL(menuTelechargements));
+  rafraichirMenuTelechargements();
+}
+
 }  // namespace
+
+void rafraichirMenuTelechargements() {
+  if (!menuTelechargements) return;
+  g_menu_remove_all(menuTelechargements);
+  const auto& entrees = listeTelechargements().entrees();
+  // Sans action, l'élément est grisé.
+  if (entrees.empty()) g_menu_append(menuTelechargements, std::string(titreAucunTelechargement).c_str(), nullptr);
+  for (const auto& e : entrees) {
+    GMenuItem* element = g_menu_item_new(titreEntree(e).c_str(), nullptr);
+    g_menu_item_set_action_and_target_value(element, "app.afficher-telechargement", g_variant_new_uint64(e.numero));
+    g_menu_append_item(menuTelechargements, element);
+    g_object_unref(element);
+  }
+}
 
 void construireMenus() {
   GMenu* barre = g_menu_new();
@@ -133,7 +168,11 @@ void construireMenus() {
         fermerSection();
         continue;
       }
-      const ActionLinux* a = actionDe(e.action);
+      if (e.action == actionListeTelechargements) {
+        ajouterListeTelechargements(section, e);
+        continue;
+      }
+      const ActionLinux* a = actionDe(e.action, e.etiquette);
       if (!a) continue;
       GSimpleAction* action = g_simple_action_new(a->nom, nullptr);
       g_signal_connect(action, "activate", G_CALLBACK(activer_cb), reinterpret_cast<gpointer>(a->faire));

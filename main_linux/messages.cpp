@@ -38,6 +38,7 @@ const Coquille& coquille() {
       .reessayer = reessayerPrincipale,
       // WebKitGTK a ses propres notifications : seul le compte passe par le pont.
       .montrerBadge = badgePage,
+      .annulerTelechargement = annulerTelechargement,
   };
   return c;
 }

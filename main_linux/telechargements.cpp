@@ -1,8 +1,13 @@
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "common/dossiers.h"
+#include "common/liste_telechargements.h"
 #include "common/pont.h"
+#include "common/progression.h"
 #include "common/telechargement.h"
 #include "main_linux/coquille.h"
 
@@ -29,11 +34,40 @@ gboolean destination_cb(WebKitDownload* d, const char* suggestion, gpointer) {
   const std::string chemin = cheminTelechargement(dossierTelechargements(), suggestion ? suggestion : "", pris);
   telechargements[d].chemin = chemin;
   webkit_download_set_destination(d, chemin.c_str());
+  listeTelechargements().commencer(telechargements[d].numero, chemin);
+  rafraichirMenuTelechargements();
   return TRUE;
+}
+
+// Au plus une mise à jour de la notice tous les dixièmes de seconde, et seulement quand
+// son texte change.
+constexpr gint64 intervalleProgression = 100 * 1000;
+
+void donnees_cb(WebKitDownload* d, guint64, gpointer) {
+  auto it = telechargements.find(d);
+  if (it == telechargements.end() || it->second.chemin.empty() || it->second.annule) return;
+  Telechargement& t = it->second;
+  WebKitURIResponse* reponse = webkit_download_get_response(d);
+  const auto total = reponse ? static_cast<std::int64_t>(webkit_uri_response_get_content_length(reponse)) : 0;
+  const auto recus = static_cast<std::int64_t>(webkit_download_get_received_data_length(d));
+  std::string avancement = texteProgression(recus, total);
+  const gint64 maintenant = g_get_monotonic_time();
+  if (avancement == t.avancement || (t.montre && maintenant - t.montre < intervalleProgression)) return;
+  t.avancement = std::move(avancement);
+  t.montre = maintenant;
+  evalJS(scriptNoticeProgression(t.numero, nomDeChemin(t.chemin), t.avancement));
+}
+
+// Ce que WebKit a pu laisser du fichier : seulement un fichier ordinaire au chemin que nous
+// avons choisi pour ce téléchargement.
+void retirerPartiel(const std::string& chemin) {
+  GStatBuf etat;
+  if (!chemin.empty() && g_lstat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode)) g_unlink(chemin.c_str());
 }
 
 void echec_cb(WebKitDownload* d, GError* erreur, gpointer) {
   telechargements[d].echoue = true;
+  if (telechargements[d].annule) return;  // l'utilisateur le sait : pas d'avis d'échec
   // Même venu d'une fenêtre surgissante, l'avis s'affiche dans la vue principale.
   evalJS(scriptNoticeEchec(titreNoticeEchec, erreur && erreur->message ? erreur->message : ""));
 }
@@ -43,6 +77,15 @@ void fini_cb(WebKitDownload* d, gpointer) {
   if (it == telechargements.end()) return;
   const Telechargement t = it->second;
   telechargements.erase(it);
+  listeTelechargements().finir(t.numero, t.annule  ? EtatTelechargement::annule
+                                         : t.echoue ? EtatTelechargement::echoue
+                                                    : EtatTelechargement::termine);
+  rafraichirMenuTelechargements();
+  if (t.annule) {
+    retirerPartiel(t.chemin);
+    evalJS(scriptRetirerProgression(t.numero));
+    return;
+  }
   if (t.echoue || t.chemin.empty()) return;  // « finished » suit aussi un échec
   dernierFichier = t.chemin;
   evalJS(scriptNoticeSucces(titreNoticeSucces, nomDeChemin(t.chemin), actionNoticeLinux));
@@ -50,8 +93,11 @@ void fini_cb(WebKitDownload* d, gpointer) {
 }
 
 void commence_cb(WebKitNetworkSession*, WebKitDownload* d, gpointer) {
+  static std::uint64_t prochainNumero = 1;
   telechargements[d] = {};
+  telechargements[d].numero = prochainNumero++;
   g_signal_connect(d, "decide-destination", G_CALLBACK(destination_cb), nullptr);
+  g_signal_connect(d, "received-data", G_CALLBACK(donnees_cb), nullptr);
   g_signal_connect(d, "failed", G_CALLBACK(echec_cb), nullptr);
   g_signal_connect(d, "finished", G_CALLBACK(fini_cb), nullptr);
 }
@@ -75,6 +121,16 @@ void montre_cb(GObject* bus, GAsyncResult* resultat, gpointer donnees) {
 
 void connecterTelechargements(WebKitNetworkSession* session) {
   g_signal_connect(session, "download-started", G_CALLBACK(commence_cb), nullptr);
+}
+
+void annulerTelechargement(std::uint64_t numero) {
+  for (auto& [d, t] : telechargements)
+    // Seulement un téléchargement en cours dont la notice a été montrée.
+    if (t.numero == numero && !t.avancement.empty() && !t.annule && !t.echoue) {
+      t.annule = true;
+      webkit_download_cancel(d);
+      return;
+    }
 }
 
 void revelerFichier(const std::string& chemin) {

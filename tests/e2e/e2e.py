@@ -132,9 +132,23 @@ PAGE_INSTANCE = """<!doctype html>
 <body><header>Acme — espace de travail</header>
 <main><div class="carte"><p>Session : <b>%(session)s</b></p>
 <p><a id="dl" href="/rapport.pdf">Rapport mensuel (PDF)</a></p>
-<p><input type="file" id="fichier"></p></div></main>
+<p><input type="file" id="fichier"></p>
+<p>Bilan du trimestre : le trimestre prochain sera un Trimestre calme.</p></div></main>
 <script>
 window.addEventListener('resize', function () { fetch('/largeur?l=' + window.innerWidth); });
+window.addEventListener('load', function () { fetch('/chargee?l=' + window.innerWidth); });
+// Ce que dit la notice d'un téléchargement en cours, à chaque changement.
+var dernierAvis = '';
+new MutationObserver(function () {
+  var b = document.getElementById('__ixo_toast');
+  var t = b ? b.childNodes[0].textContent + ' | ' + b.childNodes[1].textContent : '';
+  if (t && t !== dernierAvis) fetch('/notice?t=' + encodeURIComponent(t));
+  dernierAvis = t;
+}).observe(document.documentElement, {childList: true, subtree: true, characterData: true});
+document.addEventListener('selectionchange', function () {
+  var t = String(window.getSelection());
+  if (t) fetch('/selection?t=' + encodeURIComponent(t));
+});
 document.getElementById('fichier').addEventListener('change', function (e) {
   var f = e.target.files[0];
   fetch('/fichier?nom=' + encodeURIComponent(f.name) + '&taille=' + f.size);
@@ -158,6 +172,13 @@ document.addEventListener('keydown', function (e) {
   if (e.key === 'o') location.href = 'https://autre.test/fenetre';
   if (e.key === 'g') location.href = 'https://autre.test/connexion?retour=' + encodeURIComponent(location.origin + '/?sso=principale');
   if (e.key === 'h') window.open('https://autre.test/connexion?retour=' + encodeURIComponent(location.origin + '/sso-fini'), '', 'width=500,height=500');
+  if (e.key === 'k') fetch('/touche?k=k');
+  if (e.key === 'l') { var lien = document.createElement('a'); lien.href = '/lent.bin'; lien.click(); }
+  if (e.key === 'a') {
+    var boutons = document.querySelectorAll('#__ixo_toast button');
+    for (var j = 0; j < boutons.length; j++) if (boutons[j].textContent === 'Annuler') boutons[j].click();
+  }
+  if (e.key === 'w') window.print();
   if (e.key === 'r') {
     var b = document.querySelectorAll('#__ixo_toast button');
     for (var i = 0; i < b.length; i++) if (b[i].textContent === 'Afficher dans le dossier') b[i].click();
@@ -245,6 +266,9 @@ document.addEventListener('keydown', function (e) {
 PAGE_VIDE = """<!doctype html><html><head><meta charset="utf-8"><title>Fenetre acme</title></head><body></body></html>"""
 
 RAPPORT = b"%PDF-1.4\n% rapport de test ixo\n" + bytes(range(256)) * 8
+# Un téléchargement lent : huit morceaux, un par seconde.
+MORCEAU_LENT = bytes(range(256)) * 256
+MORCEAUX_LENTS = 8
 
 
 # Le milieu du bandeau, sous la barre de menus de la fenêtre principale.
@@ -275,6 +299,7 @@ class Serveur(Gestionnaire):
     requetes = []  # (hôte, chemin, cookie)
     panne = False  # l'instance coupe chaque connexion sans répondre
     page_acme = None  # remplace la page d'accueil de l'instance (parcours des notifications)
+    interrompus = []  # chemins dont le client a coupé la réponse
 
     def do_GET(self):
         hote = (self.headers.get("Host") or "").split(":")[0]
@@ -296,6 +321,19 @@ class Serveur(Gestionnaire):
         elif hote.startswith("acme.") and self.path == "/rapport.pdf":
             self.repondre(200, "application/pdf", RAPPORT,
                           [("Content-Disposition", 'attachment; filename="rapport.pdf"')])
+        elif hote.startswith("acme.") and self.path == "/lent.bin":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(MORCEAU_LENT) * MORCEAUX_LENTS))
+            self.send_header("Content-Disposition", 'attachment; filename="lent.bin"')
+            self.end_headers()
+            try:
+                for _ in range(MORCEAUX_LENTS):
+                    self.wfile.write(MORCEAU_LENT)
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                Serveur.interrompus.append(self.path)
         elif hote == "autre.test" and self.path == "/fenetre":
             self.repondre(200, "text/html; charset=utf-8", PAGE_AUTRE.encode())
         elif hote == "autre.test" and self.path == "/attaque":
@@ -444,7 +482,7 @@ def environnement(a, tmp):
     env.update(HOME=maison, XDG_CONFIG_HOME=os.path.join(maison, ".config"),
                XDG_DATA_HOME=os.path.join(maison, ".local/share"),
                XDG_CACHE_HOME=os.path.join(maison, ".cache"), XDG_RUNTIME_DIR=os.path.join(tmp, "run"),
-               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11",
+               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", G_MESSAGES_DEBUG="ixo",
                # Sans processeur graphique, ixo dessinerait sans accélération : la page y traite
                # chaque touche plus lentement, et ce parcours, qui tape et clique à la vitesse
                # d'une machine, y perd des frappes. Il garde le chemin OpenGL, choix qu'ixo respecte.
@@ -654,8 +692,108 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
         attendre(lambda: [r for r in requetes_acme_toutes() if r[1] in attendu], 15, f"zoom par {touche}")
         verifier(True, f"{touche} donne un zoom de {facteur}")
     ecran.touches("ctrl+0")
+    zooms = os.path.join(reglages, "zoom.json")
+    attendre(lambda: os.path.exists(zooms), 10, "zoom.json")
+    verifier(lire(zooms) == "{}", f"Ctrl+0 remet la taille réelle et l'oublie ({lire(zooms)!r})")
 
-    # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
+    # Contrôle + molette : un cran vers le haut agrandit d'un pas, vers le bas réduit d'un pas.
+    ecran.focaliser(f)
+    ecran.xdo("mousemove", "--window", str(f), "400", "400")
+    for bouton, facteur, garde in (("4", 1.1, '{\n  "acme": 1.1\n}'), ("5", 1.0, "{}")):
+        attendu = {"/largeur?l=%d" % (largeur / facteur + d) for d in (-1, 0, 1)}
+        avant_molette = len([r for r in requetes_acme_toutes() if r[1] in attendu])
+        ecran.xdo("keydown", "ctrl", "click", bouton, "keyup", "ctrl")
+        attendre(lambda: len([r for r in requetes_acme_toutes() if r[1] in attendu]) > avant_molette, 15,
+                 f"zoom par Contrôle + molette ({bouton})")
+        attendre(lambda: lire(zooms) == garde, 10, "zoom.json après la molette")
+        verifier(True, f"Contrôle + molette ({'haut' if bouton == '4' else 'bas'}) donne un zoom de {facteur}, gardé")
+
+    # 6 quater. Ctrl+F : la barre de recherche trouve le mot (casse ignorée) et dit combien.
+    def journal():
+        return lire(os.path.join(tmp, "ixo.log"))
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("ctrl+f")
+    time.sleep(0.5)
+    ecran.taper("trimestre")
+    attendre(lambda: "recherche : 3 résultats" in journal(), 15, "compte des résultats")
+    verifier(True, "Ctrl+F trouve « trimestre » et annonce « 3 résultats »")
+    ecran.touches("Return", "Return")
+    trouve = attendre(lambda: [r for r in requetes_acme_toutes() if r[1].lower() == "/selection?t=trimestre"], 10,
+                      "mot trouvé sélectionné dans la page")
+    verifier(trouve, "le mot trouvé est sélectionné dans la page")
+    ecran.capture(f, os.path.join(a.sortie, "e2e-recherche.png"))
+    ecran.taper("zzz")
+    attendre(lambda: "recherche : Aucun résultat" in journal(), 15, "aucun résultat")
+    verifier(True, "un mot absent donne « Aucun résultat »")
+    ecran.touches("Escape")
+    time.sleep(0.5)
+    ecran.touches("k")
+    attendre(lambda: requetes_acme("/touche?k=k"), 10, "touche reçue par la page après Échap")
+    verifier(True, "Échap ferme la barre et rend le clavier à la page")
+
+    # 6 quinquies. Ctrl+P : la boîte d'impression du bureau, annulée par Échap ; window.print()
+    # de la page ouvre la même.
+    def boite_impression():
+        return (ecran.fenetres("^(Print|Imprimer)$") or [None])[0]
+    for geste, quoi in (("ctrl+p", "Ctrl+P"), ("w", "window.print()")):
+        ecran.focaliser(f)
+        ecran.cliquer(f, 400, 400)
+        ecran.touches(geste)
+        boite = attendre(boite_impression, 20, f"boîte d'impression par {quoi}")
+        ecran.focaliser(boite)
+        ecran.touches("Escape")
+        attendre(lambda: boite_impression() is None, 15, "boîte d'impression fermée")
+        verifier(ixo.proc.poll() is None, f"{quoi} ouvre la boîte d'impression, Échap l'annule")
+        time.sleep(3.2)  # la page ne peut en rouvrir une qu'après trois secondes
+
+    # 6 sexies. Un téléchargement lent : la notice de la page montre son avancement, « Annuler »
+    # l'arrête, ne laisse aucun fichier partiel et ne touche à rien d'autre.
+    def notices():
+        return [urllib.parse.unquote(r[1].split("=", 1)[1]) for r in requetes_acme_toutes()
+                if r[1].startswith("/notice?t=")]
+    deja = set(os.listdir(telechargements))
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("l")
+    def pourcents():
+        debut = "Téléchargement en cours | lent.bin — "
+        return [int(n[len(debut):-2]) for n in notices() if n.startswith(debut) and n.endswith("\u00a0%")]
+    attendre(lambda: [p for p in pourcents() if p >= 25], 20, "avancement dans la notice")
+    vus = pourcents()
+    verifier(vus == sorted(vus) and len(set(vus)) >= 2 and max(vus) < 100,
+             f"la notice montre l'avancement, mis à jour sur place ({vus} %)")
+    ecran.capture(f, os.path.join(a.sortie, "e2e-telechargement.png"))
+    ecran.touches("a")
+    attendre(lambda: "/lent.bin" in Serveur.interrompus, 15, "réponse coupée par l'annulation")
+    verifier(True, "« Annuler » arrête le téléchargement")
+    time.sleep(1)
+    verifier(set(os.listdir(telechargements)) == deja,
+             f"aucun fichier partiel, rien d'autre touché ({sorted(set(os.listdir(telechargements)) ^ deja)})")
+    verifier(not [n for n in notices() if n.startswith("Téléchargement interrompu")],
+             "pas d'avis d'échec pour un téléchargement annulé")
+
+        # 6 septies. Fenêtre → Téléchargements, lu et choisi comme le ferait le menu du bureau, par
+    # le bus de session : les téléchargements de la session et leur état ; seul le terminé se
+    # montre dans le gestionnaire de fichiers.
+    def bus(*args):
+        return executer("gdbus", "call", "--session", "--dest", "fr.ixo.Ixo", *args, env=env,
+                        check=False).stdout.decode()
+    menus = bus("--object-path", "/fr/ixo/Ixo/menus/menubar", "--method", "org.gtk.Menus.Start",
+                "[" + ",".join(str(n) for n in range(40)) + "]")
+    verifier("'Téléchargements'" in menus and "'lent.bin — annulé'" in menus
+             and "'rapport (1).pdf — terminé'" in menus,
+             "Fenêtre → Téléchargements liste « rapport (1).pdf — terminé » et « lent.bin — annulé »")
+    montres_avant = lire(os.path.join(tmp, "montres.txt"))
+    for numero in (2, 99, 1):  # annulé, inconnu, terminé
+        bus("--object-path", "/fr/ixo/Ixo", "--method", "org.gtk.Actions.Activate", "afficher-telechargement",
+            f"[<uint64 {numero}>]", "{}")
+    attendre(lambda: lire(os.path.join(tmp, "montres.txt")) != montres_avant, 15, "ShowItems depuis la liste")
+    time.sleep(0.5)
+    nouveaux = lire(os.path.join(tmp, "montres.txt"))[len(montres_avant):].splitlines()
+    verifier(nouveaux == [uri_rapport], f"choisir le terminé le montre, et lui seul ({nouveaux})")
+
+        # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
     def confirmer(touche):
         ecran.focaliser(f)
         ecran.cliquer(f, 400, 400)
@@ -779,7 +917,16 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
              "fermeture de la fenêtre de connexion")
     verifier(ecran.titre(f) == titre_acme, "la connexion par fenêtre surgissante aboutit et se ferme")
 
-    # 11. Taille de fenêtre et fin par Ctrl+Q.
+    # 11. Zoom choisi, taille de fenêtre et fin par Ctrl+Q.
+    ecran.focaliser(f)
+    ecran.touches("ctrl+plus", "ctrl+plus")
+    # Deux pas : le fichier passe par 1.1 avant 1.2000000000000002 (additions sans grille).
+    garde = '{\n  "acme": 1.2000000000000002\n}'
+    try:
+        attendre(lambda: lire(zooms) == garde, 10, "zoom gardé pour acme")
+    except Echec:
+        pass
+    verifier(lire(zooms) == garde, f"le zoom est gardé pour l'instance ({lire(zooms)!r})")
     ecran.xdo("windowsize", "--sync", str(f), "1000", "700", check=False)
     time.sleep(0.5)
     ecran.touches("ctrl+q")
@@ -788,11 +935,17 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
 
     # 12. Redémarrage : l'instance retenue s'ouvre, la session aussi, la taille aussi.
     avant = len(requetes_acme("/"))
+    avant_chargees = len([r for r in requetes_acme_toutes() if r[1].startswith("/chargee?l=")])
     ixo.lancer()
     f = principale(titre_acme)
     attendre(lambda: len(requetes_acme("/")) > avant, 15, "requête après redémarrage")
     verifier("session=jeton-acme" in requetes_acme("/")[-1][2], "le cookie de session survit au redémarrage")
     verifier(ecran.geometrie(f) == (1000, 700), f"la taille de la fenêtre est gardée ({ecran.geometrie(f)})")
+    chargees = attendre(lambda: [r for r in requetes_acme_toutes() if r[1].startswith("/chargee?l=")][avant_chargees:],
+                        15, "largeur de la page après redémarrage")
+    largeur_css = int(chargees[-1][1].split("=")[1])
+    verifier(abs(largeur_css - 1000 / 1.2000000000000002) <= 1,
+             f"le zoom de l'instance revient au redémarrage ({largeur_css} px CSS pour 1000 px)")
 
     # 13. Un second lancement ne fait pas une seconde instance.
     second = subprocess.run([a.ixo], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)

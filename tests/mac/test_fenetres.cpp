@@ -98,11 +98,14 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
             std::vector<std::string>{"-[WKWebView evaluateJavaScript:completionHandler:] \"window.x = \\\"é\\\"\", nil"});
 }
 
-// Les 30 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
+// Les 33 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
 const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
     {"ixoFile:", "v@:@"},
+    {"ixoProgres:", "v@:@"},
+    {"afficherTelechargement:", "v@:@"},
     {"changerInstance:", "v@:@"},
+    {"imprimer:", "v@:@"},
     {"zoomAvant:", "v@:@"},
     {"zoomArriere:", "v@:@"},
     {"zoomReel:", "v@:@"},

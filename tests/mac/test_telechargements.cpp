@@ -3,8 +3,11 @@
 #include <filesystem>
 
 #include "common/pont.h"
+#include "common/progression.h"
 #include "common/telechargement.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/menus.h"
+#include "main_darwin/telechargements.h"
 #include "tests/mac/scenario.h"
 
 namespace {
@@ -23,7 +26,7 @@ class Telechargements : public Scenario {
     sim::viderJournal();
   }
   void TearDown() override {
-    ixo::telechargements.clear();
+    ixo::oublierTelechargements();
     Scenario::TearDown();
   }
 
@@ -120,6 +123,195 @@ TEST_F(Telechargements, EchecSansBoutonAvecLaDescriptionDuSysteme) {
   EXPECT_TRUE(ixo::telechargements.empty());
   EXPECT_EQ(ixo::dernierFichier, "/ancien/fichier.pdf");
   EXPECT_TRUE(sim::comme<sim::Application>(s(ixo::appli))->demandesAttention.empty());
+}
+
+
+// Un téléchargement en cours : sa progression relevée par un minuteur du fil principal,
+// montrée dans la notice de la vue principale, et « Annuler » par le pont.
+class Progression : public Telechargements {
+ protected:
+  void SetUp() override {
+    Telechargements::SetUp();
+    // Le gestionnaire « ixo » de la vue principale, comme au lancement.
+    id controleur = msg<id>(msg<id>(ixo::vue, "configuration"), "userContentController");
+    msg<void>(controleur, "addScriptMessageHandler:name:", ixo::delegue, ixo::nsStr("ixo"));
+  }
+  static void avancer(id t, std::int64_t faits, std::int64_t total) {
+    sim::id p = sim::progression(faits, total);
+    sim::comme<sim::Telechargement>(s(t))->progression = p;
+    sim::relacher(p);
+  }
+  static std::vector<std::string> nouveauxScripts(std::size_t& vus) {
+    auto tout = scripts(ixo::vue);
+    std::vector<std::string> n(tout.begin() + static_cast<std::ptrdiff_t>(vus), tout.end());
+    vus = tout.size();
+    return n;
+  }
+  static void poster(std::string_view corps) {
+    ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(signe(corps))));
+  }
+  static int annulations(id t) { return sim::comme<sim::Telechargement>(s(t))->annulations; }
+};
+
+TEST_F(Progression, NoticeMiseAJourSeulementQuandElleChange) {
+  id t = demarrer(popup_);  // même venu d’une fenêtre surgissante : la vue principale
+  destination(t, "lent.bin");
+  ASSERT_EQ(sim::minuteursActifs().size(), 1u);
+  auto* m = sim::comme<sim::Minuteur>(sim::minuteursActifs()[0]);
+  EXPECT_EQ(m->intervalle, 0.25);
+  EXPECT_TRUE(m->repete);
+  EXPECT_EQ(m->cible.get(), s(ixo::delegue));
+  std::size_t vus = 0;
+  avancer(t, 0, -1);
+  sim::declencherMinuteurs();
+  EXPECT_EQ(nouveauxScripts(vus), std::vector<std::string>{ixo::scriptNoticeProgression(1, "lent.bin", "0 octet")});
+  avancer(t, 3000, -1);
+  sim::declencherMinuteurs();
+  avancer(t, 3000, 6000);
+  sim::declencherMinuteurs();
+  sim::declencherMinuteurs();  // rien de neuf : rien d’envoyé
+  EXPECT_EQ(nouveauxScripts(vus), (std::vector<std::string>{ixo::scriptNoticeProgression(1, "lent.bin", "2,9 Ko"),
+                                                            ixo::scriptNoticeProgression(1, "lent.bin", "50\u00a0%")}));
+  EXPECT_TRUE(scripts(popup_).empty());
+  // Un second en même temps : son propre numéro, le même minuteur.
+  id u = demarrer(ixo::vue);
+  destination(u, "autre.bin");
+  EXPECT_EQ(sim::minuteursActifs().size(), 1u);
+  sim::finirTelechargement(s(t));
+  EXPECT_EQ(sim::minuteursActifs().size(), 1u);
+  sim::finirTelechargement(s(u));
+  // Plus rien en cours : le minuteur s’arrête.
+  EXPECT_TRUE(sim::minuteursActifs().empty());
+  EXPECT_FALSE(m->valide);
+}
+
+TEST_F(Progression, IconeDuDockPendantLesTelechargements) {
+  auto tuile = [] {
+    return sim::comme<sim::TuileDock>(
+        sim::comme<sim::Application>(s(ixo::appli))->tuileDock.get());
+  };
+  id t = demarrer(ixo::vue);
+  destination(t, "a.bin");
+  avancer(t, 30, 120);
+  sim::declencherMinuteurs();
+  sim::declencherMinuteurs();  // inchangée : pas reposée
+  id u = demarrer(ixo::vue);
+  destination(u, "b.bin");
+  avancer(u, 1, -1);
+  sim::declencherMinuteurs();
+  sim::finirTelechargement(s(u));
+  sim::declencherMinuteurs();
+  avancer(t, 60, 120);
+  sim::declencherMinuteurs();
+  sim::echouerTelechargement(s(t), sim::erreur(-1005, "Perdu."));
+  using E = std::optional<std::string>;
+  EXPECT_EQ(tuile()->etiquettesPosees, (std::vector<E>{"25\u00a0%", "2", "25\u00a0%", "50\u00a0%", std::nullopt}));
+}
+
+TEST_F(Progression, AnnulerParLePontSeulementCeQuiEstAnnonce) {
+  ecrire(dossier() / "garde.txt", "à garder");
+  id t = demarrer(ixo::vue);
+  const std::string chemin = destination(t, "lent.bin");
+  id u = demarrer(ixo::vue);
+  destination(u, "pas-encore.bin");
+  avancer(t, 10, 100);
+  sim::declencherMinuteurs();
+  // u n’a encore rien montré : son numéro ne l’annule pas.
+  sim::comme<sim::Telechargement>(s(u))->progression = nullptr;
+  poster(R"({"id":0,"method":"annulerDL","params":["2"]})");
+  EXPECT_EQ(annulations(u), 0);
+  // Sans le secret du pont, ou avec un numéro inconnu : rien.
+  ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(R"({"id":0,"method":"annulerDL","params":["1"]})")));
+  poster(R"({"id":0,"method":"annulerDL","params":["9"]})");
+  EXPECT_EQ(annulations(t), 0);
+  poster(R"({"id":0,"method":"annulerDL","params":["1"]})");
+  poster(R"({"id":0,"method":"annulerDL","params":["1"]})");  // une seule fois
+  EXPECT_EQ(annulations(t), 1);
+  // WebKit rapporte l’échec de l’annulation : pas d’avis, la notice retirée, le fichier partiel aussi.
+  ecrire(chemin, "partiel");
+  const std::size_t avant = scripts(ixo::vue).size();
+  sim::echouerTelechargement(s(t), sim::erreur(-999, "annulé"));
+  const auto apres = scripts(ixo::vue);
+  ASSERT_EQ(apres.size(), avant + 1);
+  EXPECT_EQ(apres.back(), ixo::scriptRetirerProgression(1));
+  EXPECT_FALSE(fs::exists(chemin));
+  EXPECT_EQ(lire(dossier() / "garde.txt"), "à garder");
+  // Déjà fini : le numéro ne vaut plus rien.
+  poster(R"({"id":0,"method":"annulerDL","params":["1"]})");
+  EXPECT_EQ(annulations(t), 1);
+}
+
+TEST_F(Progression, UnDossierAuCheminNEstPasRetire) {
+  id t = demarrer(ixo::vue);
+  const std::string chemin = destination(t, "lent.bin");
+  avancer(t, 1, 2);
+  sim::declencherMinuteurs();
+  poster(R"({"id":0,"method":"annulerDL","params":["1"]})");
+  fs::create_directories(fs::path(chemin) / "dedans");
+  sim::echouerTelechargement(s(t), sim::erreur(-999, "annulé"));
+  EXPECT_TRUE(fs::is_directory(fs::path(chemin) / "dedans"));
+}
+
+}  // namespace
+
+namespace {
+
+// Le sous-menu « Téléchargements » de Fenêtre : les téléchargements de la session et leur
+// état, le plus récent d’abord ; choisir un terminé le montre dans le Finder.
+class ListeDesTelechargements : public Progression {
+ protected:
+  void SetUp() override {
+    Progression::SetUp();
+    ixo::fenetre = ixo::nouvelleFenetre("ixo", {{0, 0}, {1280, 840}});
+    msg<void>(ixo::fenetre, "setContentView:", ixo::vue);
+    msg<void>(ixo::fenetre, "makeKeyAndOrderFront:", nil);
+    ixo::construireMenus();
+  }
+  static sim::Menu* sousMenu() {
+    auto* barre = sim::comme<sim::Menu>(sim::comme<sim::Application>(s(ixo::appli))->menuPrincipal.get());
+    auto* fenetre = sim::comme<sim::Menu>(sim::comme<sim::ElementMenu>(barre->elements[3].get())->sousMenu.get());
+    for (auto& e : fenetre->elements) {
+      auto* el = sim::comme<sim::ElementMenu>(e.get());
+      if (el->titre == "Téléchargements") return sim::comme<sim::Menu>(el->sousMenu.get());
+    }
+    return nullptr;
+  }
+  static std::vector<std::string> titres() {
+    std::vector<std::string> t;
+    for (auto& e : sousMenu()->elements) t.push_back(sim::comme<sim::ElementMenu>(e.get())->titre);
+    return t;
+  }
+};
+
+TEST_F(ListeDesTelechargements, EtatsEtFichierMontre) {
+  ASSERT_NE(sousMenu(), nullptr);
+  EXPECT_EQ(titres(), std::vector<std::string>{"Aucun téléchargement"});
+  EXPECT_EQ(sim::comme<sim::ElementMenu>(sousMenu()->elements[0].get())->action, nullptr);  // grisé
+  id fini = demarrer(ixo::vue);
+  const std::string chemin = destination(fini, "rapport.pdf");
+  id casse = demarrer(ixo::vue);
+  destination(casse, "casse.zip");
+  id lent = demarrer(ixo::vue);
+  destination(lent, "lent.bin");
+  EXPECT_EQ(titres(), (std::vector<std::string>{"lent.bin — en cours", "casse.zip — en cours", "rapport.pdf — en cours"}));
+  sim::finirTelechargement(s(fini));
+  sim::echouerTelechargement(s(casse), sim::erreur(-1005, "Perdu."));
+  avancer(lent, 1, 2);
+  sim::declencherMinuteurs();
+  poster(R"({"id":0,"method":"annulerDL","params":["3"]})");
+  sim::echouerTelechargement(s(lent), sim::erreur(-999, "annulé"));
+  EXPECT_EQ(titres(), (std::vector<std::string>{"lent.bin — annulé", "casse.zip — échoué", "rapport.pdf — terminé"}));
+  // Choisir un élément : seul le terminé va au Finder.
+  for (auto& e : sousMenu()->elements) {
+    auto* el = sim::comme<sim::ElementMenu>(e.get());
+    EXPECT_EQ(el->cible, s(ixo::delegue));
+    EXPECT_TRUE(sim::choisirMenu({"Fenêtre", "Téléchargements", el->titre})) << el->titre;
+  }
+  EXPECT_EQ(sim::fichiersReveles(), std::vector<std::vector<std::string>>{{"file://" + chemin}});
+  // Une étiquette qui ne désigne rien de terminé, envoyée comme par AppKit : rien.
+  id faux = ixo::element("x", "afficherTelechargement:", "", 0, ixo::delegue, 77);
+  sim::appeler(s(ixo::delegue), "afficherTelechargement:", s(faux));
+  EXPECT_EQ(sim::fichiersReveles().size(), 1u);
 }
 
 }  // namespace

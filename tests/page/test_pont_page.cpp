@@ -7,6 +7,7 @@
 #include "common/accueil.h"
 #include "common/jeton.h"
 #include "common/pont.h"
+#include "common/progression.h"
 #include "tests/page/banc.h"
 
 namespace {
@@ -167,6 +168,39 @@ TEST_F(Pont, NoticeActionEtFermeture) {
   // Une page qui n'a plus de corps n'affiche rien, mais l'ancienne notice est partie.
   vue.executer("__ixoToast('A', 'a'); document.body.remove(); __ixoToast('B', 'b');");
   EXPECT_EQ(vue.executer("return document.querySelectorAll('#__ixo_toast').length;"), 0);
+}
+
+// Un téléchargement en cours : la même notice mise à jour sur place, son « Annuler » poste
+// son numéro, et seul ce numéro la retire.
+TEST_F(Pont, NoticeDeProgression) {
+  vue.executer(ixo::scriptNoticeProgression(4, "lent.bin", "12\u00a0%") + ";");
+  vue.executer("document.getElementById('__ixo_toast').setAttribute('data-marque', 'premiere');");
+  vue.executer(ixo::scriptNoticeProgression(4, "lent.bin", "37\u00a0%") + ";");
+  const std::string lire = R"(
+    const b = document.querySelectorAll('#__ixo_toast');
+    if (b.length !== 1) return { nombre: b.length };
+    return { nombre: 1, marque: b[0].getAttribute('data-marque'), titre: b[0].childNodes[0].textContent,
+             texte: b[0].childNodes[1].textContent,
+             boutons: Array.from(b[0].querySelectorAll('button'), e => e.textContent) };)";
+  EXPECT_EQ(vue.executer(lire), json::parse("{\"nombre\":1,\"marque\":\"premiere\",\"titre\":\"Téléchargement en cours\","
+                                            "\"texte\":\"lent.bin — 37\u00a0%\",\"boutons\":[\"Annuler\"]}"));
+  // Pas de minuteur : elle reste tant que dure le téléchargement.
+  vue.executer("__horloge.avancer(60000);");
+  EXPECT_EQ(vue.executer(lire)["nombre"], 1);
+  // Le retrait d'un autre numéro ne la touche pas.
+  vue.executer(ixo::scriptRetirerProgression(5) + ";");
+  EXPECT_EQ(vue.executer(lire)["nombre"], 1);
+  vue.executer("document.querySelector('#__ixo_toast button').click();");
+  ASSERT_TRUE(messagesRecus(1));
+  EXPECT_EQ(vue.messages, std::vector<std::string>{R"({"id":0,"method":"annulerDL","params":["4"]})"});
+  vue.executer(ixo::scriptRetirerProgression(4) + ";");
+  EXPECT_EQ(vue.executer(lire)["nombre"], 0);
+  // Un autre téléchargement fait une notice neuve ; la notice de fin la remplace.
+  vue.executer(ixo::scriptNoticeProgression(6, "a.bin", "2,0 Ko") + ";");
+  vue.executer(ixo::scriptNoticeProgression(7, "b.bin", "1\u00a0%") + ";");
+  EXPECT_EQ(vue.executer(lire)["texte"], "b.bin — 1\u00a0%");
+  vue.executer(ixo::scriptNoticeSucces("Fichier enregistré dans Téléchargements", "b.bin", "Afficher") + ";");
+  EXPECT_EQ(vue.executer(lire)["boutons"], json::parse(R"(["Afficher","×"])"));
 }
 
 class Bulle : public Pont {

@@ -10,14 +10,15 @@
 
 namespace {
 
-// Une ligne par élément : titre|action|touche|masque|cible, « --- » pour un séparateur.
+// Une ligne par élément : titre|action|touche|masque|cible, suivie de #étiquette quand il y
+// en a une ; « --- » pour un séparateur.
 std::string ligne(const ixo::ElementMenu& e) {
   if (e.separateur) return "---";
   static const char* cibles[] = {"", "delegue", "vue"};
   char masque[24] = "";
   if (e.masque) std::snprintf(masque, sizeof masque, "0x%llx", static_cast<unsigned long long>(e.masque));
   return e.titre + "|" + std::string(e.action) + "|" + std::string(e.touche) + "|" + masque + "|" +
-         cibles[static_cast<int>(e.cible)];
+         cibles[static_cast<int>(e.cible)] + (e.etiquette ? "#" + std::to_string(e.etiquette) : "");
 }
 
 TEST(Menus, LaBarreEntiere) {
@@ -26,6 +27,8 @@ TEST(Menus, LaBarreEntiere) {
        {"À propos d’ixo|orderFrontStandardAboutPanel:|||",
         "---",
         "Changer d’instance…|changerInstance:|e|0x120000|delegue",
+        "---",
+        "Imprimer…|imprimer:|p|0x100000|delegue",
         "---",
         "Masquer ixo|hide:|h|0x100000|",
         "Masquer les autres|hideOtherApplications:|h|0x180000|",
@@ -42,6 +45,10 @@ TEST(Menus, LaBarreEntiere) {
         "Coller et adapter le style|pasteAsPlainText:|v|0x1a0000|",
         "Tout sélectionner|selectAll:|a|0x100000|",
         "---",
+        "Rechercher…|performTextFinderAction:|f|0x100000|#1",
+        "Rechercher le suivant|performTextFinderAction:|g|0x100000|#2",
+        "Rechercher le précédent|performTextFinderAction:|g|0x120000|#3",
+        "---",
         "Emoji et symboles|orderFrontCharacterPalette:| |0x140000|"}},
       {"Présentation",
        {"Recharger la page|reload:|r|0x100000|vue",
@@ -57,6 +64,8 @@ TEST(Menus, LaBarreEntiere) {
       {"Fenêtre",
        {"Placer dans le Dock|performMiniaturize:|m|0x100000|",
         "Réduire/agrandir|performZoom:|||",
+        "---",
+        "Téléchargements|listeTelechargements|||",
         "---",
         "Fermer|performClose:|w|0x100000|"}},
       {"Aide",
@@ -91,6 +100,18 @@ TEST(Menus, CaracteresTypographiques) {
     }
 }
 
+TEST(Menus, RaccourcisUniques) {
+  // Deux éléments sur la même touche et le même masque : l’un des deux ne répondrait jamais.
+  std::vector<std::string> vus;
+  for (const auto& menu : ixo::barreMenus())
+    for (const auto& e : menu.elements) {
+      if (e.touche.empty()) continue;
+      const std::string r = std::string(e.touche) + "/" + std::to_string(e.masque);
+      for (const auto& v : vus) EXPECT_NE(v, r) << e.titre;
+      vus.push_back(r);
+    }
+}
+
 TEST(Menus, AccelerateursGtk) {
   struct Cas {
     const char* touche;
@@ -110,6 +131,8 @@ TEST(Menus, AccelerateursGtk) {
       {"]", 0x100000, "<Control>bracketright"},
       {"?", 0x100000, "<Control>question"},
       {"0", 0x100000, "<Control>0"},
+      {"g", 0x120000, "<Control><Shift>g"},
+      {"p", 0x100000, "<Control>p"},
       {"", 0, ""},
   };
   for (const auto& c : cas) EXPECT_EQ(ixo::accelerateurGtk(c.touche, c.masque), c.attendu) << c.touche;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 // Les valeurs attendues sont calculées à part, pas par les fonctions testées.
@@ -54,6 +57,28 @@ TEST(Zoom, PasIsoles) {
     EXPECT_EQ(ixo::pasZoomAvant(c.z), c.avant) << c.z;
     EXPECT_EQ(ixo::pasZoomArriere(c.z), c.arriere) << c.z;
     EXPECT_EQ(ixo::pasZoomReel(c.z), 1.0) << c.z;
+  }
+}
+
+TEST(Zoom, MoletteParCransEntiers) {
+  struct Cas {
+    std::vector<double> deplacements;
+    std::vector<int> pas;
+  };
+  const Cas cas[] = {
+      {{-1.0, -1.0, 1.0}, {1, 1, -1}},              // une souris : un pas par cran
+      {{-0.4, -0.4, -0.4, -0.4}, {0, 0, 1, 0}},     // un pavé tactile : un pas pour un cran cumulé
+      {{-0.6, 0.3, 0.6, 0.2}, {0, 0, 0, -1}},       // changement de sens : le cumul repart de zéro
+      {{-3.0}, {1}},                                // un grand cran n'en fait pas trois d'un coup
+      {{0.0, 0.0}, {0, 0}},
+      {{-0.5, std::nan(""), -0.5}, {0, 0, 1}},      // une valeur absurde ne défait rien
+      {{-0.5, INFINITY, -0.5}, {0, 0, 1}},
+  };
+  for (const auto& c : cas) {
+    double cumul = 0;
+    std::vector<int> obtenus;
+    for (double d : c.deplacements) obtenus.push_back(ixo::pasMolette(cumul, d));
+    EXPECT_EQ(obtenus, c.pas) << c.deplacements.size() << " " << c.deplacements[0];
   }
 }
 

@@ -136,6 +136,7 @@ std::string texteArgument(CGSize s);
 std::string texteArgument(CGRect r);
 std::string texteArgument(const char* c);
 std::string texteArgument(id* p);
+std::string texteArgument(void* p);
 std::string chaineCitee(std::string_view texte);
 
 // ---- Journal et profondeur : seuls les messages venus du dehors sont notés.
@@ -181,6 +182,7 @@ std::string encodage() {
   else if constexpr (std::is_same_v<T, double>) return "d";
   else if constexpr (std::is_same_v<T, const char*>) return "r*";
   else if constexpr (std::is_same_v<T, id*>) return "^@";
+  else if constexpr (std::is_same_v<T, void*>) return "^v";
   else if constexpr (std::is_same_v<T, CGPoint>) return "{CGPoint=dd}";
   else if constexpr (std::is_same_v<T, CGSize>) return "{CGSize=dd}";
   else if constexpr (std::is_same_v<T, CGRect>) return "{CGRect={CGPoint=dd}{CGSize=dd}}";

@@ -8,6 +8,8 @@ void enregistrerMenus();
 void enregistrerPanneaux();
 void enregistrerEspace();
 void enregistrerAccessoires();
+void enregistrerImpression();
+void remettreImpression();
 void remettreApplication();
 void remettreFenetres();
 void remettrePanneaux();
@@ -28,10 +30,12 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::enregistrerPanneaux();
   sim::enregistrerEspace();
   sim::enregistrerAccessoires();
+  sim::enregistrerImpression();
   sim::declarerProtocole("NSApplicationDelegate");
   sim::surReinitialisation(&sim::remettreApplication);
   sim::surReinitialisation(&sim::remettreFenetres);
   sim::surReinitialisation(&sim::remettrePanneaux);
   sim::surReinitialisation(&sim::remettreEspace);
+  sim::surReinitialisation(&sim::remettreImpression);
   sim::surReinitialisation(&sim::remettreReponses);
 }

@@ -19,12 +19,13 @@ struct Application : ObjetSim {
   bool activee = false;
   bool enCours = false;
   std::vector<NSUInteger> demandesAttention;
-  Ref tuile;  // dockTile, faite à la première demande
+  Ref tuileDock;  // NSDockTile, faite à la première demande
 };
 
 struct TuileDock : ObjetSim {
   static constexpr const char* nomClasse = "NSDockTile";
-  std::optional<std::string> etiquette;  // badgeLabel ; nullopt pour nil
+  std::optional<std::string> etiquette;  // badgeLabel ; absente : aucune
+  std::vector<std::optional<std::string>> etiquettesPosees;  // chaque setBadgeLabel:, dans l’ordre
 };
 
 struct Vue : ObjetSim {
@@ -105,6 +106,7 @@ struct ElementMenu : ObjetSim {
   id cible = nullptr;             // non retenue
   Ref sousMenu;
   bool separateur = false;
+  NSInteger etiquette = 0;  // tag
 };
 
 struct Menu : ObjetSim {
@@ -127,6 +129,29 @@ struct PanneauOuverture : ObjetSim {
   bool multiple = false;
   Ref urls;  // NSArray après un choix confirmé
 };
+
+struct InfosImpression : ObjetSim {
+  static constexpr const char* nomClasse = "NSPrintInfo";
+};
+
+struct OperationImpression : ObjetSim {
+  static constexpr const char* nomClasse = "NSPrintOperation";
+  Ref vue;    // ce qui s’imprime
+  Ref infos;  // NSPrintInfo
+};
+
+// Une opération lancée par runOperationModalForWindow:delegate:didRunSelector:contextInfo:.
+struct ImpressionLancee {
+  id operation;  // retenue par la plateforme jusqu’à la réinitialisation
+  id vue;
+  id fenetre;
+  id delegue;
+  SEL selecteur;
+  void* contexte;
+};
+std::vector<ImpressionLancee> impressionsLancees();
+// Ce que -[WKWebView printOperationWithPrintInfo:] fabrique (WebKit l’appelle) .
+id nouvelleOperationImpression(id vue, id infos);
 
 // ---- Réponses préparées par le test ; une question sans réponse arrête le test.
 struct ChoixPanneau {

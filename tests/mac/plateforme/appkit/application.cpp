@@ -32,30 +32,29 @@ BOOL setActivationPolicy(id self, SEL, NSInteger politique) {
 }
 void setDelegate(id self, SEL, id delegue) { comme<Application>(self)->delegue = delegue; }
 id delegate(id self, SEL) { return comme<Application>(self)->delegue; }
-id dockTile(id self, SEL) {
-  auto* a = comme<Application>(self);
-  if (!a->tuile) {
-    id t = allouerInstance(classeInterne("NSDockTile"));
-    a->tuile = t;
-    relacher(t);
-  }
-  return a->tuile.get();
-}
-void setBadgeLabel(id self, SEL, id etiquette) {
-  auto* t = comme<TuileDock>(self);
-  if (etiquette) t->etiquette = texte(etiquette);
-  else t->etiquette.reset();
-}
-id badgeLabel(id self, SEL) {
-  auto* t = comme<TuileDock>(self);
-  return t->etiquette ? autoliberer(chaine(*t->etiquette)) : nullptr;
-}
 
 void activateIgnoringOtherApps(id self, SEL, BOOL) { comme<Application>(self)->activee = true; }
 void setMainMenu(id self, SEL, id menu) { comme<Application>(self)->menuPrincipal = menu; }
 id mainMenu(id self, SEL) { return comme<Application>(self)->menuPrincipal.get(); }
 void setWindowsMenu(id self, SEL, id menu) { comme<Application>(self)->menuFenetres = menu; }
 void setHelpMenu(id self, SEL, id menu) { comme<Application>(self)->menuAide = menu; }
+id dockTile(id self, SEL) {
+  auto* a = comme<Application>(self);
+  if (!a->tuileDock) {
+    a->tuileDock = allouerInstance(classeInterne("NSDockTile"));
+    relacher(a->tuileDock.get());
+  }
+  return a->tuileDock.get();
+}
+void setBadgeLabel(id self, SEL, id texte) {
+  auto* t = comme<TuileDock>(self);
+  t->etiquette = texte ? std::optional(comme<Chaine>(texte)->octets) : std::nullopt;
+  t->etiquettesPosees.push_back(t->etiquette);
+}
+id badgeLabel(id self, SEL) {
+  auto* t = comme<TuileDock>(self);
+  return t->etiquette ? autoliberer(chaine(*t->etiquette)) : nullptr;
+}
 NSInteger requestUserAttention(id self, SEL, NSUInteger genre) {
   auto* a = comme<Application>(self);
   a->demandesAttention.push_back(genre);
@@ -104,12 +103,12 @@ void enregistrerApplication() {
       .instance<&setDelegate>("setDelegate:")
       .instance<&delegate>("delegate")
       .instance<&activateIgnoringOtherApps>("activateIgnoringOtherApps:")
-      .instance<&dockTile>("dockTile")
       .instance<&setMainMenu>("setMainMenu:")
       .instance<&mainMenu>("mainMenu")
       .instance<&setWindowsMenu>("setWindowsMenu:")
       .instance<&setHelpMenu>("setHelpMenu:")
       .instance<&requestUserAttention>("requestUserAttention:")
+      .instance<&dockTile>("dockTile")
       .instance<&run>("run")
       .instance<&terminate>("terminate:")
       .instance<&actionSansEffet>("hide:")
@@ -129,6 +128,7 @@ void remettreApplication() {
     a->menuPrincipal = nullptr;
     a->menuFenetres = nullptr;
     a->menuAide = nullptr;
+    a->tuileDock = nullptr;
     a->activee = false;
     a->demandesAttention.clear();
   }
@@ -138,8 +138,8 @@ id application() { return etatApp().application; }
 
 std::optional<std::string> etiquetteDock() {
   auto* a = etatApp().application ? comme<Application>(etatApp().application) : nullptr;
-  if (!a || !a->tuile) return std::nullopt;
-  return comme<TuileDock>(a->tuile.get())->etiquette;
+  if (!a || !a->tuileDock) return std::nullopt;
+  return comme<TuileDock>(a->tuileDock.get())->etiquette;
 }
 
 void scenario(std::vector<std::function<void()>> etapes) { etatApp().etapes = std::move(etapes); }

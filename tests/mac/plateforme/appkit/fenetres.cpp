@@ -99,6 +99,7 @@ void fermer(id self) {
 void close(id self, SEL) { fermer(self); }
 void performClose(id self, SEL, id) { fermer(self); }
 void actionFenetre(id, SEL, id) {}
+BOOL isKeyWindow(id self, SEL) { return comme<Fenetre>(self)->cle ? YES : NO; }
 
 std::string decrireFenetre(id self) {
   auto* f = static_cast<Fenetre*>(self);
@@ -137,6 +138,7 @@ void enregistrerFenetres() {
       .instance<&contentView>("contentView")
       .instance<&makeKeyAndOrderFront>("makeKeyAndOrderFront:")
       .instance<&isVisible>("isVisible")
+      .instance<&isKeyWindow>("isKeyWindow")
       .instance<&close>("close")
       .instance<&performClose>("performClose:")
       .instance<&actionFenetre>("performMiniaturize:")

@@ -15,6 +15,7 @@ void addItem(id self, SEL, id element) {
   comme<ElementMenu>(element);
   comme<Menu>(self)->elements.emplace_back(element);
 }
+void removeAllItems(id self, SEL) { comme<Menu>(self)->elements.clear(); }
 id menuTitle(id self, SEL) { return autoliberer(chaine(comme<Menu>(self)->titre)); }
 NSInteger numberOfItems(id self, SEL) { return static_cast<NSInteger>(comme<Menu>(self)->elements.size()); }
 id itemAtIndex(id self, SEL, NSInteger i) {
@@ -41,6 +42,8 @@ id separatorItem(id self, SEL) {
 }
 void setKeyEquivalentModifierMask(id self, SEL, NSUInteger masque) { comme<ElementMenu>(self)->masque = masque; }
 void setTarget(id self, SEL, id cible) { comme<ElementMenu>(self)->cible = cible; }
+void setTag(id self, SEL, NSInteger etiquette) { comme<ElementMenu>(self)->etiquette = etiquette; }
+NSInteger tag(id self, SEL) { return comme<ElementMenu>(self)->etiquette; }
 void setSubmenu(id self, SEL, id menu) {
   if (menu) comme<Menu>(menu);
   comme<ElementMenu>(self)->sousMenu = menu;
@@ -83,6 +86,7 @@ void enregistrerMenus() {
       .decrire(&decrireMenu)
       .instance<&initWithTitle>("initWithTitle:")
       .instance<&addItem>("addItem:")
+      .instance<&removeAllItems>("removeAllItems")
       .instance<&menuTitle>("title")
       .instance<&numberOfItems>("numberOfItems")
       .instance<&itemAtIndex>("itemAtIndex:")
@@ -94,6 +98,8 @@ void enregistrerMenus() {
       .deClasse<&separatorItem>("separatorItem")
       .instance<&setKeyEquivalentModifierMask>("setKeyEquivalentModifierMask:")
       .instance<&setTarget>("setTarget:")
+      .instance<&setTag>("setTag:")
+      .instance<&tag>("tag")
       .instance<&setSubmenu>("setSubmenu:")
       .instance<&itemTitle>("title")
       .instance<&submenu>("submenu")

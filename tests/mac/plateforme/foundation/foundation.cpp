@@ -8,6 +8,8 @@ void enregistrerObjets();
 void enregistrerFil();
 void enregistrerDelais();
 void remettreDelais();
+void enregistrerMinuteurs();
+void remettreMinuteurs();
 void remettreObjets();
 void remettreFil();
 }  // namespace sim
@@ -19,6 +21,8 @@ __attribute__((constructor)) static void chargerFoundation() {
   sim::enregistrerFil();
   sim::enregistrerDelais();
   sim::surReinitialisation(&sim::remettreDelais);
+  sim::enregistrerMinuteurs();
   sim::surReinitialisation(&sim::remettreObjets);
   sim::surReinitialisation(&sim::remettreFil);
+  sim::surReinitialisation(&sim::remettreMinuteurs);
 }

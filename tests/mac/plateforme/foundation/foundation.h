@@ -1,6 +1,7 @@
 #pragma once
 // Foundation simulé : l’état de ses objets et ce que les tests en font.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,28 @@
 #include "tests/mac/plateforme/interne.h"
 
 namespace sim {
+
+struct Minuteur : ObjetSim {
+  static constexpr const char* nomClasse = "NSTimer";
+  double intervalle = 0;
+  Ref cible;
+  SEL selecteur = nullptr;
+  Ref infos;
+  bool repete = false;
+  bool valide = true;
+};
+
+struct Progression : ObjetSim {
+  static constexpr const char* nomClasse = "NSProgress";
+  int64_t faits = 0;   // completedUnitCount
+  int64_t total = -1;  // totalUnitCount ; -1 : inconnu
+};
+
+// Le temps passe : chaque minuteur valide appelle sa cible une fois. Rend le nombre d’appels.
+int declencherMinuteurs();
+std::vector<id> minuteursActifs();
+// Un NSProgress neuf (retenu : à relâcher par qui le tient).
+id progression(int64_t faits, int64_t total);
 
 struct Chaine : ObjetSim {
   static constexpr const char* nomClasse = "NSString";

@@ -149,5 +149,6 @@ std::string texteArgument(CGSize s) { return "{" + nombre(s.width) + ", " + nomb
 std::string texteArgument(CGRect r) { return "{" + texteArgument(r.origin) + ", " + texteArgument(r.size) + "}"; }
 std::string texteArgument(const char* c) { return c ? chaineCitee(c) : "NULL"; }
 std::string texteArgument(id* p) { return p ? "<id*>" : "NULL"; }
+std::string texteArgument(void* p) { return p ? "<void*>" : "NULL"; }
 
 }  // namespace sim

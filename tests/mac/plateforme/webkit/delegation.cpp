@@ -31,6 +31,12 @@ id featuresHeight(id self, SEL) { return comme<CaracteristiquesFenetre>(self)->h
 
 void downloadSetDelegate(id self, SEL, id d) { comme<Telechargement>(self)->delegue = d; }
 id downloadDelegate(id self, SEL) { return comme<Telechargement>(self)->delegue; }
+id downloadProgress(id self, SEL) { return comme<Telechargement>(self)->progression.get(); }
+// Le bloc de fin (données de reprise) est facultatif ; la suite, l’échec, vient du test.
+void downloadCancel(id self, SEL, id fin) {
+  if (fin) abandonner("-[WKDownload cancel:] avec un bloc : pas encore simulé");
+  ++comme<Telechargement>(self)->annulations;
+}
 
 id originHost(id self, SEL) { return autoliberer(chaine(comme<OrigineSecurite>(self)->hote)); }
 id originProtocol(id self, SEL) { return autoliberer(chaine(comme<OrigineSecurite>(self)->protocole)); }
@@ -105,6 +111,8 @@ void enregistrerDelegation() {
       .filPrincipal()
       .instance<&downloadSetDelegate>("setDelegate:")
       .instance<&downloadDelegate>("delegate")
+      .instance<&downloadProgress>("progress")
+      .instance<&downloadCancel>("cancel:")
       .enregistrer();
   Classe<OrigineSecurite>("WKSecurityOrigin", "NSObject")
       .filPrincipal()

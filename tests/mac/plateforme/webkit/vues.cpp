@@ -107,6 +107,16 @@ id vueURL(id self, SEL) {
   id u = adresse.empty() ? nullptr : url(adresse);
   return u ? autoliberer(u) : nullptr;
 }
+// L’action de recherche lit l’étiquette de son expéditeur, comme celle d’AppKit.
+void performTextFinderAction(id self, SEL, id emetteur) {
+  if (!emetteur) abandonner("-[WKWebView performTextFinderAction:] : expéditeur nil");
+  comme<VueWeb>(self)->actionsRecherche.push_back(comme<ElementMenu>(emetteur)->etiquette);
+}
+id printOperationWithPrintInfo(id self, SEL, id infos) {
+  if (!infos) abandonner("-[WKWebView printOperationWithPrintInfo:] : nil");
+  comme<InfosImpression>(infos);
+  return nouvelleOperationImpression(self, infos);
+}
 // Actions de la vue : leur effet est l’entrée au journal.
 void actionVue(id, SEL, id) {}
 
@@ -166,6 +176,8 @@ void enregistrerVues() {
       .instance<&evaluateJavaScript>("evaluateJavaScript:completionHandler:")
       .instance<&pageZoom>("pageZoom")
       .instance<&setPageZoom>("setPageZoom:")
+      .instance<&printOperationWithPrintInfo>("printOperationWithPrintInfo:")
+      .instance<&performTextFinderAction>("performTextFinderAction:")
       .instance<&vueTitle>("title")
       .instance<&vueURL>("URL")
       .instance<&actionVue>("reload:")

@@ -52,6 +52,7 @@ struct VueWeb : Vue {
   std::string titre;  // le titre de la page, posé par le test
   std::vector<Chargement> chargements;
   std::vector<std::string> scripts;  // evaluateJavaScript:
+  std::vector<NSInteger> actionsRecherche;  // étiquettes reçues par performTextFinderAction:
 };
 
 struct MessageScript : ObjetSim {
@@ -94,6 +95,8 @@ struct CaracteristiquesFenetre : ObjetSim {
 struct Telechargement : ObjetSim {
   static constexpr const char* nomClasse = "WKDownload";
   id delegue = nullptr;  // non retenu, comme le vrai
+  Ref progression;       // NSProgress, posé par le test
+  int annulations = 0;   // cancel: reçus
 };
 
 struct OrigineSecurite : ObjetSim {

@@ -1,0 +1,164 @@
+// Recherche dans la page, impression et zoom gardé par instance, par les menus réels.
+#include <filesystem>
+
+#include "common/zoom_memoire.h"
+#include "main_darwin/fenetres.h"
+#include "main_darwin/menus.h"
+#include "main_darwin/zoom.h"
+#include "tests/mac/scenario.h"
+
+namespace {
+
+using namespace scenario;
+
+constexpr NSUInteger cmd = 0x100000;
+constexpr NSUInteger cmdMaj = 0x120000;
+
+class Outils : public Scenario {
+ protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    ixo::fenetresPopup.clear();
+    ixo::appli = msg<id>(ixo::classe("NSApplication"), "sharedApplication");
+    msg<void>(ixo::appli, "setDelegate:", ixo::delegue);
+    ixo::htmlAccueil = "<p>accueil</p>";
+    ixo::fenetre = ixo::nouvelleFenetre("ixo", {{0, 0}, {1280, 840}});
+    ixo::vue = nouvelleVue({1280, 840});
+    msg<void>(ixo::fenetre, "setContentView:", ixo::vue);
+    msg<void>(ixo::fenetre, "makeKeyAndOrderFront:", nil);
+    ixo::construireMenus();
+    sim::viderJournal();
+  }
+  void TearDown() override {
+    ixo::zoomInstance("");
+    ixo::fenetresPopup.clear();
+    Scenario::TearDown();
+  }
+  static id nouvelleVue(ixo::NSSize taille) {
+    return ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, taille});
+  }
+  // Une fenêtre surgissante au premier plan, connue de la coquille comme les vraies.
+  static std::pair<id, id> popupDevant() {
+    id f = ixo::nouvelleFenetre("surgie", {{0, 0}, {400, 300}});
+    id v = nouvelleVue({400, 300});
+    msg<void>(f, "setContentView:", v);
+    msg<void>(f, "makeKeyAndOrderFront:", nil);
+    ixo::fenetresPopup[v] = f;
+    return {v, f};
+  }
+  static sim::VueWeb* vueSim(id v) { return sim::comme<sim::VueWeb>(s(v)); }
+  std::filesystem::path fichierZoom() const { return dossierAppli() / "zoom.json"; }
+};
+
+TEST_F(Outils, RechercheParLaChaineDesRepondeursAvecSonEtiquette) {
+  // La vue lit l’étiquette de l’élément qui l’appelle : 1 barre, 2 suivant, 3 précédent.
+  EXPECT_TRUE(sim::raccourci("f", cmd));
+  EXPECT_TRUE(sim::raccourci("g", cmd));
+  EXPECT_TRUE(sim::raccourci("g", cmdMaj));
+  EXPECT_TRUE(sim::choisirMenu({"Édition", "Rechercher le suivant"}));
+  EXPECT_EQ(vueSim(ixo::vue)->actionsRecherche, (std::vector<NSInteger>{1, 2, 3, 2}));
+  // Une fenêtre surgissante devant : c’est sa page qu’on cherche.
+  auto [vuePopup, f] = popupDevant();
+  (void)f;
+  EXPECT_TRUE(sim::raccourci("f", cmd));
+  EXPECT_EQ(vueSim(vuePopup)->actionsRecherche, (std::vector<NSInteger>{1}));
+  EXPECT_EQ(vueSim(ixo::vue)->actionsRecherche.size(), 4u);
+}
+
+TEST_F(Outils, EtiquettesEnvoyeesALaConstruction) {
+  sim::viderJournal();
+  ixo::construireMenus();
+  std::vector<std::pair<std::string, std::string>> vues;
+  for (auto& e : sim::journal("setTag:"))
+    vues.emplace_back(sim::comme<sim::ElementMenu>(static_cast<sim::id>(const_cast<void*>(e.receveur)))->titre,
+                      e.arguments[0]);
+  EXPECT_EQ(vues, (std::vector<std::pair<std::string, std::string>>{
+                      {"Rechercher\u2026", "1"}, {"Rechercher le suivant", "2"}, {"Rechercher le précédent", "3"}}));
+}
+
+TEST_F(Outils, ImpressionDeLaFenetreDevant) {
+  EXPECT_TRUE(sim::raccourci("p", cmd));
+  auto lancees = sim::impressionsLancees();
+  ASSERT_EQ(lancees.size(), 1u);
+  EXPECT_EQ(lancees[0].vue, s(ixo::vue));
+  EXPECT_EQ(lancees[0].fenetre, s(ixo::fenetre));
+  EXPECT_EQ(lancees[0].delegue, nullptr);
+  EXPECT_EQ(lancees[0].selecteur, nullptr);
+  EXPECT_EQ(lancees[0].contexte, nullptr);
+  // Les infos partagées, passées telles quelles à la vue.
+  auto appels = sim::journal("printOperationWithPrintInfo:");
+  ASSERT_EQ(appels.size(), 1u);
+  EXPECT_EQ(appels[0].receveur, static_cast<const void*>(s(ixo::vue)));
+
+  auto [vuePopup, fenetrePopup] = popupDevant();
+  EXPECT_TRUE(sim::choisirMenu({"ixo", "Imprimer\u2026"}));
+  lancees = sim::impressionsLancees();
+  ASSERT_EQ(lancees.size(), 2u);
+  EXPECT_EQ(lancees[1].vue, s(vuePopup));
+  EXPECT_EQ(lancees[1].fenetre, s(fenetrePopup));
+}
+
+TEST_F(Outils, ImpressionAbsenteDuSystemeRienNeSOuvre) {
+  sim::retirerMethode("WKWebView", "printOperationWithPrintInfo:");
+  EXPECT_TRUE(sim::raccourci("p", cmd));
+  EXPECT_TRUE(sim::impressionsLancees().empty());
+  EXPECT_TRUE(sim::journal("sharedPrintInfo").empty());
+}
+
+TEST_F(Outils, ZoomGardeParInstanceEtRenduANaviguer) {
+  const std::string config = "{\n  \"last\": \"acme\",\n  \"recents\": null\n}";
+  ecrire(fichierConfig(), config);
+  ixo::naviguer("acme");
+  EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.0);
+  EXPECT_TRUE(sim::raccourci("+", cmd));
+  EXPECT_TRUE(sim::raccourci("+", cmd));
+  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2000000000000002\n}");
+  // Une autre instance part de la taille réelle et garde la sienne à part.
+  ixo::naviguer("globex");
+  EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.0);
+  EXPECT_TRUE(sim::raccourci("-", cmd));
+  ixo::naviguer("acme");
+  EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.2000000000000002);
+  ixo::naviguer("globex");
+  EXPECT_EQ(vueSim(ixo::vue)->zoom, 0.9);
+  // Sur l’accueil, le zoom change la vue mais n’est gardé pour personne.
+  ixo::afficherAccueil();
+  EXPECT_TRUE(sim::raccourci("+", cmd));
+  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2000000000000002,\n  \"globex\": 0.9\n}");
+  // Taille réelle : remise à 1 et oubliée.
+  ixo::naviguer("acme");
+  EXPECT_TRUE(sim::raccourci("0", cmd));
+  EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.0);
+  EXPECT_EQ(lire(fichierZoom()), "{\n  \"globex\": 0.9\n}");
+  EXPECT_EQ(lire(fichierConfig()), config);
+}
+
+TEST_F(Outils, FichierDeZoomAbimeOuHorsBornes) {
+  struct Cas {
+    std::string texte;
+    double attendu;
+  };
+  const Cas cas[] = {
+      {R"({"acme": 2.5})", 2.5},
+      {R"({"acme": 12})", 1.0},
+      {R"({"acme": "2"})", 1.0},
+      {"{\"acme\": 2.5", 1.0},
+      {std::string(ixo::tailleZoomMax, ' ') + R"({"acme": 2.5})", 1.0},
+  };
+  for (const auto& c : cas) {
+    ecrire(fichierZoom(), c.texte);
+    vueSim(ixo::vue)->zoom = 1.7;  // ce qui restait de l’instance d’avant
+    ixo::naviguer("acme");
+    EXPECT_EQ(vueSim(ixo::vue)->zoom, c.attendu) << c.texte.substr(0, 30);
+  }
+}
+
+TEST_F(Outils, SansZoomDePageNaviguerNeLeTouchePas) {
+  ecrire(fichierZoom(), R"({"acme": 2.5})");
+  sim::retirerMethode("WKWebView", "setPageZoom:");
+  ixo::naviguer("acme");
+  EXPECT_TRUE(sim::journal("setPageZoom:").empty());
+  EXPECT_EQ(sim::journal("loadRequest:").size(), 1u);
+}
+
+}  // namespace
