@@ -61,4 +61,8 @@ std::optional<std::uint64_t> lireNumeroTelechargement(std::string_view texte) {
   return n;
 }
 
+std::string etiquetteDock(std::string_view telechargements, std::string_view page) {
+  return std::string(telechargements.empty() ? page : telechargements);
+}
+
 }  // namespace ixo

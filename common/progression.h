@@ -29,6 +29,9 @@ struct Avancement {
   std::int64_t total = 0;  // 0 ou moins : inconnu
 };
 std::string texteBadgeDock(const std::vector<Avancement>& enCours);
+// L'icône n'a qu'une étiquette : celle des téléchargements tant qu'il y en a, sinon le
+// compte de la page (notifications), sinon rien.
+std::string etiquetteDock(std::string_view telechargements, std::string_view page);
 
 // Le numéro d'un « annulerDL » : des chiffres seulement, sans zéro en tête, non nul.
 std::optional<std::uint64_t> lireNumeroTelechargement(std::string_view texte);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main_darwin/chemins.h"
+#include "main_darwin/dock.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/file.h"
@@ -73,8 +74,7 @@ void retirer(const std::vector<std::string>& ids) {
 void envoyerBadge(const Badge& b) {
   if (badgeEnvoye == b || !appli) return;  // une page qui répète ne touche pas au Dock
   badgeEnvoye = b;
-  const std::string texte = texteBadge(b);
-  msg<void>(msg<id>(appli, "dockTile"), "setBadgeLabel:", texte.empty() ? nil : nsStr(texte));
+  etiquetteDockPage(texteBadge(b));
 }
 
 }  // namespace

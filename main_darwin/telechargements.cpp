@@ -14,6 +14,7 @@
 #include "common/pont.h"
 #include "common/progression.h"
 #include "common/telechargement.h"
+#include "main_darwin/dock.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/menus.h"
@@ -51,12 +52,7 @@ constexpr double intervalleProgression = 0.25;
 
 // L’icône du Dock porte l’avancement, comme pour les téléchargements du système ; posée
 // seulement quand elle change.
-void poserBadge(const std::string& texte) {
-  static std::string pose;
-  if (texte == pose || !appli) return;
-  pose = texte;
-  msg<void>(msg<id>(appli, "dockTile"), "setBadgeLabel:", texte.empty() ? nil : nsStr(texte));
-}
+void poserBadge(const std::string& texte) { etiquetteDockTelechargements(texte); }
 
 void arreterMinuteurSiPlusRien() {
   if (suivis.empty()) poserBadge("");

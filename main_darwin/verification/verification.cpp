@@ -69,8 +69,6 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSApplication", "setWindowsMenu:"},
     {"NSApplication", "setHelpMenu:"},
     {"NSApplication", "requestUserAttention:"},
-    {"NSApplication", "dockTile"},
-    {"NSDockTile", "setBadgeLabel:"},
     {"NSApplication", "run"},
     {"NSEvent", "modifierFlags", true},
     {"NSWorkspace", "sharedWorkspace", true},

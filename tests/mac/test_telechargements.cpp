@@ -5,6 +5,7 @@
 #include "common/pont.h"
 #include "common/progression.h"
 #include "common/telechargement.h"
+#include "main_darwin/dock.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/menus.h"
 #include "main_darwin/telechargements.h"
@@ -206,6 +207,22 @@ TEST_F(Progression, IconeDuDockPendantLesTelechargements) {
   sim::echouerTelechargement(s(t), sim::erreur(-1005, "Perdu."));
   using E = std::optional<std::string>;
   EXPECT_EQ(tuile()->etiquettesPosees, (std::vector<E>{"25\u00a0%", "2", "25\u00a0%", "50\u00a0%", std::nullopt}));
+}
+
+// L’icône n’a qu’une étiquette : les téléchargements la prennent le temps de courir, puis le
+// compte que la page y avait mis revient.
+TEST_F(Progression, LeCompteDeLaPageRevientApresLesTelechargements) {
+  ixo::etiquetteDockPage("7");
+  id t = demarrer(ixo::vue);
+  destination(t, "a.bin");
+  avancer(t, 30, 120);
+  sim::declencherMinuteurs();
+  sim::finirTelechargement(s(t));
+  ixo::etiquetteDockPage("8");  // la page compte pendant ce temps
+  ixo::etiquetteDockPage("");
+  using E = std::optional<std::string>;
+  EXPECT_EQ(sim::comme<sim::TuileDock>(sim::comme<sim::Application>(s(ixo::appli))->tuileDock.get())->etiquettesPosees,
+            (std::vector<E>{"7", "25\u00a0%", "7", "8", std::nullopt}));
 }
 
 TEST_F(Progression, AnnulerParLePontSeulementCeQuiEstAnnonce) {

@@ -175,4 +175,11 @@ TEST(Progression, BadgeDuDock) {
   for (const auto& c : cas) EXPECT_EQ(ixo::texteBadgeDock(c.enCours), c.attendu) << c.enCours.size();
 }
 
+TEST(Progression, UneSeuleEtiquetteSurLIcone) {
+  EXPECT_EQ(ixo::etiquetteDock("", ""), "");
+  EXPECT_EQ(ixo::etiquetteDock("", "7"), "7");
+  EXPECT_EQ(ixo::etiquetteDock("25\u00a0%", "7"), "25\u00a0%");
+  EXPECT_EQ(ixo::etiquetteDock("2", ""), "2");
+}
+
 }  // namespace
