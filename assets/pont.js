@@ -122,9 +122,10 @@
     return valeur === undefined || valeur === null ? '' : String(valeur);
   }
 
-  window.__ixoToast = function (titre, corps, action) {
+  // La boîte d'une notice, titre et texte posés, à la place de celle qui était là.
+  function nouvelleBoite(titre, corps) {
     retirer(document.getElementById('__ixo_toast'));
-    if (!document.body) return;
+    if (!document.body) return null;
 
     var boite = document.createElement('div');
     boite.id = '__ixo_toast';
@@ -140,20 +141,29 @@
     ligneTexte.style.cssText = STYLE_TEXTE + 'word-break: break-all;';
     ligneTexte.textContent = texte(corps);
     boite.appendChild(ligneTexte);
+    return boite;
+  }
 
-    if (action) {
-      var bouton = document.createElement('button');
-      bouton.type = 'button';
-      bouton.style.cssText = STYLE_ACTION;
-      bouton.textContent = texte(action);
-      bouton.addEventListener('click', function () {
-        try {
-          poster(message(0, 'afficherDL', []));
-        } catch (e) { /* sans gestionnaire, rien à révéler */ }
-        retirer(boite);
-      });
-      boite.appendChild(bouton);
-    }
+  // Un bouton d'action qui poste au pont (sans gestionnaire, rien ne part).
+  function boutonAction(libelle, methode, params, apres) {
+    var bouton = document.createElement('button');
+    bouton.type = 'button';
+    bouton.style.cssText = STYLE_ACTION;
+    bouton.textContent = texte(libelle);
+    bouton.addEventListener('click', function () {
+      try {
+        poster(message(0, methode, params));
+      } catch (e) { /* sans gestionnaire, rien à faire */ }
+      if (apres) apres();
+    });
+    return bouton;
+  }
+
+  window.__ixoToast = function (titre, corps, action) {
+    var boite = nouvelleBoite(titre, corps);
+    if (!boite) return;
+
+    if (action) boite.appendChild(boutonAction(action, 'afficherDL', [], function () { retirer(boite); }));
 
     var fermer = document.createElement('button');
     fermer.type = 'button';
@@ -181,35 +191,10 @@
       boite.childNodes[1].textContent = texte(nom) + ' — ' + texte(avancement);
       return;
     }
-    retirer(boite);
-    if (!document.body) return;
-    boite = document.createElement('div');
-    boite.id = '__ixo_toast';
-    boite.setAttribute('role', 'status');
+    boite = nouvelleBoite(titre, texte(nom) + ' — ' + texte(avancement));
+    if (!boite) return;
     boite.setAttribute('data-telechargement', texte(numero));
-    boite.style.cssText = STYLE_BOITE;
-
-    var ligneTitre = document.createElement('div');
-    ligneTitre.style.cssText = STYLE_TEXTE + 'font-weight: 700;';
-    ligneTitre.textContent = texte(titre);
-    boite.appendChild(ligneTitre);
-
-    var ligneTexte = document.createElement('div');
-    ligneTexte.style.cssText = STYLE_TEXTE + 'word-break: break-all;';
-    ligneTexte.textContent = texte(nom) + ' — ' + texte(avancement);
-    boite.appendChild(ligneTexte);
-
-    var bouton = document.createElement('button');
-    bouton.type = 'button';
-    bouton.style.cssText = STYLE_ACTION;
-    bouton.textContent = texte(action);
-    bouton.addEventListener('click', function () {
-      try {
-        poster(message(0, 'annulerDL', [texte(numero)]));
-      } catch (e) { /* sans gestionnaire, rien à annuler */ }
-    });
-    boite.appendChild(bouton);
-
+    boite.appendChild(boutonAction(action, 'annulerDL', [texte(numero)]));
     document.body.appendChild(boite);
   };
 })();
