@@ -158,7 +158,9 @@ TEST_F(Progression, NoticeMiseAJourSeulementQuandElleChange) {
   id t = demarrer(popup_);  // même venu d’une fenêtre surgissante : la vue principale
   destination(t, "lent.bin");
   ASSERT_EQ(sim::minuteursActifs().size(), 1u);
-  auto* m = sim::comme<sim::Minuteur>(sim::minuteursActifs()[0]);
+  // Tenu ici : la boucle le relâche quand il est invalidé, et le test le lit encore après.
+  const sim::Ref garde(sim::minuteursActifs()[0]);
+  auto* m = sim::comme<sim::Minuteur>(garde.get());
   EXPECT_EQ(m->intervalle, 0.25);
   EXPECT_TRUE(m->repete);
   EXPECT_EQ(m->cible.get(), s(ixo::delegue));
