@@ -112,7 +112,7 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
   const bool service = estPageService(etat.protocole, etat.hote);
   const std::string& methode = message.Method;
 
-  if (!etat.vuePrincipale && !methode.starts_with("notif")) return;
+  if (!etat.vuePrincipale && !methode.starts_with("notif") && methode != "imprimer") return;
   if (methode == "config") {
     if (accueil) repondreJS(coquille.evalJS, message.ID, true, lireConfig());
   } else if (methode == "ouvrir") {
@@ -154,6 +154,9 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
     if (!pont || !coquille.annulerTelechargement) return;
     // Un numéro, jamais un chemin : la coquille ne peut toucher que ses propres téléchargements.
     if (auto numero = lireNumeroTelechargement(param(message, 0))) coquille.annulerTelechargement(*numero);
+  } else if (methode == "imprimer") {
+    // Rien d’autre que la boîte du système, où l’utilisateur décide ; la coquille la borne.
+    if (coquille.imprimerPage) coquille.imprimerPage(etat.source);
   }
 }
 

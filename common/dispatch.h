@@ -40,6 +40,9 @@ struct Coquille {
   // Annule le téléchargement en cours de ce numéro, annoncé dans la vue principale ; rien
   // pour un numéro inconnu ou un téléchargement déjà fini.
   std::function<void(std::uint64_t numero)> annulerTelechargement{};
+  // window.print() d’une page, quand le moteur ne le donne pas lui-même (macOS) ; la
+  // coquille n’ouvre qu’une boîte à la fois et espace celles que demande une page.
+  std::function<void(uint64_t source)> imprimerPage{};
 };
 
 // L'état de la vue principale au moment où le message arrive.
@@ -64,7 +67,8 @@ struct EtatVue {
 // porte ce secret et le jeton de la page d’erreur affichée. « badge » et « titre » de ce
 // même document quand il est une page du service ; « notifEtat », « notifDemander », « notifMontrer »
 // et « notifFermer » de toute page du service, vue principale ou surgissante ; « annulerDL » du
-// document qui porte le secret, pour le seul téléchargement en cours dont il donne le numéro.
+// document qui porte le secret, pour le seul téléchargement en cours dont il donne le numéro ;
+// « imprimer » de tout document principal, vue principale ou surgissante, comme window.print().
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.

@@ -15,4 +15,20 @@ void LimiteImpression::finie(Horloge::time_point maintenant) {
   derniereFin_ = maintenant;
 }
 
+std::string scriptImpression() {
+  return R"JS((function () {
+  'use strict';
+  var gestionnaire = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ixo;
+  if (!gestionnaire) return;
+  var envoyer = gestionnaire.postMessage;
+  var appliquer = Reflect.apply;
+  Object.defineProperty(window, 'print', {
+    configurable: true,
+    writable: true,
+    value: function print() { appliquer(envoyer, gestionnaire, ['{"method":"imprimer"}']); }
+  });
+})();
+)JS";
+}
+
 }  // namespace ixo

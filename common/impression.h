@@ -3,6 +3,7 @@
 // n'en rouvre pas une aussitôt fermée.
 #include <chrono>
 #include <optional>
+#include <string>
 
 namespace ixo {
 
@@ -23,5 +24,9 @@ class LimiteImpression {
   bool ouverte_ = false;
   std::optional<Horloge::time_point> derniereFin_;
 };
+
+// Donne window.print() aux pages quand le moteur le garde pour lui (WebKit de macOS) :
+// l’appel devient le message « imprimer » du gestionnaire « ixo », pris avant la page.
+std::string scriptImpression();
 
 }  // namespace ixo

@@ -24,4 +24,9 @@ int pasMolette(double& cumul, double dy) {
   return 0;
 }
 
+double zoomPince(double z, double grossissement) {
+  if (!std::isfinite(z) || !std::isfinite(grossissement)) return z;
+  return std::clamp(z * (1.0 + grossissement), zoomMin, zoomMax);
+}
+
 }  // namespace ixo

@@ -18,4 +18,11 @@ double pasZoomReel(double z);
 // repart de zéro.
 int pasMolette(double& cumul, double dy);
 
+// Le pincement d'un pavé tactile : chaque événement agrandit de sa part (0,05 : 5 %), dans
+// les mêmes bornes que les pas ; une valeur absurde ou un facteur déjà absurde ne changent rien.
+double zoomPince(double z, double grossissement);
+
+// Un pavé tactile donne la molette en points (défilement précis) : autant font un cran.
+inline constexpr double pointsParCran = 40.0;
+
 }  // namespace ixo

@@ -34,6 +34,7 @@ std::vector<Methode> methodesDelegue() {
               [](id, SEL, id element) { afficherTelechargement(msg<NSInteger>(element, "tag")); }),
       methode("changerInstance:", [](id, SEL, id) { changerInstance(); }),
       methode("imprimer:", [](id, SEL, id) { imprimer(); }),
+      methode("printOperationDidRun:success:contextInfo:", [](id, SEL, id, BOOL, void*) { impressionFinie(); }),
       methode("zoomAvant:", [](id, SEL, id) { zoomAvant(); }),
       methode("zoomArriere:", [](id, SEL, id) { zoomArriere(); }),
       methode("zoomReel:", [](id, SEL, id) { zoomReel(); }),

@@ -1,10 +1,14 @@
 #include "main_darwin/impression.h"
 
+#include "common/impression.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/notifications.h"
 #include "main_darwin/objc.h"
 
 namespace ixo {
 namespace {
+
+LimiteImpression limite;
 
 // La vue de la fenêtre clé : une fenêtre surgissante s’imprime elle-même.
 std::pair<id, id> vueEtFenetreCle() {
@@ -13,19 +17,34 @@ std::pair<id, id> vueEtFenetreCle() {
   return {vue, fenetre};
 }
 
+void lancer(id v, id f, bool parLaPage) {
+  // printOperationWithPrintInfo: manque aux systèmes plus anciens : rien ne s’ouvre.
+  if (!v || !f || !repond(v, "printOperationWithPrintInfo:")) return;
+  if (!limite.autoriser(LimiteImpression::Horloge::now(), parLaPage)) return;
+  id infos = msg<id>(classe("NSPrintInfo"), "sharedPrintInfo");
+  id operation = msg<id>(v, "printOperationWithPrintInfo:", infos);
+  if (!operation) {
+    limite.finie(LimiteImpression::Horloge::now());
+    return;
+  }
+  // En feuille sur sa fenêtre ; la fin rappelle le délégué, qui rouvre la porte.
+  msg<void>(operation, "runOperationModalForWindow:delegate:didRunSelector:contextInfo:", f, delegue,
+            sel("printOperationDidRun:success:contextInfo:"), static_cast<void*>(nullptr));
+}
+
 }  // namespace
 
 void imprimer() {
   const auto [v, f] = vueEtFenetreCle();
-  // printOperationWithPrintInfo: manque aux systèmes plus anciens : rien ne s’ouvre.
-  if (!v || !repond(v, "printOperationWithPrintInfo:")) return;
-  id infos = msg<id>(classe("NSPrintInfo"), "sharedPrintInfo");
-  id operation = msg<id>(v, "printOperationWithPrintInfo:", infos);
-  if (!operation) return;
-  // En feuille sur sa fenêtre : AppKit n’en ouvre pas une seconde tant qu’elle est là, et
-  // grise le menu d’ici là ; rien à rappeler à la fin.
-  msg<void>(operation, "runOperationModalForWindow:delegate:didRunSelector:contextInfo:", f, nil,
-            static_cast<SEL>(nullptr), static_cast<void*>(nullptr));
+  lancer(v, f, false);
 }
+
+void imprimerPage(std::uint64_t source) {
+  if (vue && sourceDe(vue) == source) return lancer(vue, fenetre, true);
+  for (const auto& [v, f] : fenetresPopup)
+    if (sourceDe(v) == source) return lancer(v, f, true);
+}
+
+void impressionFinie() { limite.finie(LimiteImpression::Horloge::now()); }
 
 }  // namespace ixo

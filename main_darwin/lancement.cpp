@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/demarrage.h"
 #include "common/dossiers.h"
+#include "common/impression.h"
 #include "common/instance.h"
 #include "common/notification.h"
 #include "common/pont.h"
@@ -21,6 +22,7 @@
 #include "main_darwin/notifications.h"
 #include "main_darwin/objc.h"
 #include "main_darwin/reseau.h"
+#include "main_darwin/zoom.h"
 
 namespace ixo {
 namespace {
@@ -56,6 +58,8 @@ id configurationPrincipale() {
   ajouterScript(controleur, scriptPont(), debutDocument);
   // WebKit ne donne pas Notification aux applications : ce script le fait, par le pont.
   ajouterScript(controleur, scriptNotifications(true), debutDocument);
+  // window.print() n’est pas donné aux applications non plus.
+  ajouterScript(controleur, scriptImpression(), debutDocument);
   if (!drapeau(drapeauBulle)) {
     ajouterScript(controleur, scriptBulle(titreBulle, texteBulle), finDocument);
     // Posé dès l’installation de l’astuce : elle vit le temps de ce lancement seulement.
@@ -111,6 +115,7 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   msg<void>(fenetre, "setContentView:", vue);
   installerBandeau(fenetre, vue, true);
   construireMenus();
+  surveillerGestesZoom();
   htmlAccueil = pageAccueil(raccourciMac);
 
   // Peut attendre le DNS jusqu’à 6 s : la fenêtre n’est pas encore montrée.

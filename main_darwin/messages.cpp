@@ -5,6 +5,7 @@
 #include "main_darwin/etat.h"
 #include "main_darwin/telechargements.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/impression.h"
 #include "main_darwin/file.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
@@ -53,6 +54,7 @@ const Coquille& coquille() {
       .montrerNotification = montrerNotification,
       .fermerNotification = fermerNotification,
       .annulerTelechargement = annulerTelechargement,
+      .imprimerPage = imprimerPage,
   };
   return c;
 }

@@ -144,21 +144,23 @@ struct Methode {
 
 namespace detail {
 template <class T>
-constexpr char code() {
-  if constexpr (std::is_void_v<T>) return 'v';
-  else if constexpr (std::is_same_v<T, id>) return '@';
-  else if constexpr (std::is_same_v<T, SEL>) return ':';
-  else if constexpr (std::is_same_v<T, BOOL>) return 'B';
-  else if constexpr (std::is_same_v<T, NSInteger>) return 'q';
-  else if constexpr (std::is_same_v<T, NSUInteger>) return 'Q';
-  else if constexpr (std::is_same_v<T, double>) return 'd';
-  else static_assert(sizeof(T) == 0, "type de méthode : void, id, SEL, BOOL, NSInteger, NSUInteger ou double");
+constexpr const char* code() {
+  if constexpr (std::is_void_v<T>) return "v";
+  else if constexpr (std::is_same_v<T, id>) return "@";
+  else if constexpr (std::is_same_v<T, SEL>) return ":";
+  else if constexpr (std::is_same_v<T, BOOL>) return "B";
+  else if constexpr (std::is_same_v<T, NSInteger>) return "q";
+  else if constexpr (std::is_same_v<T, NSUInteger>) return "Q";
+  else if constexpr (std::is_same_v<T, double>) return "d";
+  else if constexpr (std::is_same_v<T, void*>) return "^v";
+  else static_assert(sizeof(T) == 0, "type de méthode : void, id, SEL, BOOL, NSInteger, NSUInteger, double ou void*");
 }
 }  // namespace detail
 
 template <class R, class... A>
 Methode methode(const char* nom, R (*fonction)(id, SEL, A...)) {
-  std::string types{detail::code<R>(), '@', ':', detail::code<A>()...};
+  std::string types = std::string(detail::code<R>()) + "@:";
+  ((types += detail::code<A>()), ...);
   return {nom, reinterpret_cast<IMP>(fonction), std::move(types), sizeof...(A)};
 }
 

@@ -1,5 +1,6 @@
 #include "main_darwin/telechargements.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -41,6 +42,7 @@ struct Suivi {
   std::uint64_t numero = 0;
   std::string avancement;  // le dernier texte montré, vide tant que rien n’est annoncé
   bool annule = false;
+  id finder = nil;  // la progression publiée sur le fichier, tenue jusqu’à la fin
 };
 std::map<id, Suivi> suivis;
 std::uint64_t prochainNumero = 1;
@@ -61,7 +63,43 @@ void arreterMinuteurSiPlusRien() {
   minuteur = nil;
 }
 
+// Une constante NSString de Foundation, par son nom ; nil si le système ne l’a pas.
+id constanteFoundation(const char* nom) {
+  auto* adresse = static_cast<id*>(dlsym(RTLD_DEFAULT, nom));
+  return adresse ? *adresse : nil;
+}
+
+// Le Finder montre l’avancement sur le fichier lui-même (et sa croix l’annule), comme
+// pour les téléchargements des applications du système.
+id publierPourLeFinder(const std::string& chemin) {
+  id genre = constanteFoundation("NSProgressKindFile");
+  id operation = constanteFoundation("NSProgressFileOperationKindDownloading");
+  id classeProgres = classe("NSProgress");
+  if (!genre || !operation || !classeProgres) return nil;
+  id p = msg<id>(classeProgres, "alloc");
+  p = msg<id>(p, "initWithParent:userInfo:", id{nil}, id{nil});
+  if (!p) return nil;
+  // fileURL et fileOperationKind manquent aux systèmes plus anciens.
+  if (!repond(p, "setFileURL:") || !repond(p, "setFileOperationKind:")) {
+    msg<void>(p, "release");
+    return nil;
+  }
+  msg<void>(p, "setKind:", genre);
+  msg<void>(p, "setFileOperationKind:", operation);
+  msg<void>(p, "setFileURL:", msg<id>(classe("NSURL"), "fileURLWithPath:", nsStr(chemin)));
+  msg<void>(p, "setTotalUnitCount:", NSInteger{-1});
+  msg<void>(p, "publish");
+  return p;
+}
+
+void retirerDuFinder(id p) {
+  if (!p) return;
+  msg<void>(p, "unpublish");
+  msg<void>(p, "release");
+}
+
 void oublierSuivi(id telechargement) {
+  if (auto s = suivis.find(telechargement); s != suivis.end()) retirerDuFinder(s->second.finder);
   suivis.erase(telechargement);
   arreterMinuteurSiPlusRien();
 }
@@ -96,6 +134,17 @@ void releverProgressions() {
     // int64_t sous les deux architectures 64 bits : le registre d’un NSInteger.
     const Avancement a{msg<NSInteger>(progres, "completedUnitCount"), msg<NSInteger>(progres, "totalUnitCount")};
     enCours.push_back(a);
+    if (suivi.finder) {
+      // La croix du Finder vaut « Annuler ».
+      if (vrai(suivi.finder, "isCancelled")) {
+        suivi.annule = true;
+        msg<void>(t, "cancel:", nil);
+        continue;
+      }
+      // int64_t se passe comme NSInteger : même largeur, même registre.
+      msg<void>(suivi.finder, "setTotalUnitCount:", static_cast<NSInteger>(a.total));
+      msg<void>(suivi.finder, "setCompletedUnitCount:", static_cast<NSInteger>(a.recus));
+    }
     const std::string avancement = texteProgression(a.recus, a.total);
     if (avancement == suivi.avancement) continue;
     suivi.avancement = avancement;
@@ -116,6 +165,7 @@ void annulerTelechargement(std::uint64_t numero) {
 
 void oublierTelechargements() {
   telechargements.clear();
+  for (auto& [t, suivi] : suivis) retirerDuFinder(suivi.finder);
   suivis.clear();
   arreterMinuteurSiPlusRien();
 }
@@ -130,6 +180,7 @@ void choisirDestination(id telechargement, id nomSuggere, id fin) {
   const std::string chemin = cheminTelechargement(dossierTelechargements(), texteDe(nomSuggere), pris);
   telechargements[telechargement] = chemin;
   suivis[telechargement].numero = prochainNumero++;
+  suivis[telechargement].finder = publierPourLeFinder(chemin);
   listeTelechargements().commencer(suivis[telechargement].numero, chemin);
   rafraichirMenuTelechargements();
   if (!minuteur)

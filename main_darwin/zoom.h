@@ -14,4 +14,8 @@ void zoomReel();
 // L’instance montrée (vide : l’accueil) ; son zoom gardé est rendu à la vue principale.
 void zoomInstance(const std::string& nom);
 
+// ⌘ + molette et pincement du pavé tactile sur la fenêtre principale, par un moniteur local
+// d’événements : dans les mêmes bornes que les pas du menu.
+void surveillerGestesZoom();
+
 }  // namespace ixo

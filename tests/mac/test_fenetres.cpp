@@ -106,6 +106,7 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"afficherTelechargement:", "v@:@"},
     {"changerInstance:", "v@:@"},
     {"imprimer:", "v@:@"},
+    {"printOperationDidRun:success:contextInfo:", "v@:@B^v"},
     {"zoomAvant:", "v@:@"},
     {"zoomArriere:", "v@:@"},
     {"zoomReel:", "v@:@"},

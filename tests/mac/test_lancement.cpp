@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/accueil.h"
+#include "common/impression.h"
 #include "common/notification.h"
 #include "common/pont.h"
 #include "main_darwin/chemins.h"
@@ -47,6 +48,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
   const std::string d = sim::decrire(s(ixo::delegue));
   const std::string scriptPont = sim::chaineCitee(ixo::scriptPont());
   const std::string notif = sim::chaineCitee(ixo::scriptNotifications(true));
+  const std::string impression = sim::chaineCitee(ixo::scriptImpression());
   const std::string bulle = sim::chaineCitee(ixo::scriptBulle(
       "Gardez ixo dans le Dock",
       "Faites un clic droit sur l’icône ixo dans le Dock, puis <b>Options → Garder dans le Dock</b>."));
@@ -63,6 +65,11 @@ TEST_F(Lancement, PremierLancementSansReglages) {
   const auto rappels = sim::journal("SCNetworkReachabilitySetCallback");
   ASSERT_EQ(rappels.size(), 1u);
   const std::string cible = rappels[0].arguments[0];
+  // ⌘ + molette et pincement : un moniteur local, molette (22) et pincement (30), par un
+  // bloc global du programme (vérifié par la plateforme).
+  const auto moniteurs = sim::journal("addLocalMonitorForEventsMatchingMask:handler:");
+  ASSERT_EQ(moniteurs.size(), 1u);
+  const std::string bloc = moniteurs[0].arguments[1];
   auto lignes = sim::lignes();
   auto commence = [](const char* debut) { return [=](const std::string& l) { return l.starts_with(debut); }; };
   auto debutMenus = std::find_if(lignes.begin(), lignes.end(), commence("-[NSWindow setContentView:]"));
@@ -100,6 +107,10 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + notif + ", 0, YES",
                 "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>",
                 "+[WKUserScript alloc]",
+                chaine(ixo::scriptImpression()),
+                "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + impression + ", 0, YES",
+                "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>",
+                "+[WKUserScript alloc]",
                 "+[NSString stringWithUTF8String:] " + bulle,
                 "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + bulle + ", 1, YES",
                 "-[WKUserContentController addUserScript:] <WKUserScript 1 principal>",
@@ -127,6 +138,8 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "-[WKWebView setUIDelegate:] " + d,
                 "-[WKWebView setAllowsBackForwardNavigationGestures:] YES",
                 "-[NSWindow setContentView:] " + sim::decrire(s(ixo::vue)),
+                "+[NSEvent addLocalMonitorForEventsMatchingMask:handler:] " + std::to_string((1ul << 22) | (1ul << 30)) +
+                    ", " + bloc,
                 chaine("ixo"),
                 "-[NSWindow setTitle:] \"ixo\"",
                 "+[NSString stringWithUTF8String:] " + html,
@@ -152,7 +165,7 @@ TEST_F(Lancement, AstuceDejaVueEtSystemeSansPleinEcranDElement) {
   sim::retirerMethode("WKPreferences", "setElementFullscreenEnabled:");
   ASSERT_EQ(lancer(), EXIT_SUCCESS);
   auto scripts = sim::journal("addUserScript:");
-  ASSERT_EQ(scripts.size(), 2u);  // le pont et les notifications, sans l’astuce
+  ASSERT_EQ(scripts.size(), 3u);  // le pont, les notifications et window.print(), sans l’astuce
   for (const auto& script : scripts)
     EXPECT_EQ(script.texte(), "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>");
   EXPECT_EQ(sim::journal("respondsToSelector:").size(), 1u);

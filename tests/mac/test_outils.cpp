@@ -82,15 +82,19 @@ TEST_F(Outils, ImpressionDeLaFenetreDevant) {
   ASSERT_EQ(lancees.size(), 1u);
   EXPECT_EQ(lancees[0].vue, s(ixo::vue));
   EXPECT_EQ(lancees[0].fenetre, s(ixo::fenetre));
-  EXPECT_EQ(lancees[0].delegue, nullptr);
-  EXPECT_EQ(lancees[0].selecteur, nullptr);
+  EXPECT_EQ(lancees[0].delegue, s(ixo::delegue));
+  EXPECT_STREQ(sim::sel_getName(lancees[0].selecteur), "printOperationDidRun:success:contextInfo:");
   EXPECT_EQ(lancees[0].contexte, nullptr);
   // Les infos partagées, passées telles quelles à la vue.
   auto appels = sim::journal("printOperationWithPrintInfo:");
   ASSERT_EQ(appels.size(), 1u);
   EXPECT_EQ(appels[0].receveur, static_cast<const void*>(s(ixo::vue)));
 
+  // Une boîte à la fois, pour toute l’application.
   auto [vuePopup, fenetrePopup] = popupDevant();
+  EXPECT_TRUE(sim::choisirMenu({"ixo", "Imprimer\u2026"}));
+  EXPECT_EQ(sim::impressionsLancees().size(), 1u);
+  sim::finirImpression(0, true);
   EXPECT_TRUE(sim::choisirMenu({"ixo", "Imprimer\u2026"}));
   lancees = sim::impressionsLancees();
   ASSERT_EQ(lancees.size(), 2u);
@@ -103,6 +107,92 @@ TEST_F(Outils, ImpressionAbsenteDuSystemeRienNeSOuvre) {
   EXPECT_TRUE(sim::raccourci("p", cmd));
   EXPECT_TRUE(sim::impressionsLancees().empty());
   EXPECT_TRUE(sim::journal("sharedPrintInfo").empty());
+}
+
+// window.print() de la page : le panneau de sa fenêtre, un seul à la fois ; la page ne le
+// rouvre pas aussitôt refermé, le menu si.
+TEST_F(Outils, WindowPrintDeLaPageBorne) {
+  const auto poster = [](id v) {
+    return sim::posterMessage(s(v), "ixo", sim::chaine(R"({"method":"imprimer"})"));
+  };
+  for (id v : {ixo::vue}) {
+    id controleur = msg<id>(msg<id>(v, "configuration"), "userContentController");
+    msg<void>(controleur, "addScriptMessageHandler:name:", ixo::delegue, ixo::nsStr("ixo"));
+  }
+  auto [vuePopup, fenetrePopup] = popupDevant();
+  id controleur = msg<id>(msg<id>(vuePopup, "configuration"), "userContentController");
+  msg<void>(controleur, "addScriptMessageHandler:name:", ixo::delegue, ixo::nsStr("ixo"));
+
+  ASSERT_TRUE(poster(vuePopup));
+  auto lancees = sim::impressionsLancees();
+  ASSERT_EQ(lancees.size(), 1u);
+  EXPECT_EQ(lancees[0].vue, s(vuePopup));
+  EXPECT_EQ(lancees[0].fenetre, s(fenetrePopup));
+  EXPECT_EQ(lancees[0].delegue, s(ixo::delegue));
+  EXPECT_STREQ(sim::sel_getName(lancees[0].selecteur), "printOperationDidRun:success:contextInfo:");
+  // Déjà ouvert : ni la page ni le menu n’en ouvrent un second.
+  ASSERT_TRUE(poster(ixo::vue));
+  EXPECT_TRUE(sim::raccourci("p", cmd));
+  EXPECT_EQ(sim::impressionsLancees().size(), 1u);
+  sim::finirImpression(0, false);
+  // Aussitôt refermé : la page attend, le menu non.
+  ASSERT_TRUE(poster(ixo::vue));
+  EXPECT_EQ(sim::impressionsLancees().size(), 1u);
+  msg<void>(ixo::fenetre, "makeKeyAndOrderFront:", nil);
+  EXPECT_TRUE(sim::raccourci("p", cmd));
+  lancees = sim::impressionsLancees();
+  ASSERT_EQ(lancees.size(), 2u);
+  EXPECT_EQ(lancees[1].vue, s(ixo::vue));
+  EXPECT_EQ(lancees[1].fenetre, s(ixo::fenetre));
+  sim::finirImpression(1, true);
+  EXPECT_TRUE(sim::raccourci("p", cmd));
+  EXPECT_EQ(sim::impressionsLancees().size(), 3u);
+}
+
+// ⌘ + molette et pincement au-dessus de la fenêtre principale, dans les bornes du menu ;
+// le pincement n’est gardé qu’à la fin du geste ; ailleurs, l’événement suit son cours.
+TEST_F(Outils, MoletteEtPincementDansLesBornes) {
+  ixo::surveillerGestesZoom();
+  ixo::surveillerGestesZoom();  // posé de nouveau : un seul moniteur
+  EXPECT_EQ(sim::moniteursLocaux(), 1u);
+  ixo::naviguer("acme");
+  const auto zoom = [] { return vueSim(ixo::vue)->zoom; };
+  EXPECT_TRUE(sim::molette(s(ixo::fenetre), 1.0, 0));  // sans ⌘ : la page défile
+  EXPECT_EQ(zoom(), 1.0);
+  EXPECT_FALSE(sim::molette(s(ixo::fenetre), 1.0, cmd));
+  EXPECT_DOUBLE_EQ(zoom(), 1.1);
+  EXPECT_FALSE(sim::molette(s(ixo::fenetre), -1.0, cmd, false, true));  // défilement naturel : même geste
+  EXPECT_DOUBLE_EQ(zoom(), 1.2);
+  EXPECT_FALSE(sim::molette(s(ixo::fenetre), -20.0, cmd, true));  // pavé : un demi-cran, rien encore
+  EXPECT_DOUBLE_EQ(zoom(), 1.2);
+  EXPECT_FALSE(sim::molette(s(ixo::fenetre), -20.0, cmd, true));
+  EXPECT_DOUBLE_EQ(zoom(), 1.1);
+  EXPECT_DOUBLE_EQ(ixo::zoomMemorise("acme"), 1.1);
+
+  EXPECT_FALSE(sim::pincer(s(ixo::fenetre), 0.5, 1));  // NSEventPhaseBegan
+  EXPECT_DOUBLE_EQ(zoom(), 1.65);
+  EXPECT_FALSE(sim::pincer(s(ixo::fenetre), 5.0, 4));  // NSEventPhaseChanged : plafond
+  EXPECT_DOUBLE_EQ(zoom(), 3.0);
+  EXPECT_DOUBLE_EQ(ixo::zoomMemorise("acme"), 1.1);  // pas au milieu du geste
+  EXPECT_FALSE(sim::pincer(s(ixo::fenetre), 0.0, 8));  // NSEventPhaseEnded
+  EXPECT_DOUBLE_EQ(ixo::zoomMemorise("acme"), 3.0);
+  EXPECT_FALSE(sim::pincer(s(ixo::fenetre), -0.99, 0));  // hors d’un geste : plancher, gardé
+  EXPECT_DOUBLE_EQ(zoom(), 0.5);
+  EXPECT_DOUBLE_EQ(ixo::zoomMemorise("acme"), 0.5);
+
+  // Une fenêtre surgissante n’est jamais zoomée : ses événements passent.
+  auto [vuePopup, fenetrePopup] = popupDevant();
+  EXPECT_TRUE(sim::molette(s(fenetrePopup), 1.0, cmd));
+  EXPECT_TRUE(sim::pincer(s(fenetrePopup), 0.5, 0));
+  EXPECT_EQ(vueSim(vuePopup)->zoom, 1.0);
+  EXPECT_DOUBLE_EQ(zoom(), 0.5);
+}
+
+TEST_F(Outils, GestesSansZoomDePagePassent) {
+  sim::retirerMethode("WKWebView", "setPageZoom:");
+  ixo::surveillerGestesZoom();
+  EXPECT_TRUE(sim::molette(s(ixo::fenetre), 1.0, cmd));
+  EXPECT_TRUE(sim::pincer(s(ixo::fenetre), 0.5, 0));
 }
 
 TEST_F(Outils, ZoomGardeParInstanceEtRenduANaviguer) {

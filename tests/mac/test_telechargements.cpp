@@ -70,8 +70,8 @@ TEST_F(Telechargements, NomsChoisisParLeDelegue) {
   EXPECT_EQ(destination(demarrer(ixo::vue), std::nullopt), (dossier() / "telechargement").string());
   // Jamais hors du dossier.
   EXPECT_EQ(destination(demarrer(ixo::vue), ".."), (dossier() / ". (1).").string());
-  // L’URL rendue à WebKit est une URL de fichier.
-  EXPECT_EQ(sim::journal("fileURLWithPath:").size(), 5u);
+  // L’URL rendue à WebKit est une URL de fichier (et la même pour le Finder).
+  EXPECT_EQ(sim::journal("fileURLWithPath:").size(), 10u);
 }
 
 TEST_F(Telechargements, DeuxTelechargementsEnCoursNOntPasLeMemeNom) {
@@ -225,6 +225,54 @@ TEST_F(Progression, LeCompteDeLaPageRevientApresLesTelechargements) {
   using E = std::optional<std::string>;
   EXPECT_EQ(sim::comme<sim::TuileDock>(sim::comme<sim::Application>(s(ixo::appli))->tuileDock.get())->etiquettesPosees,
             (std::vector<E>{"7", "25\u00a0%", "7", "8", std::nullopt}));
+}
+
+// Le Finder montre l’avancement sur le fichier lui-même ; sa croix vaut « Annuler ».
+TEST_F(Progression, LeFinderSuitLeFichierEtPeutLAnnuler) {
+  id t = demarrer(ixo::vue);
+  destination(t, "lent.bin");
+  auto publiees = sim::progressionsPubliees();
+  ASSERT_EQ(publiees.size(), 1u);
+  EXPECT_EQ(publiees[0].genre, "NSProgressKindFile");
+  EXPECT_EQ(publiees[0].operation, "NSProgressFileOperationKindDownloading");
+  EXPECT_EQ(publiees[0].fichier, (dossier() / "lent.bin").string());
+  EXPECT_EQ(publiees[0].total, -1);
+  avancer(t, 3000, 6000);
+  sim::declencherMinuteurs();
+  publiees = sim::progressionsPubliees();
+  ASSERT_EQ(publiees.size(), 1u);
+  EXPECT_EQ(publiees[0].faits, 3000);
+  EXPECT_EQ(publiees[0].total, 6000);
+  sim::finirTelechargement(s(t));
+  EXPECT_TRUE(sim::progressionsPubliees().empty());
+
+  id u = demarrer(ixo::vue);
+  const std::string chemin = destination(u, "autre.bin");
+  avancer(u, 10, 100);
+  sim::declencherMinuteurs();
+  ASSERT_EQ(sim::progressionsPubliees().size(), 1u);
+  sim::annulerDepuisLeFinder(sim::progressionsPubliees()[0].progression);
+  sim::declencherMinuteurs();
+  sim::declencherMinuteurs();
+  EXPECT_EQ(annulations(u), 1);
+  ecrire(chemin, "partiel");
+  sim::echouerTelechargement(s(u), sim::erreur(-999, "annulé"));
+  EXPECT_TRUE(sim::progressionsPubliees().empty());
+  EXPECT_FALSE(fs::exists(chemin));
+  EXPECT_EQ(scripts(ixo::vue).back(), ixo::scriptRetirerProgression(2));
+}
+
+// Un système sans fileURL sur NSProgress : le téléchargement suit son cours sans le Finder.
+TEST_F(Progression, SansFinderLeTelechargementSuitSonCours) {
+  sim::retirerMethode("NSProgress", "setFileURL:");
+  id t = demarrer(ixo::vue);
+  destination(t, "lent.bin");
+  avancer(t, 1, 2);
+  sim::declencherMinuteurs();
+  EXPECT_TRUE(sim::progressionsPubliees().empty());
+  EXPECT_EQ(scripts(ixo::vue).back(), ixo::scriptNoticeProgression(1, "lent.bin", "50\u00a0%"));
+  sim::finirTelechargement(s(t));
+  EXPECT_TRUE(sim::minuteursActifs().empty());
 }
 
 TEST_F(Progression, AnnulerParLePontSeulementCeQuiEstAnnonce) {

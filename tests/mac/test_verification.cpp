@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <tuple>
 #include <sstream>
 
 #include "main_darwin/verification/verification.h"
@@ -62,10 +63,12 @@ std::set<std::string> selecteursDesSources() {
 
 TEST(VerificationEnvois, LaListeEstCelleDesSources) {
   std::set<std::string> liste;
-  std::set<std::pair<std::string, std::string>> paires;
+  // +[NSEvent modifierFlags] et -[NSEvent modifierFlags] sont deux messages.
+  std::set<std::tuple<std::string, std::string, bool>> envois;
   for (const auto& e : ixo::envoisCoquille) {
     liste.insert(e.selecteur);
-    EXPECT_TRUE(paires.emplace(e.classe, e.selecteur).second) << "en double : " << e.classe << " " << e.selecteur;
+    EXPECT_TRUE(envois.emplace(e.classe, e.selecteur, e.deClasse).second)
+        << "en double : " << e.classe << " " << e.selecteur;
   }
   const auto sources = selecteursDesSources();
   ASSERT_GT(sources.size(), 50u);  // le relevé a bien lu les sources

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/accueil.h"
+#include "common/impression.h"
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "common/progression.h"
@@ -201,6 +202,16 @@ TEST_F(Pont, NoticeDeProgression) {
   EXPECT_EQ(vue.executer(lire)["texte"], "b.bin — 1\u00a0%");
   vue.executer(ixo::scriptNoticeSucces("Fichier enregistré dans Téléchargements", "b.bin", "Afficher") + ";");
   EXPECT_EQ(vue.executer(lire)["boutons"], json::parse(R"(["Afficher","×"])"));
+}
+
+// window.print(), que le WebKit de macOS garde pour lui : chaque appel poste « imprimer »,
+// même quand la page a remplacé postMessage ensuite ; c'est le natif qui borne les boîtes.
+TEST_F(Pont, WindowPrintDevientUnMessage) {
+  vue.ajouterScriptDebut(ixo::scriptImpression());
+  ASSERT_TRUE(vue.charger(pageSimple));
+  vue.executer("window.webkit.messageHandlers.ixo.postMessage = function () {}; window.print(); window.print();");
+  ASSERT_TRUE(messagesRecus(2));
+  EXPECT_EQ(vue.messages, (std::vector<std::string>{R"({"method":"imprimer"})", R"({"method":"imprimer"})"}));
 }
 
 class Bulle : public Pont {

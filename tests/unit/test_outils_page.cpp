@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
+#include "common/dispatch.h"
 #include "common/impression.h"
+#include "common/jeton.h"
 #include "common/recherche.h"
 
 namespace {
@@ -65,6 +69,36 @@ TEST(Impression, UneBoiteALaFoisEtPasDeBoucleDepuisLaPage) {
     ++i;
   }
   EXPECT_TRUE(l.ouverte());
+}
+
+// « imprimer » : de tout document principal, vue principale comme surgissante, avec ou sans
+// le secret du pont ; la coquille reçoit la vue qui demande, et rien d'autre.
+TEST(Impression, WindowPrintParLePont) {
+  std::vector<uint64_t> sources;
+  ixo::Coquille c;
+  c.imprimerPage = [&](uint64_t source) { sources.push_back(source); };
+  ixo::EtatVue principale;
+  principale.source = 1;
+  ixo::EtatVue surgie;
+  surgie.vuePrincipale = false;
+  surgie.source = 2;
+  surgie.protocole = "https";
+  surgie.hote = "ailleurs.example";
+  const std::string avecPont = R"({"method":"imprimer","jeton":")" + ixo::jetonPont() + "\"}";
+  ixo::recevoirMessage(c, principale, R"({"method":"imprimer"})");
+  ixo::recevoirMessage(c, principale, avecPont);
+  ixo::recevoirMessage(c, surgie, R"({"id":3,"method":"imprimer","params":["x"]})");
+  ixo::recevoirMessage(c, surgie, R"({"method":"Imprimer"})");
+  ixo::recevoirMessage(c, surgie, R"({"method":"imprimer ")");
+  EXPECT_EQ(sources, (std::vector<uint64_t>{1, 1, 2}));
+  // Une surgissante n'obtient rien d'autre pour autant.
+  bool change = false;
+  c.afficherAccueil = [&] { change = true; };
+  ixo::recevoirMessage(c, surgie, avecPont.substr(0, avecPont.find("imprimer")) + "changer" +
+                                      avecPont.substr(avecPont.find("imprimer") + 8));
+  EXPECT_FALSE(change);
+  // Une coquille dont le moteur imprime lui-même n'a rien à faire.
+  ixo::recevoirMessage(ixo::Coquille{}, principale, R"({"method":"imprimer"})");
 }
 
 }  // namespace

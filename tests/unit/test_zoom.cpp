@@ -82,4 +82,21 @@ TEST(Zoom, MoletteParCransEntiers) {
   }
 }
 
+TEST(Zoom, PincementDansLesBornes) {
+  struct Cas {
+    double z, grossissement, attendu;
+  };
+  const Cas cas[] = {
+      {1.0, 0.1, 1.1},
+      {1.0, -0.1, 0.9},
+      {2.9, 0.5, 3.0},             // plafond
+      {0.6, -0.5, 0.5},            // plancher
+      {1.0, -1.5, 0.5},            // un geste au-delà de -1 ne rend ni zéro ni négatif
+      {1.0, std::nan(""), 1.0},
+      {1.0, INFINITY, 1.0},
+      {1.5, 0.0, 1.5},
+  };
+  for (const auto& c : cas) EXPECT_DOUBLE_EQ(ixo::zoomPince(c.z, c.grossissement), c.attendu) << c.z << " " << c.grossissement;
+}
+
 }  // namespace

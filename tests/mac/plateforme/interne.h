@@ -82,6 +82,23 @@ bool reserveOuverte();  // sur ce fil
 void ouvrirReserve(void* proprietaire);
 void viderReserve(void* proprietaire);  // vide aussi les réserves ouvertes par-dessus
 
+// Un bloc global fait par le programme (ABI des blocs) : isa _NSConcreteGlobalBlock,
+// drapeaux global et signé, signature comparée sans ses décalages (« v12@?0B8@16 » vaut
+// « v@?B@ »). Tout écart arrête le test en nommant la méthode qui l’a reçu.
+struct DescripteurSigne {
+  unsigned long reserve;
+  unsigned long taille;
+  const char* signature;
+};
+struct BlocProgramme {
+  void* isa;
+  std::int32_t drapeaux;
+  std::int32_t reserve;
+  void* invoke;
+  const DescripteurSigne* descripteur;
+};
+BlocProgramme* verifierBlocGlobal(id bloc, const char* methode, std::string_view signature);
+
 // Une réserve le temps d’une portée (boucle d’événements, appel vers le programme).
 class ReserveLocale {
  public:

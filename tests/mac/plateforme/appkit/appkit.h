@@ -150,6 +150,9 @@ struct ImpressionLancee {
   void* contexte;
 };
 std::vector<ImpressionLancee> impressionsLancees();
+// Le panneau de l’opération i se referme (imprimée ou annulée) : le délégué est rappelé par
+// son sélecteur de fin, avec le contexte donné.
+void finirImpression(std::size_t i, bool imprimee);
 // Ce que -[WKWebView printOperationWithPrintInfo:] fabrique (WebKit l’appelle) .
 id nouvelleOperationImpression(id vue, id infos);
 
@@ -202,6 +205,12 @@ void scenario(std::vector<std::function<void()>> etapes);
 // de l’élément, sinon le long de la chaîne des répondeurs.
 bool choisirMenu(const std::vector<std::string>& titres);
 bool raccourci(std::string_view touche, NSUInteger masque);
+// L’utilisateur tourne la molette (dy > 0 : vers le haut ; precis : un pavé tactile, en
+// points) ou pince le pavé (phase : NSEventPhase, 0 hors d’un geste) au-dessus de la
+// fenêtre. Les moniteurs locaux le voient d’abord ; faux si l’un d’eux l’a gardé.
+bool molette(id fenetre, double dy, NSUInteger modificateurs, bool precis = false, bool inverse = false);
+bool pincer(id fenetre, double grossissement, NSUInteger phase);
+std::size_t moniteursLocaux();
 // L’utilisateur ferme une fenêtre par sa case.
 void fermerFenetre(id fenetre);
 

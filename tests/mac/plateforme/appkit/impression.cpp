@@ -58,4 +58,12 @@ void remettreImpression() {
 
 std::vector<ImpressionLancee> impressionsLancees() { return etatI().lancees; }
 
+void finirImpression(std::size_t i, bool imprimee) {
+  if (i >= etatI().lancees.size()) abandonner("finirImpression : pas d’opération " + std::to_string(i));
+  const ImpressionLancee l = etatI().lancees[i];
+  if (!l.delegue) return;  // personne à prévenir
+  // - (void)printOperationDidRun:(NSPrintOperation*)op success:(BOOL)success contextInfo:(void*)info
+  rappeler<void>(l.delegue, sel_getName(l.selecteur), l.operation, imprimee ? BOOL{YES} : BOOL{NO}, l.contexte);
+}
+
 }  // namespace sim

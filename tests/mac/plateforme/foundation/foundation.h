@@ -26,6 +26,11 @@ struct Progression : ObjetSim {
   static constexpr const char* nomClasse = "NSProgress";
   int64_t faits = 0;   // completedUnitCount
   int64_t total = -1;  // totalUnitCount ; -1 : inconnu
+  // Ce que le programme pose sur une progression qu’il publie pour le Finder.
+  std::string genre, operation;  // kind, fileOperationKind
+  Ref fichier;                   // fileURL
+  bool publiee = false;
+  bool annulee = false;          // cancel, du Finder
 };
 
 // Le temps passe : chaque minuteur valide appelle sa cible une fois. Rend le nombre d’appels.
@@ -33,6 +38,16 @@ int declencherMinuteurs();
 std::vector<id> minuteursActifs();
 // Un NSProgress neuf (retenu : à relâcher par qui le tient).
 id progression(int64_t faits, int64_t total);
+
+// Les progressions publiées (publish, pas encore unpublish), comme le Finder les voit sur
+// leurs fichiers ; l’utilisateur en annule une par la croix du Finder.
+struct ProgressionPubliee {
+  id progression;
+  std::string genre, operation, fichier;  // fichier : chemin de fileURL
+  int64_t faits, total;
+};
+std::vector<ProgressionPubliee> progressionsPubliees();
+void annulerDepuisLeFinder(id progression);
 
 struct Chaine : ObjetSim {
   static constexpr const char* nomClasse = "NSString";

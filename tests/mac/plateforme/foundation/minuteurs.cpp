@@ -1,12 +1,19 @@
 // NSTimer et NSProgress : le test fait passer le temps (declencherMinuteurs) et avancer les
-// progressions ; rien ne tourne tout seul.
+// progressions ; rien ne tourne tout seul. Les progressions publiées sont celles que le
+// Finder montre sur leurs fichiers.
 #include "tests/mac/plateforme/foundation/foundation.h"
+
+extern "C" {
+__attribute__((visibility("default"))) sim::id NSProgressKindFile = nullptr;
+__attribute__((visibility("default"))) sim::id NSProgressFileOperationKindDownloading = nullptr;
+}
 
 namespace sim {
 namespace {
 
 struct EtatMinuteurs {
   std::vector<Ref> actifs;
+  std::vector<Ref> publiees;  // le système tient une progression publiée
 };
 EtatMinuteurs& etatM() {
   static EtatMinuteurs* e = new EtatMinuteurs;
@@ -34,8 +41,38 @@ void invalidate(id self, SEL) {
 }
 BOOL isValid(id self, SEL) { return comme<Minuteur>(self)->valide ? YES : NO; }
 
-int64_t completedUnitCount(id self, SEL) { return comme<Progression>(self)->faits; }
-int64_t totalUnitCount(id self, SEL) { return comme<Progression>(self)->total; }
+// int64_t se passe comme NSInteger : même largeur, même registre.
+NSInteger completedUnitCount(id self, SEL) { return comme<Progression>(self)->faits; }
+NSInteger totalUnitCount(id self, SEL) { return comme<Progression>(self)->total; }
+void setCompletedUnitCount(id self, SEL, NSInteger n) { comme<Progression>(self)->faits = n; }
+void setTotalUnitCount(id self, SEL, NSInteger n) { comme<Progression>(self)->total = n; }
+
+id initWithParent(id self, SEL, id parent, id infos) {
+  if (parent) abandonner("-[NSProgress initWithParent:userInfo:] : seul un parent nil est simulé");
+  if (infos) abandonner("-[NSProgress initWithParent:userInfo:] : seules des infos nil sont simulées");
+  comme<Progression>(self);
+  return self;
+}
+void setKind(id self, SEL, id genre) { comme<Progression>(self)->genre = texte(genre); }
+void setFileOperationKind(id self, SEL, id genre) { comme<Progression>(self)->operation = texte(genre); }
+void setFileURL(id self, SEL, id url) {
+  if (url && !comme<Url>(url)->texte.starts_with("file://"))
+    abandonner("-[NSProgress setFileURL:] : une adresse de fichier est attendue");
+  comme<Progression>(self)->fichier = Ref(url);
+}
+BOOL isCancelled(id self, SEL) { return comme<Progression>(self)->annulee ? YES : NO; }
+void publish(id self, SEL) {
+  auto* p = comme<Progression>(self);
+  if (p->publiee) abandonner("-[NSProgress publish] : déjà publiée");
+  if (p->genre.empty() || !p->fichier) abandonner("-[NSProgress publish] : genre et fichier à poser avant");
+  p->publiee = true;
+  etatM().publiees.emplace_back(self);
+}
+void unpublish(id self, SEL) {
+  auto* p = comme<Progression>(self);
+  p->publiee = false;
+  std::erase_if(etatM().publiees, [&](const Ref& r) { return r.get() == self; });
+}
 
 }  // namespace
 
@@ -74,11 +111,38 @@ void enregistrerMinuteurs() {
       .instance<&isValid>("isValid")
       .enregistrer();
   Classe<Progression>("NSProgress", "NSObject")
-      .instance<&completedUnitCount>("completedUnitCount")
-      .instance<&totalUnitCount>("totalUnitCount")
+      .toutFil<&completedUnitCount>("completedUnitCount")
+      .toutFil<&totalUnitCount>("totalUnitCount")
+      .toutFil<&setCompletedUnitCount>("setCompletedUnitCount:")
+      .toutFil<&setTotalUnitCount>("setTotalUnitCount:")
+      .toutFil<&initWithParent>("initWithParent:userInfo:")
+      .toutFil<&setKind>("setKind:")
+      .toutFil<&setFileOperationKind>("setFileOperationKind:")
+      .toutFil<&setFileURL>("setFileURL:")
+      .toutFil<&isCancelled>("isCancelled")
+      .toutFil<&publish>("publish")
+      .toutFil<&unpublish>("unpublish")
       .enregistrer();
+  // Les constantes de Foundation, sous leurs vrais noms et avec leurs vraies valeurs.
+  NSProgressKindFile = chaine("NSProgressKindFile");
+  NSProgressFileOperationKindDownloading = chaine("NSProgressFileOperationKindDownloading");
 }
 
-void remettreMinuteurs() { etatM().actifs.clear(); }
+std::vector<ProgressionPubliee> progressionsPubliees() {
+  std::vector<ProgressionPubliee> v;
+  for (auto& r : etatM().publiees) {
+    auto* p = static_cast<Progression*>(r.get());
+    v.push_back({r.get(), p->genre, p->operation, p->fichier ? comme<Url>(p->fichier.get())->chemin : "", p->faits,
+                 p->total});
+  }
+  return v;
+}
+
+void annulerDepuisLeFinder(id progression) { comme<Progression>(progression)->annulee = true; }
+
+void remettreMinuteurs() {
+  etatM().actifs.clear();
+  etatM().publiees.clear();
+}
 
 }  // namespace sim

@@ -63,3 +63,25 @@ void enregistrerNSObject() {
 extern "C" {
 __attribute__((visibility("default"))) void* _NSConcreteGlobalBlock[32] = {};
 }
+
+namespace sim {
+
+BlocProgramme* verifierBlocGlobal(id bloc, const char* methode, std::string_view signature) {
+  constexpr std::int32_t global = 1 << 28, signe = 1 << 30, copieLiberation = 1 << 25;
+  if (!bloc) abandonner(std::string(methode) + " : bloc nul, le système l’appellerait");
+  auto* l = reinterpret_cast<BlocProgramme*>(bloc);
+  if (l->isa != static_cast<void*>(_NSConcreteGlobalBlock))
+    abandonner(std::string(methode) + " : bloc sans l’isa _NSConcreteGlobalBlock");
+  if (!(l->drapeaux & global) || (l->drapeaux & copieLiberation) || !(l->drapeaux & signe))
+    abandonner(std::string(methode) + " : drapeaux de bloc global signé attendus");
+  std::string sansChiffres;
+  if (l->descripteur && l->descripteur->signature)
+    for (const char* c = l->descripteur->signature; *c; ++c)
+      if (*c < '0' || *c > '9') sansChiffres += *c;
+  if (!l->descripteur || l->descripteur->taille < sizeof(BlocProgramme) || sansChiffres != signature)
+    abandonner(std::string(methode) + " : descripteur ou signature (" + std::string(signature) + " attendue) faux");
+  if (!l->invoke) abandonner(std::string(methode) + " : bloc sans fonction invoke");
+  return l;
+}
+
+}  // namespace sim

@@ -9,8 +9,6 @@
 #include "tests/mac/plateforme/banc.h"
 #include "tests/mac/plateforme/usernotifications/usernotifications.h"
 
-extern "C" void* _NSConcreteGlobalBlock[32];
-
 namespace sim {
 namespace {
 
@@ -37,27 +35,10 @@ struct ReponseUN : ObjetSim {
   std::string action;
 };
 
-// Un bloc void (^)(BOOL, NSError*) fait par le programme, selon l’ABI des blocs.
-struct DescripteurSigne {
-  unsigned long reserve;
-  unsigned long taille;
-  const char* signature;
-};
-struct LitteralProgramme {
-  void* isa;
-  std::int32_t drapeaux;
-  std::int32_t reserve;
-  void (*invoke)(void*, BOOL, id);
-  const DescripteurSigne* descripteur;
-};
-constexpr std::int32_t blocGlobal = 1 << 28;
-constexpr std::int32_t blocSigne = 1 << 30;
-constexpr std::int32_t blocCopieLiberation = 1 << 25;
-
 struct Etat {
   std::mutex verrou;
   id delegue = nullptr;  // non retenu, comme le vrai (weak)
-  std::deque<LitteralProgramme*> questions;
+  std::deque<BlocProgramme*> questions;
   std::vector<NSUInteger> options;
   std::map<std::string, NotificationMontree> montrees;
   std::map<std::string, Ref> requetes;
@@ -68,27 +49,8 @@ Etat& etat() {
   return *e;
 }
 
-// La signature sans les décalages : « v12@?0B8@16 » devient « v@?B@ ».
-std::string sansChiffres(const char* s) {
-  std::string r;
-  for (; *s; ++s)
-    if (*s < '0' || *s > '9') r += *s;
-  return r;
-}
-
-LitteralProgramme* verifierBloc(id bloc, const char* methode) {
-  if (!bloc) abandonner(std::string(methode) + " : bloc nul, le système l’appellerait");
-  auto* l = reinterpret_cast<LitteralProgramme*>(bloc);
-  if (l->isa != static_cast<void*>(_NSConcreteGlobalBlock))
-    abandonner(std::string(methode) + " : bloc sans l’isa _NSConcreteGlobalBlock");
-  if (!(l->drapeaux & blocGlobal) || (l->drapeaux & blocCopieLiberation) || !(l->drapeaux & blocSigne))
-    abandonner(std::string(methode) + " : drapeaux de bloc global signé attendus");
-  if (!l->descripteur || l->descripteur->taille < sizeof(LitteralProgramme) || !l->descripteur->signature ||
-      sansChiffres(l->descripteur->signature) != "v@?B@")
-    abandonner(std::string(methode) + " : descripteur ou signature (v@?B@ attendue) faux");
-  if (!l->invoke) abandonner(std::string(methode) + " : bloc sans fonction invoke");
-  return l;
-}
+// Un bloc void (^)(BOOL granted, NSError* error) fait par le programme.
+BlocProgramme* verifierBloc(id bloc, const char* methode) { return verifierBlocGlobal(bloc, methode, "v@?B@"); }
 
 std::vector<std::string> textes(id tableau) {
   std::vector<std::string> r;
@@ -198,14 +160,14 @@ std::vector<NSUInteger> optionsDemandees() {
 }
 
 bool repondreAutorisation(bool accorde) {
-  LitteralProgramme* l = nullptr;
+  BlocProgramme* l = nullptr;
   {
     std::lock_guard g(etat().verrou);
     if (etat().questions.empty()) return false;
     l = etat().questions.front();
     etat().questions.pop_front();
   }
-  std::thread([l, accorde] { l->invoke(l, accorde ? YES : NO, nullptr); }).join();
+  std::thread([l, accorde] { reinterpret_cast<void (*)(void*, BOOL, id)>(l->invoke)(l, accorde ? YES : NO, nullptr); }).join();
   return true;
 }
 
