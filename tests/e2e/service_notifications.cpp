@@ -52,7 +52,6 @@ void appel(GDBusConnection* bus, const char* expediteur, const char*, const char
   } else if (g_strcmp0(methode, "Notify") == 0) {
     const char *appli, *icone, *titre, *corps;
     guint32 remplace;
-    g_autoptr(GVariant) actions = g_variant_get_child_value(parametres, 5);
     g_variant_get_child(parametres, 0, "&s", &appli);
     g_variant_get_child(parametres, 1, "u", &remplace);
     g_variant_get_child(parametres, 2, "&s", &icone);

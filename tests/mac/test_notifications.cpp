@@ -195,7 +195,7 @@ TEST_F(Notifications, PastilleDuDock) {
 
 TEST_F(Notifications, FenetreSurgissanteDuService) {
   ASSERT_TRUE(ixo::retenirReponse(acme, true));
-  derouler({[this] {
+  derouler({[] {
     id v = popup("https://" + acme + "/appel");
     ASSERT_TRUE(ixo::fenetresPopup.count(v));
     poster(v, R"({"id":2,"method":"notifEtat","params":[]})", cadre(acme));

@@ -19,7 +19,7 @@ struct CasMessage {
 };
 
 messageJS msg(int64_t id, std::string methode, std::vector<std::string> params) {
-  return messageJS{id, std::move(methode), std::move(params)};
+  return messageJS{id, std::move(methode), std::move(params), {}, {}};
 }
 
 TEST(DecoderMessage, ReglesDeType) {
