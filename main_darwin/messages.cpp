@@ -53,6 +53,8 @@ const Coquille& coquille() {
       .montrerNotification = montrerNotification,
       .fermerNotification = fermerNotification,
       .annulerTelechargement = annulerTelechargement,
+      .ouvrirAdresse = naviguerVers,
+      .revenir = revenirInstance,
   };
   return c;
 }
@@ -83,6 +85,7 @@ void recevoirScript(id message) {
   etat.jetonAccueil = jetonAccueil;
   etat.dernierFichier = dernierFichier;
   etat.jetonErreur = jetonErreur;
+  etat.retour = retourInstance;
   etat.vuePrincipale = vueWeb == vue;
   etat.source = sourceDe(vueWeb);
   // L’origine du document qui poste, telle que WebKit la voit : pas celle que la page dirait.

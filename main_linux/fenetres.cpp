@@ -21,6 +21,7 @@ std::string dernierFichier;
 std::string instanceCourante;
 bool ouverture = false;
 std::string jetonErreur;
+bool retourInstance = false;
 std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 std::map<WebKitDownload*, Telechargement> telechargements;
 
@@ -120,6 +121,9 @@ WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
 }
 
 void afficherAccueil() {
+  // Quitter une page d'instance affichée (ni en cours d'ouverture, ni page d'erreur) : Échap
+  // sur l'accueil y ramènera. L'accueil rechargé sur lui-même garde ce qu'il savait.
+  if (!surAccueil) retourInstance = !ouverture && jetonErreur.empty() && !instanceCourante.empty();
   surAccueil = true;
   ouverture = false;
   oublierEchec(vue);  // l’accueil remplace la page d’erreur et ses essais
@@ -130,14 +134,28 @@ void afficherAccueil() {
   webkit_web_view_load_html(vue, poserJeton(htmlAccueil, jetonAccueil).c_str(), nullptr);
 }
 
-void naviguer(const std::string& nom) {
+void naviguer(const std::string& nom) { naviguerVers(nom, adresseInstance(nom)); }
+
+void naviguerVers(const std::string& nom, const std::string& adresse) {
   surAccueil = false;
+  retourInstance = false;
   jetonAccueil.clear();
   instanceCourante = nom;
   ouverture = true;
   gtk_window_set_title(fenetre, titreInstance(nom).c_str());
   zoomInstance(nom);
-  webkit_web_view_load_uri(vue, adresseInstance(nom).c_str());
+  webkit_web_view_load_uri(vue, adresse.c_str());
+}
+
+void revenirInstance() {
+  // L'accueil a été chargé par-dessus la page laissée : elle est l'entrée précédente.
+  if (!surAccueil || !retourInstance || !webkit_web_view_can_go_back(vue)) return;
+  surAccueil = false;
+  retourInstance = false;
+  jetonAccueil.clear();
+  gtk_window_set_title(fenetre, titreInstance(instanceCourante).c_str());
+  zoomInstance(instanceCourante);
+  webkit_web_view_go_back(vue);
 }
 
 void evalJS(const std::string& script) {

@@ -86,13 +86,15 @@ std::optional<std::string> entreeBureau(const std::string& executable) {
   t += "Version=1.5\n";
   t += "Name=ixo\n";
   t += "Comment=L’instance de votre entreprise, dans sa propre fenêtre\n";
-  t += "Exec=" + echapperValeur(argumentExec(executable)) + "\n";
+  // %u : une adresse ixo:// ouverte par le bureau arrive en argument.
+  t += "Exec=" + echapperValeur(argumentExec(executable)) + " %u\n";
   t += "TryExec=" + echapperValeur(executable) + "\n";
   t += std::string("Icon=") + idApplication + "\n";
   t += "Terminal=false\n";
   t += "Categories=Network;\n";
   t += "StartupNotify=true\n";
   t += std::string("StartupWMClass=") + idApplication + "\n";
+  t += "MimeType=x-scheme-handler/ixo;\n";
   return t;
 }
 
