@@ -29,8 +29,10 @@ std::string echapperValeur(const std::string& s) {
   return r;
 }
 
-// Un argument d'Exec : toujours entre guillemets, « " ` $ \ » échappés.
+// Un argument d'Exec : nu quand aucun caractère réservé n'y figure (xdg-open hors des
+// grands bureaux ne défait pas les guillemets), sinon entre guillemets, « " ` $ \ » échappés.
 std::string argumentExec(const std::string& s) {
+  if (s.find_first_of(" \t\n\"'\\><~|&;$*?#()`=%") == std::string::npos) return s;
   std::string r = "\"";
   for (char c : s) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') r += '\\';
