@@ -956,9 +956,15 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     # 13 bis. Un second lancement avec une adresse ixo:// : la page s'ouvre dans la fenêtre qui
     # tourne, et le second processus s'en va.
     def processus_ixo():
-        vrai = os.path.realpath(a.ixo)
-        return [p for p in os.listdir("/proc") if p.isdigit()
-                and os.path.realpath(f"/proc/{p}/exe") == vrai] if os.path.isdir("/proc") else []
+        # Les processus de ce programme-ci (ceux des autres sont illisibles ou ailleurs).
+        vrai, trouves = os.path.realpath(a.ixo), []
+        for p in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.readlink(f"/proc/{p}/exe") == vrai:
+                    trouves.append(p)
+            except OSError:
+                pass
+        return trouves
 
     def page_deux():
         return (lambda t: t if "Contenu de la page deux." in t else None)(texte_page(f))
@@ -986,7 +992,12 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
             return None
     time.sleep(1)  # le script de l'accueil écoute le clavier une fois chargé
     attendre(echap, 20, "retour à l'instance par Échap")
-    verifier(page_deux(), "Échap sur l'accueil ramène la page laissée")
+    try:
+        revenue = attendre(page_deux, 15, "page deux revenue par Échap")
+    except Echec:
+        revenue = None
+        ecran.capture(f, os.path.join(a.sortie, "e2e-echap.png"))
+    verifier(revenue, "Échap sur l'accueil ramène la page laissée")
     verifier(json.loads(lire(os.path.join(reglages, "config.json")))["last"] == "acme",
              "Échap ne change pas l'instance retenue")
 
