@@ -46,6 +46,7 @@ extern std::string instanceCourante;  // le dernier nom passé à naviguer
 extern bool ouverture;                 // naviguer attend encore son premier document validé
 extern std::string jetonErreur;        // jeton de la page d’erreur de vue, vide sans elle
 extern bool retourInstance;  // l'accueil affiché a été atteint d'une page d'instance
+extern std::string pageLaissee;  // l'adresse de cette page, où Échap ramène
 extern std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 extern std::map<WebKitDownload*, Telechargement> telechargements;
 
