@@ -1,5 +1,5 @@
 // Script de la page d'accueil. Il ne parle à l'application que par les fonctions du pont
-// (ixoConfig, ixoOuvrir, ixoOublier) ; la normalisation du nom est l'affaire de l'application.
+// (ixoConfig, ixoOuvrir, ixoOublier, ixoRetour) ; la normalisation du nom est l'affaire de l'application.
 (function () {
   'use strict';
 
@@ -91,6 +91,13 @@
   formulaire.addEventListener('submit', function (e) {
     e.preventDefault();
     ouvrir(saisie.value);
+  });
+  // Échap : retour à l'instance quittée par « Changer d'instance » ; l'application décide
+  // s'il y en a une, et ne vérifie rien de nouveau. Sans réponse : l'accueil s'en va.
+  document.addEventListener('keydown', function (e) {
+    if (e.key !== 'Escape' || e.defaultPrevented || e.isComposing) return;
+    e.preventDefault();
+    pont('ixoRetour', JETON).catch(function () {});
   });
   saisie.focus();
 

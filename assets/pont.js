@@ -70,6 +70,8 @@
   window.ixoOuvrir = function (nom, accueil) { return appel('ouvrir', [nom], accueil); };
   window.ixoOublier = function (nom, accueil) { return appel('oublier', [nom], accueil); };
   window.ixoChanger = function () { return appel('changer', []); };
+  // De l'accueil atteint par « Changer d’instance » : la page d'instance laissée, rien d'autre.
+  window.ixoRetour = function (accueil) { return appel('retour', [], accueil); };
   // jeton : celui de la page d'erreur, que seule celle-ci connaît.
   window.ixoReessayer = function (jeton) { return appel('reessayer', [], jeton); };
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/config.h"
+#include "common/instance.h"
 #include "common/nom.h"
 
 namespace ixo {
@@ -36,7 +37,9 @@ ArgumentsLancement argumentsLancement(int argc, const char* const* argv) {
 
 std::string texteVersion() { return "ixo " IXO_VERSION; }
 
-std::string demarrage(const std::string& nom, bool forcer) {
+std::string demarrage(const std::string& nom, bool forcer) { return decisionDemarrage(nom, forcer).nom; }
+
+Cible decisionDemarrage(const std::string& argument, bool forcer) {
   std::string choisi;
   {
     std::lock_guard garde(verrouConfig);
@@ -45,21 +48,24 @@ std::string demarrage(const std::string& nom, bool forcer) {
   // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
   // sinon l'hôte construit avec lui pourrait désigner un autre domaine.
   if (!std::regex_match(choisi, motifNom())) choisi.clear();
-  if (!nom.empty()) {
-    const auto normal = normaliser(nom);
-    if (!normal) {
-      signalerErreur(normal.erreur().message);
-      return "";
+  std::string adresse;
+  if (!argument.empty()) {
+    const auto cible = lireCible(argument);
+    if (!cible) {
+      signalerErreur(cible.erreur().message);
+      return {};
     }
-    choisi = normal.valeur();
+    choisi = cible.valeur().nom;
+    adresse = cible.valeur().adresse;
   }
-  if (choisi.empty() || forcer) return "";
+  if (choisi.empty() || forcer) return {};
   if (const auto erreur = verifier(choisi)) {
     signalerErreur(erreur->message);
-    return "";
+    return {};
   }
   memoriser(choisi);
-  return choisi;
+  if (adresse.empty()) adresse = adresseInstance(choisi);
+  return Cible{choisi, adresse};
 }
 
 }  // namespace ixo

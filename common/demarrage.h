@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
 
+#include "common/cible.h"
+
 namespace ixo {
 
 struct ArgumentsLancement {
-  std::string nom;      // dernier argument qui n'est ni un commutateur ni une option
+  std::string nom;      // dernier argument qui n'est ni un commutateur ni une option (nom ou adresse)
   bool forcer = false;  // /reset, --reset, /changer ou --changer, en toute casse
   bool version = false; // --version : l'écrire et sortir, avant toute fenêtre
 };
@@ -16,5 +18,8 @@ ArgumentsLancement argumentsLancement(int argc, const char* const* argv);
 
 // Le nom d'instance à ouvrir, ou le texte vide pour la page d'accueil.
 std::string demarrage(const std::string& nom, bool forcer);
+// La même décision avec la page demandée : l'argument peut être une adresse ixo:// ou
+// https:// de l'instance (lireCible). Nom vide : la page d'accueil.
+Cible decisionDemarrage(const std::string& argument, bool forcer);
 
 }  // namespace ixo

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/cible.h"
 #include "common/config.h"
 #include "common/instance.h"
 #include "common/jeton.h"
@@ -90,7 +91,36 @@ void demanderNotifications(const Coquille& coquille, const EtatVue& etat, int64_
                                  });
 }
 
+// Numéro de la dernière cible demandée, fil principal seulement : une vérification plus
+// ancienne qui finit après elle ne change plus rien.
+uint64_t derniereCible = 0;
+
+void echecCible(const Coquille& coquille, const Erreur& erreur) {
+  signalerErreur(erreur.message);
+  coquille.afficherAccueil();
+}
+
 }  // namespace
+
+void ouvrirCible(const Coquille& coquille, const std::string& texte) {
+  const uint64_t numero = ++derniereCible;
+  auto lue = lireCible(texte);
+  if (!lue) return echecCible(coquille, lue.erreur());
+  auto tache = [coquille, numero, cible = lue.valeur()] {
+    auto erreur = verifier(cible.nom);
+    coquille.surFilPrincipal([coquille, numero, cible, erreur = std::move(erreur)] {
+      if (numero != derniereCible) return;
+      if (erreur) return echecCible(coquille, *erreur);
+      memoriser(cible.nom);
+      if (coquille.ouvrirAdresse) coquille.ouvrirAdresse(cible.nom, cible.adresse);
+    });
+  };
+  try {
+    lanceur(std::move(tache));
+  } catch (const std::system_error&) {
+    echecCible(coquille, Erreur{"Impossible de vérifier l'instance pour le moment. Réessayez."});
+  }
+}
 
 Lanceur remplacerLanceur(Lanceur nouveau) {
   Lanceur ancien = std::move(lanceur);
@@ -121,6 +151,11 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
     if (accueil) repondreJS(coquille.evalJS, message.ID, true, oublier(param(message, 0)));
   } else if (methode == "changer") {
     if (pont) coquille.afficherAccueil();
+  } else if (methode == "retour") {
+    if (!accueil) return;
+    // Rien à quoi revenir : la promesse est rejetée, la page ne garde pas d'attente par touche.
+    if (etat.retour && coquille.revenir) coquille.revenir();
+    else repondreJS(coquille.evalJS, message.ID, false, Erreur{""});
   } else if (methode == "afficherDL") {
     if (!pont) return;
     // Une fois par téléchargement : une page qui répète le message ne relance rien.

@@ -43,6 +43,11 @@ struct Coquille {
   // window.print() d’une page, quand le moteur ne le donne pas lui-même (macOS) ; la
   // coquille n’ouvre qu’une boîte à la fois et espace celles que demande une page.
   std::function<void(uint64_t source)> imprimerPage{};
+  // Charge cette adresse de l'instance nom (déjà vérifiée et retenue) dans la vue principale.
+  std::function<void(const std::string& nom, const std::string& adresse)> ouvrirAdresse{};
+  // Quitte l'accueil pour la page d'instance laissée par « Changer d’instance », en arrière
+  // dans l'historique, sans nouvelle vérification.
+  std::function<void()> revenir{};
 };
 
 // L'état de la vue principale au moment où le message arrive.
@@ -52,6 +57,7 @@ struct EtatVue {
   std::string jetonAccueil;      // jeton de la page d'accueil affichée en dernier
   std::string dernierFichier;    // dernier téléchargement terminé et pas encore montré, vide sinon
   std::string jetonErreur{};     // jeton de la page d’erreur affichée, vide sans elle
+  bool retour = false;           // accueil atteint d'une page d'instance par « Changer d’instance »
   // L'expéditeur : vue principale ou surgissante (macOS seulement), et l'origine de son
   // document principal. Les cadres intérieurs n'arrivent jamais jusqu'ici.
   bool vuePrincipale = true;
@@ -69,7 +75,15 @@ struct EtatVue {
 // et « notifFermer » de toute page du service, vue principale ou surgissante ; « annulerDL » du
 // document qui porte le secret, pour le seul téléchargement en cours dont il donne le numéro ;
 // « imprimer » de tout document principal, vue principale ou surgissante, comme window.print().
+// « retour » de la page d'accueil affichée, reconnue à son jeton, et seulement quand elle a été
+// atteinte d'une instance : il ne mène qu'à la page laissée, jamais à une adresse du message.
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_view texte);
+
+// Un nom ou une adresse reçus du système (second lancement, lien ixo://) : relus ici comme
+// toute entrée du dehors (lireCible), vérifiés hors du fil principal comme un nom tapé, puis
+// retenus et ouverts par ouvrirAdresse. Un échec montre l'accueil avec son message. Seule la
+// dernière demande aboutit. Fil principal seulement.
+void ouvrirCible(const Coquille& coquille, const std::string& texte);
 
 // Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.
 // Remplaçable (tests) ; appelée sur le fil principal seulement. Rend l'ancien lanceur.

@@ -13,6 +13,7 @@ std::string dernierFichier;
 std::string instanceCourante;
 bool ouverture = false;
 std::string jetonErreur;
+bool retourInstance = false;
 std::map<id, id> fenetresPopup;
 std::map<id, std::string> telechargements;
 

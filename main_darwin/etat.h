@@ -23,6 +23,7 @@ extern std::string dernierFichier;  // le dernier téléchargement terminé, vid
 extern std::string instanceCourante;  // le dernier nom passé à naviguer
 extern bool ouverture;                // naviguer attend encore son premier document validé
 extern std::string jetonErreur;       // jeton de la page d’erreur de vue, vide sans elle
+extern bool retourInstance;           // l’accueil affiché a été atteint d’une page d’instance
 
 extern std::map<id, id> fenetresPopup;              // vue d’une fenêtre surgissante → sa fenêtre
 extern std::map<id, std::string> telechargements;  // téléchargement → chemin de destination

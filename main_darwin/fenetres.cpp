@@ -38,6 +38,9 @@ id nouvelleVue(id configuration, NSRect cadre) {
 }
 
 void afficherAccueil() {
+  // Quitter une page d’instance affichée (ni en cours d’ouverture, ni page d’erreur) : Échap
+  // sur l’accueil y ramènera. L’accueil rechargé sur lui-même garde ce qu’il savait.
+  if (!surAccueil) retourInstance = !ouverture && jetonErreur.empty() && !instanceCourante.empty();
   // Posé avant le chargement : un message de la page arrive toujours après.
   surAccueil = true;
   jetonAccueil = nouveauJeton();
@@ -48,14 +51,28 @@ void afficherAccueil() {
   msg<id>(vue, "loadHTMLString:baseURL:", nsStr(poserJeton(htmlAccueil, jetonAccueil)), nil);
 }
 
-void naviguer(const std::string& nom) {
+void naviguer(const std::string& nom) { naviguerVers(nom, adresseInstance(nom)); }
+
+void naviguerVers(const std::string& nom, const std::string& adresse) {
   surAccueil = false;
+  retourInstance = false;
   jetonAccueil.clear();
   instanceCourante = nom;
   ouverture = true;
   msg<void>(fenetre, "setTitle:", nsStr(titreInstance(nom)));
   zoomInstance(nom);
-  charger(vue, adresseInstance(nom));
+  charger(vue, adresse);
+}
+
+void revenirInstance() {
+  // L’accueil a été chargé par-dessus la page laissée : elle est l’entrée précédente.
+  if (!surAccueil || !retourInstance) return;
+  surAccueil = false;
+  retourInstance = false;
+  jetonAccueil.clear();
+  msg<void>(fenetre, "setTitle:", nsStr(titreInstance(instanceCourante)));
+  zoomInstance(instanceCourante);
+  msg<id>(vue, "goBack");
 }
 
 void charger(id vueWeb, const std::string& adresse) {

@@ -17,6 +17,10 @@ id nouvelleVue(id configuration, NSRect cadre);
 void afficherAccueil();
 // nom : un nom d’instance déjà normalisé et accepté.
 void naviguer(const std::string& nom);
+// Comme naviguer, vers une page de l’instance (adresse faite par lireCible).
+void naviguerVers(const std::string& nom, const std::string& adresse);
+// Échap sur l’accueil : retour en arrière à la page d’instance laissée, sans vérification.
+void revenirInstance();
 void charger(id vueWeb, const std::string& adresse);
 // Sans résultat observé ; rien tant que la vue principale n’existe pas.
 void evalJS(const std::string& script);

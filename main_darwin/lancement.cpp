@@ -17,6 +17,7 @@
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/installation.h"
+#include "main_darwin/liens.h"
 #include "main_darwin/menus.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
@@ -118,10 +119,13 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   surveillerGestesZoom();
   htmlAccueil = pageAccueil(raccourciMac);
 
+  // Une adresse remise par le système avant ce point compte comme l’argument du lancement.
+  const std::string adresse = prendreAdresseDuDemarrage();
   // Peut attendre le DNS jusqu’à 6 s : la fenêtre n’est pas encore montrée.
-  const std::string nom = demarrage(arguments.nom, arguments.forcer || (touches & toucheMajuscule) != 0);
-  if (!nom.empty())
-    naviguer(nom);
+  const Cible cible = decisionDemarrage(adresse.empty() ? arguments.nom : adresse,
+                                        arguments.forcer || (touches & toucheMajuscule) != 0);
+  if (!cible.nom.empty())
+    naviguerVers(cible.nom, cible.adresse);
   else
     afficherAccueil();
   msg<void>(fenetre, "makeKeyAndOrderFront:", nil);

@@ -55,6 +55,8 @@ const Coquille& coquille() {
       .fermerNotification = fermerNotification,
       .annulerTelechargement = annulerTelechargement,
       .imprimerPage = imprimerPage,
+      .ouvrirAdresse = naviguerVers,
+      .revenir = revenirInstance,
   };
   return c;
 }
@@ -85,6 +87,7 @@ void recevoirScript(id message) {
   etat.jetonAccueil = jetonAccueil;
   etat.dernierFichier = dernierFichier;
   etat.jetonErreur = jetonErreur;
+  etat.retour = retourInstance;
   etat.vuePrincipale = vueWeb == vue;
   etat.source = sourceDe(vueWeb);
   // L’origine du document qui poste, telle que WebKit la voit : pas celle que la page dirait.

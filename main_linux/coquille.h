@@ -45,6 +45,8 @@ extern std::string dernierFichier;
 extern std::string instanceCourante;  // le dernier nom passé à naviguer
 extern bool ouverture;                 // naviguer attend encore son premier document validé
 extern std::string jetonErreur;        // jeton de la page d’erreur de vue, vide sans elle
+extern bool retourInstance;  // l'accueil affiché a été atteint d'une page d'instance
+extern std::string pageLaissee;  // l'adresse de cette page, où Échap ramène
 extern std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 extern std::map<WebKitDownload*, Telechargement> telechargements;
 
@@ -58,6 +60,10 @@ WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserCo
 WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante);
 void afficherAccueil();
 void naviguer(const std::string& nom);
+// Comme naviguer, vers une page de l'instance (adresse faite par lireCible).
+void naviguerVers(const std::string& nom, const std::string& adresse);
+// Échap sur l'accueil : retour en arrière à la page d'instance laissée, sans vérification.
+void revenirInstance();
 void evalJS(const std::string& script);
 // Titre d’une fenêtre surgissante : « ixo — HÔTE » hors du service, sinon celui de sa page.
 void titrerPopup(WebKitWebView* v, const std::optional<Bandeau>& bandeau);
@@ -71,6 +77,8 @@ void connecterVue(WebKitWebView* v);
 void connecterPont(WebKitUserContentManager* ucm);
 // Vrai tant que la vue principale montre l'accueil rendu avec ce jeton.
 bool accueilActuel(const std::string& jeton);
+// Un nom ou une adresse reçus d'un second lancement : relus, vérifiés, puis ouverts.
+void ouvrirCibleRecue(const std::string& texte);
 
 // politique.cpp
 // Ce que la fenêtre de cette vue a confié au système ; oublié quand la vue s'en va.

@@ -21,6 +21,8 @@ std::string dernierFichier;
 std::string instanceCourante;
 bool ouverture = false;
 std::string jetonErreur;
+bool retourInstance = false;
+std::string pageLaissee;
 std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 std::map<WebKitDownload*, Telechargement> telechargements;
 
@@ -120,6 +122,12 @@ WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
 }
 
 void afficherAccueil() {
+  // Quitter une page d'instance affichée (ni en cours d'ouverture, ni page d'erreur) : Échap
+  // sur l'accueil y ramènera. L'accueil rechargé sur lui-même garde ce qu'il savait.
+  if (!surAccueil) {
+    retourInstance = !ouverture && jetonErreur.empty() && !instanceCourante.empty() && !documentVue.empty();
+    pageLaissee = retourInstance ? documentVue : "";
+  }
   surAccueil = true;
   ouverture = false;
   oublierEchec(vue);  // l’accueil remplace la page d’erreur et ses essais
@@ -130,14 +138,41 @@ void afficherAccueil() {
   webkit_web_view_load_html(vue, poserJeton(htmlAccueil, jetonAccueil).c_str(), nullptr);
 }
 
-void naviguer(const std::string& nom) {
+void naviguer(const std::string& nom) { naviguerVers(nom, adresseInstance(nom)); }
+
+void naviguerVers(const std::string& nom, const std::string& adresse) {
   surAccueil = false;
+  retourInstance = false;
   jetonAccueil.clear();
   instanceCourante = nom;
   ouverture = true;
   gtk_window_set_title(fenetre, titreInstance(nom).c_str());
   zoomInstance(nom);
-  webkit_web_view_load_uri(vue, adresseInstance(nom).c_str());
+  webkit_web_view_load_uri(vue, adresse.c_str());
+}
+
+void revenirInstance() {
+  if (!surAccueil || !retourInstance) return;
+  surAccueil = false;
+  retourInstance = false;
+  jetonAccueil.clear();
+  gtk_window_set_title(fenetre, titreInstance(instanceCourante).c_str());
+  zoomInstance(instanceCourante);
+  // L'entrée de la page laissée, la plus proche en arrière : WebKitGTK ne garde pas toujours
+  // l'ordre attendu (une page ouverte sans geste de l'utilisateur peut être sautée). Sans
+  // elle, la même adresse, qui vient de la vue et non d'un message.
+  WebKitBackForwardList* liste = webkit_web_view_get_back_forward_list(vue);
+  WebKitBackForwardListItem* entree = nullptr;
+  for (gint n = -1; !entree; --n) {
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(liste, n);
+    if (!item) break;
+    const char* uri = webkit_back_forward_list_item_get_uri(item);
+    if (uri && pageLaissee == uri) entree = item;
+  }
+  if (entree)
+    webkit_web_view_go_to_back_forward_list_item(vue, entree);
+  else
+    webkit_web_view_load_uri(vue, pageLaissee.c_str());
 }
 
 void evalJS(const std::string& script) {

@@ -29,8 +29,10 @@ std::string echapperValeur(const std::string& s) {
   return r;
 }
 
-// Un argument d'Exec : toujours entre guillemets, « " ` $ \ » échappés.
+// Un argument d'Exec : nu quand aucun caractère réservé n'y figure (xdg-open hors des
+// grands bureaux ne défait pas les guillemets), sinon entre guillemets, « " ` $ \ » échappés.
 std::string argumentExec(const std::string& s) {
+  if (s.find_first_of(" \t\n\"'\\><~|&;$*?#()`=%") == std::string::npos) return s;
   std::string r = "\"";
   for (char c : s) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') r += '\\';
@@ -86,13 +88,15 @@ std::optional<std::string> entreeBureau(const std::string& executable) {
   t += "Version=1.5\n";
   t += "Name=ixo\n";
   t += "Comment=L’instance de votre entreprise, dans sa propre fenêtre\n";
-  t += "Exec=" + echapperValeur(argumentExec(executable)) + "\n";
+  // %u : une adresse ixo:// ouverte par le bureau arrive en argument.
+  t += "Exec=" + echapperValeur(argumentExec(executable)) + " %u\n";
   t += "TryExec=" + echapperValeur(executable) + "\n";
   t += std::string("Icon=") + idApplication + "\n";
   t += "Terminal=false\n";
   t += "Categories=Network;\n";
   t += "StartupNotify=true\n";
   t += std::string("StartupWMClass=") + idApplication + "\n";
+  t += "MimeType=x-scheme-handler/ixo;\n";
   return t;
 }
 

@@ -18,6 +18,7 @@ namespace {
 constexpr std::string_view raccourciLinux = "<kbd>Ctrl</kbd> <kbd>⇧</kbd> <kbd>E</kbd>";
 
 ArgumentsLancement argumentsPrimaires;
+constexpr const char* actionCible = "cible";
 
 bool majTenue() {
   GdkDisplay* ecran = gdk_display_get_default();
@@ -78,12 +79,28 @@ void demarrer_cb(GApplication*, gpointer) {
 
   htmlAccueil = pageAccueil(raccourciLinux);
   jalon("fenêtre prête");
-  const std::string nom = demarrage(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
+  const Cible cible = decisionDemarrage(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
   jalon("décision prise");
-  if (!nom.empty())
-    naviguer(nom);
+  if (!cible.nom.empty())
+    naviguerVers(cible.nom, cible.adresse);
   else
     afficherAccueil();
+}
+
+// Un GVariant de chaîne veut de l'UTF-8 : un octet invalide devient U+FFFD, et le nom
+// sera refusé là-bas avec le message des noms tapés.
+GVariant* texteSur(const std::string& s) {
+  g_autofree char* valide = g_utf8_make_valid(s.c_str(), static_cast<gssize>(s.size()));
+  return g_variant_new_string(valide);
+}
+
+// Ce qu'un second lancement (ou tout autre programme du bus de session) demande d'ouvrir :
+// une entrée du dehors, relue et vérifiée par ouvrirCible comme un nom tapé.
+void cible_cb(GSimpleAction*, GVariant* parametre, gpointer) {
+  if (!fenetre || !parametre || !g_variant_is_of_type(parametre, G_VARIANT_TYPE_STRING)) return;
+  gsize longueur = 0;
+  const char* texte = g_variant_get_string(parametre, &longueur);
+  ouvrirCibleRecue(std::string(texte, longueur));
 }
 
 void activer_cb(GApplication*, gpointer) {
@@ -102,6 +119,15 @@ int lancer(const ArgumentsLancement& arguments, const char* programme) {
   appli = gtk_application_new(idApplication, G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(appli, "startup", G_CALLBACK(demarrer_cb), nullptr);
   g_signal_connect(appli, "activate", G_CALLBACK(activer_cb), nullptr);
+  GSimpleAction* cible = g_simple_action_new(actionCible, G_VARIANT_TYPE_STRING);
+  g_signal_connect(cible, "activate", G_CALLBACK(cible_cb), nullptr);
+  g_action_map_add_action(G_ACTION_MAP(appli), G_ACTION(cible));
+  g_object_unref(cible);
+  // Déjà lancé : ce processus ne fait que passer son nom ou son adresse à celui qui tourne,
+  // puis « activate » (par g_application_run) met sa fenêtre au premier plan.
+  if (g_application_register(G_APPLICATION(appli), nullptr, nullptr) &&
+      g_application_get_is_remote(G_APPLICATION(appli)) && !arguments.nom.empty())
+    g_action_group_activate_action(G_ACTION_GROUP(appli), actionCible, texteSur(arguments.nom));
   // Nos options ne sont pas celles de GApplication : elle ne voit que le nom du programme.
   char* argv[] = {const_cast<char*>(programme), nullptr};
   const int code = g_application_run(G_APPLICATION(appli), 1, argv);

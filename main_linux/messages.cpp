@@ -39,6 +39,8 @@ const Coquille& coquille() {
       // WebKitGTK a ses propres notifications : seul le compte passe par le pont.
       .montrerBadge = badgePage,
       .annulerTelechargement = annulerTelechargement,
+      .ouvrirAdresse = naviguerVers,
+      .revenir = revenirInstance,
   };
   return c;
 }
@@ -50,7 +52,9 @@ void messageRecu_cb(WebKitUserContentManager*, JSCValue* valeur, gpointer) {
     g_autofree char* s = jsc_value_to_string(valeur);
     if (s) texte = s;
   }
-  recevoirMessage(coquille(), etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier, jetonErreur), texte);
+  EtatVue etat = etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier, jetonErreur);
+  etat.retour = retourInstance;
+  recevoirMessage(coquille(), etat, texte);
 }
 
 void ajouterScript(WebKitUserContentManager* ucm, std::string_view source, WebKitUserScriptInjectionTime quand) {
@@ -67,6 +71,8 @@ bool accueilActuel(const std::string& jeton) {
   const EtatVue e = etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier);
   return e.surAccueil && e.documentAccueil && memeJeton(jeton, e.jetonAccueil);
 }
+
+void ouvrirCibleRecue(const std::string& texte) { ouvrirCible(coquille(), texte); }
 
 void connecterPont(WebKitUserContentManager* ucm) {
   // Les fenêtres surgissantes reçoivent les scripts de la vue qui les ouvre, quel que soit leur

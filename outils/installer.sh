@@ -12,7 +12,7 @@ paquets=(
   libgl1-mesa-dri libegl-mesa0
   xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
   xdg-user-dirs imagemagick hyperfine
-  xdotool xclip dbus-daemon
+  xdotool xclip dbus-daemon xdg-utils
   # Le paquet et sa vérification dans un Debian 12 propre.
   dpkg-dev fakeroot file binutils librsvg2-bin lintian desktop-file-utils appstream mmdebstrap
 )

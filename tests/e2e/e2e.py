@@ -16,6 +16,7 @@ import http.server
 import json
 import os
 import select
+import shlex
 import shutil
 import socketserver
 import ssl
@@ -951,6 +952,55 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     second = subprocess.run([a.ixo], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
     verifier(second.returncode == 0, "le second lancement se termine")
     verifier(ixo.proc.poll() is None and len(ecran.fenetres("^ixo")) == 1, "une seule fenêtre ixo reste")
+
+    # 13 bis. Un second lancement avec une adresse ixo:// : la page s'ouvre dans la fenêtre qui
+    # tourne, et le second processus s'en va.
+    def processus_ixo():
+        # Les processus de ce programme-ci (ceux des autres sont illisibles ou ailleurs).
+        vrai, trouves = os.path.realpath(a.ixo), []
+        for p in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if os.readlink(f"/proc/{p}/exe") == vrai:
+                    trouves.append(p)
+            except OSError:
+                pass
+        return trouves
+
+    def page_deux():
+        return (lambda t: t if "Contenu de la page deux." in t else None)(texte_page(f))
+    avant = len(requetes_acme("/page2"))
+    second = subprocess.run([a.ixo, "ixo://acme/page2"], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, timeout=20)
+    verifier(second.returncode == 0, "le second lancement avec une adresse se termine")
+    attendre(lambda: len(requetes_acme("/page2")) > avant, 15, "page2 demandée par le second lancement")
+    attendre(page_deux, 15, "page deux dans la fenêtre qui tourne")
+    verifier(ixo.proc.poll() is None and len(ecran.fenetres("^ixo")) == 1 and len(processus_ixo()) == 1,
+             "« ixo ixo://acme/page2 » ouvre la page dans la fenêtre qui tourne, un seul processus")
+
+    # 13 ter. Changer d'instance puis Échap : la page laissée revient, sans nouvelle vérification.
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("ctrl+shift+e")
+    attendre(lambda: ecran.titre(f) == "ixo", 10, "accueil par Ctrl+Maj+E")
+
+    def echap():
+        ecran.focaliser(f)
+        ecran.touches("Escape")
+        try:
+            return attendre(lambda: ecran.titre(f) == titre_acme, 3, "retour par Échap")
+        except Echec:
+            return None
+    time.sleep(1)  # le script de l'accueil écoute le clavier une fois chargé
+    attendre(echap, 20, "retour à l'instance par Échap")
+    try:
+        revenue = attendre(page_deux, 15, "page deux revenue par Échap")
+    except Echec:
+        revenue = None
+        ecran.capture(f, os.path.join(a.sortie, "e2e-echap.png"))
+    verifier(revenue, "Échap sur l'accueil ramène la page laissée")
+    verifier(json.loads(lire(os.path.join(reglages, "config.json")))["last"] == "acme",
+             "Échap ne change pas l'instance retenue")
+
     ecran.focaliser(f)
     ecran.touches("ctrl+q")
     attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
@@ -986,9 +1036,21 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     ecran.focaliser(offre)
     ecran.touches("Return")
     attendre(lambda: os.path.exists(entree), 15, "entrée de bureau")
-    verifier(f'Exec="{a.ixo}"' in lire(entree).replace("\\s", " "), "l'entrée de bureau lance ce programme")
-    principale(titre_acme)
+    exec_ = next(l for l in lire(entree).splitlines() if l.startswith("Exec="))[5:].replace("\\s", " ")
+    verifier(shlex.split(exec_) == [a.ixo, "%u"], f"l'entrée de bureau lance ce programme ({exec_})")
+    f = principale(titre_acme)
     verifier(not os.path.exists(marqueur), "accepter ne pose pas le marqueur")
+
+    # 15 bis. xdg-open ixo://… passe par l'entrée installée et arrive à l'ixo qui tourne.
+    executer("update-desktop-database", os.path.dirname(entree), env=env)
+    avant = len(requetes_acme("/vide"))
+    ouvert = subprocess.run(["xdg-open", "ixo://acme/vide"], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, timeout=30)
+    verifier(ouvert.returncode == 0, "xdg-open trouve un programme pour ixo://")
+    attendre(lambda: len(requetes_acme("/vide")) > avant, 20, "page /vide demandée par xdg-open")
+    attendre(lambda: len(processus_ixo()) == 1, 10, "un seul processus ixo")
+    verifier(ixo.proc.poll() is None and len(ecran.fenetres("^ixo$|^ixo —")) == 1,
+             "xdg-open ixo://acme/vide ouvre la page dans l'ixo qui tourne")
     ixo.arreter()
 
     rates = [m for ok, m in resultats if not ok]

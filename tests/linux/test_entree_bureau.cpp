@@ -54,8 +54,18 @@ TEST_F(EntreeBureau, LeBureauRetrouveExactementLeProgramme) {
     int argc = 0;
     g_auto(GStrv) argv = nullptr;
     ASSERT_TRUE(g_shell_parse_argv(exec, &argc, &argv, nullptr)) << exec;
-    ASSERT_EQ(argc, 1) << exec;
+    // Le programme, puis %u : l'adresse ixo:// que le bureau lui remet.
+    ASSERT_EQ(argc, 2) << exec;
     EXPECT_EQ(std::string(argv[0]), chemin);
+    EXPECT_STREQ(argv[1], "%u");
+    // Un chemin sans caractère réservé reste nu : xdg-open, hors des grands bureaux, prend
+    // le premier mot d'Exec tel quel pour le programme.
+    if (nom == "ixo") EXPECT_EQ(std::string(exec), chemin + " %u");
+    g_autofree char* types = g_key_file_get_string(cle, "Desktop Entry", "MimeType", nullptr);
+    EXPECT_STREQ(types, "x-scheme-handler/ixo;");
+    const char* const* pris = g_app_info_get_supported_types(G_APP_INFO(info));
+    ASSERT_TRUE(pris && pris[0]);
+    EXPECT_STREQ(pris[0], "x-scheme-handler/ixo");
     g_autofree char* icone = g_key_file_get_string(cle, "Desktop Entry", "Icon", nullptr);
     EXPECT_STREQ(icone, ixo::idApplication);
   }

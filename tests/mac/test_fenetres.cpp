@@ -101,6 +101,7 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
 // Les 33 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
 const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
+    {"application:openURLs:", "v@:@@"},
     {"ixoFile:", "v@:@"},
     {"ixoProgres:", "v@:@"},
     {"afficherTelechargement:", "v@:@"},

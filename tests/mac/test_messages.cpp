@@ -421,3 +421,112 @@ TEST_F(Messages, PageDInstanceRevenueParLHistorique) {
 }
 
 }  // namespace
+
+namespace {
+
+// application:openURLs: comme AppKit l’envoie : un NSArray de NSURL.
+void remettreAdresses(std::initializer_list<const char*> adresses) {
+  std::vector<sim::id> urls;
+  for (const char* a : adresses) {
+    urls.push_back(sim::url(a));
+    ASSERT_NE(urls.back(), nullptr) << a;
+  }
+  msg<void>(ixo::delegue, "application:openURLs:", ixo::appli, p(sim::tableau(urls)));
+}
+
+std::size_t compte(const char* selecteur) { return sim::journal(selecteur).size(); }
+
+}  // namespace
+
+// Après le démarrage : chaque adresse est relue et vérifiée hors du fil principal, puis la
+// page demandée s’ouvre et la fenêtre vient devant. De plusieurs, la dernière l’emporte ;
+// un lien refusé ramène l’accueil avec son message, sans vérification.
+TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
+  existants_ = {"acme.ixo.example", "beta.ixo.example"};
+  std::size_t devant = 0;
+  derouler({
+      [&] {
+        devant = compte("makeKeyAndOrderFront:");
+        remettreAdresses({"ixo://acme/page2?x=1#haut"});
+        EXPECT_TRUE(effets().empty());  // rien avant la vérification
+        EXPECT_EQ(compte("makeKeyAndOrderFront:"), devant + 1);
+        EXPECT_EQ(sim::journal("activateIgnoringOtherApps:").back().texte(),
+                  "-[NSApplication activateIgnoringOtherApps:] YES");
+      },
+      [&] { attendreDepots(1); },
+      [&] {
+        EXPECT_FALSE(ixo::surAccueil);
+        remettreAdresses({"ixo://acme/autre", "https://beta.ixo.example/doc/mes%20notes"});
+      },
+      [&] { attendreDepots(2); },
+      [&] {
+        remettreAdresses({"ixo://evil.example@acme/"});
+        EXPECT_EQ(ixo::lireConfig().Erreur, "Nom invalide : lettres, chiffres et tirets uniquement.");
+      },
+      [&] {
+        remettreAdresses({"ixo://beta/..%2F"});
+        EXPECT_EQ(ixo::lireConfig().Erreur, "Lien refusé : il mènerait hors de beta.ixo.example.");
+      },
+  });
+  EXPECT_EQ(effets(), suite({{"-[NSWindow setTitle:] \"ixo — acme.ixo.example\"",
+                              "-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/page2?x=1#haut>",
+                              "-[NSWindow setTitle:] \"ixo — beta.ixo.example\"",
+                              "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/doc/mes%20notes>"},
+                             accueil(),
+                             accueil()}));
+  EXPECT_EQ(lancements_, 2);
+  EXPECT_EQ(requetes_, 2);
+  EXPECT_EQ(ixo::lireConfig().Last, "beta");
+}
+
+// Avant la décision du démarrage : rien n’est ouvert tout de suite, la dernière adresse
+// reçue prend la place de l’argument et s’ouvre à la décision, vérifiée une fois.
+TEST_F(Messages, AdressesRemisesAvantLaFinDuDemarrage) {
+  existants_ = {"acme.ixo.example", "beta.ixo.example"};
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  ixo::chargerConfig();
+  remettreAdresses({"ixo://acme/a"});
+  remettreAdresses({"ixo://acme/b", "ixo://beta/c%C3%A9?d#e"});
+  EXPECT_EQ(compte("loadRequest:"), 0u);
+  EXPECT_EQ(requetes_, 0);
+  derouler({}, {"acme"});
+  const auto charges = sim::journal("loadRequest:");
+  ASSERT_EQ(charges.size(), 1u);
+  EXPECT_EQ(charges[0].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/c%C3%A9?d#e>");
+  EXPECT_EQ(requetes_, 1);
+  EXPECT_EQ(lancements_, 0);  // vérifiée par la décision elle-même
+  EXPECT_EQ(ixo::lireConfig().Last, "beta");
+}
+
+// Échap sur l’accueil atteint par « Changer d’instance » : retour en arrière à la page
+// laissée, sans vérification ; de l’accueil du démarrage, rien qu’un refus.
+TEST_F(Messages, EchapRevientALInstanceLaissee) {
+  existants_ = {"acme.ixo.example"};
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  derouler({
+      [&] {
+        // La page d’instance validée, puis « Changer d’instance ».
+        msg<void>(ixo::delegue, "webView:didCommitNavigation:", ixo::vue, nil);
+        poster(R"({"id":1,"method":"changer","params":[]})");
+        EXPECT_TRUE(ixo::surAccueil);
+      },
+      [&] {
+        const int avant = requetes_;
+        poster(R"({"id":2,"method":"retour","params":["https://evil.example/"]})");
+        EXPECT_FALSE(ixo::surAccueil);
+        EXPECT_EQ(requetes_, avant);
+        EXPECT_EQ(sim::comme<sim::Fenetre>(s(ixo::fenetre))->titre, "ixo — acme.ixo.example");
+        // Répété, il ne fait plus rien : la page n’est plus l’accueil.
+        poster(R"({"id":3,"method":"retour","params":[]})");
+      },
+  });
+  EXPECT_EQ(compte("goBack"), 1u);
+  EXPECT_EQ(sim::journal("goBack")[0].texte(), "-[WKWebView goBack]");
+}
+
+TEST_F(Messages, EchapSurLAccueilDuDemarrageNeFaitRien) {
+  derouler({[&] { poster(R"({"id":4,"method":"retour","params":[]})"); }});
+  EXPECT_EQ(compte("goBack"), 0u);
+  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_EQ(effets(), std::vector<std::string>{reponse(4, false, "\"\"")});
+}

@@ -23,5 +23,11 @@ if not identifiant or any(not (c.isalnum() or c in ".-") for c in identifiant) o
 for cle in ("NSCameraUsageDescription", "NSMicrophoneUsageDescription"):
     if not d.get(cle, "").strip():
         fautes.append(f"{cle} manquant")
+# Le schéma ixo:// déclaré au système : ses adresses arrivent par application:openURLs:.
+types = d.get("CFBundleURLTypes")
+if not isinstance(types, list) or not any(
+        isinstance(t, dict) and t.get("CFBundleURLSchemes") == ["ixo"] and t.get("CFBundleURLName") == identifiant
+        for t in types):
+    fautes.append(f"CFBundleURLTypes sans le schéma ixo : {types!r}")
 if fautes:
     sys.exit("\n".join(fautes))

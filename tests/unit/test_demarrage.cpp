@@ -166,4 +166,31 @@ TEST_F(Demarrage, EchecGardeLeNomRetenu) {
   EXPECT_EQ(c.Recents, std::vector<std::string>{"x"});
 }
 
+// Une adresse en argument : la page demandée est gardée ; un lien hostile mène à l'accueil
+// avec son message, sans demande DNS.
+TEST_F(Demarrage, AdressesEnArgument) {
+  const std::string invalide = "Nom invalide : lettres, chiffres et tirets uniquement.";
+  const std::string hors = "Lien refusé : il mènerait hors de acme." + D + ".";
+  const std::tuple<std::string, ixo::Cible, std::string, Args> cas[] = {
+      {"ixo://acme/page2", {"acme", "https://acme." + D + "/page2"}, "", {"acme." + D}},
+      {"IXO://Acme/a b?c=d#e", {"acme", "https://acme." + D + "/a%20b?c=d#e"}, "", {"acme." + D}},
+      {"https://acme." + D + "/x", {"acme", "https://acme." + D + "/x"}, "", {"acme." + D}},
+      {"acme", {"acme", "https://acme." + D + "/"}, "", {"acme." + D}},
+      {"ixo://evil.example@acme/", {}, invalide, {}},
+      {"ixo://acme.other.example/", {}, invalide, {}},
+      {"ixo://acme/..%2F", {}, hors, {}},
+  };
+  for (const auto& [argument, attendue, erreur, demandes] : cas) {
+    std::filesystem::remove_all(ixo::dossierAppli());
+    essai::viderConfig();
+    ixo::chargerConfig();
+    demandes_.clear();
+    reponses_["acme." + D] = ixo::Resolution::trouve;
+    EXPECT_EQ(ixo::decisionDemarrage(lancer({argument}).nom, false), attendue) << argument;
+    EXPECT_EQ(ixo::lireConfig().Erreur, erreur) << argument;
+    EXPECT_EQ(demandes_, demandes) << argument;
+    EXPECT_EQ(ixo::lireConfig().Last, attendue.nom) << argument;
+  }
+}
+
 }  // namespace

@@ -72,6 +72,10 @@ ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
   c.revelerFichier = [noter](const std::string& chemin) { noter("reveler " + chemin); };
   c.oublierDernierFichier = [noter] { noter("montre"); };
   c.reessayer = [noter] { noter("reessayer"); };
+  c.revenir = [noter] { noter("revenir"); };
+  c.ouvrirAdresse = [noter](const std::string& nom, const std::string& adresse) {
+    noter("ouvrir " + nom + " " + adresse + " [last=" + dernierMemorise() + "]");
+  };
   c.accueilActuel = [j](const std::string& jeton) {
     std::lock_guard<std::mutex> l(j->m);
     return !j->accueilAffiche.empty() && jeton == j->accueilAffiche;
@@ -471,6 +475,92 @@ TEST_F(Dispatch, LancementImpossible) {
                                                                        "moment. Réessayez.")) +
                                      " [last=]"});
   EXPECT_EQ(ixo::lireConfig(), ixo::config{});
+}
+
+// Échap sur l'accueil : seulement la page d'accueil affichée, et seulement quand elle a été
+// atteinte d'une instance ; ce que dit le message (paramètres) ne compte pas.
+TEST_F(Dispatch, Retour) {
+  const std::string& j = jetonAccueil;
+  struct Cas {
+    const char* quoi;
+    ixo::EtatVue etat;
+    std::string jetonMessage, params;
+    std::vector<std::string> attendu;
+  };
+  auto etat = [](bool surAccueil, bool document, const std::string& jeton, bool retour) {
+    ixo::EtatVue e{surAccueil, document, jeton, ""};
+    e.retour = retour;
+    return e;
+  };
+  const std::string refus = "eval " + reponse(7, false, ixo::jsonChaine("")) + " [last=]";
+  const Cas cas[] = {
+      {"accueil atteint d'une instance", etat(true, true, j, true), j, "[]", {"revenir"}},
+      {"paramètres ignorés", etat(true, true, j, true), j, R"(["https://evil.example/"])", {"revenir"}},
+      {"accueil du démarrage", etat(true, true, j, false), j, "[]", {refus}},
+      {"un autre accueil", etat(true, true, j, true), "autre", "[]", {}},
+      {"sans jeton d'accueil", etat(true, true, j, true), "", "[]", {}},
+      {"page d'instance", etat(false, false, "", true), "", "[]", {}},
+      {"retour arrière hors de l'accueil", etat(true, false, j, true), j, "[]", {}},
+  };
+  for (const auto& c : cas) {
+    vider();
+    ixo::recevoirMessage(coquille, c.etat,
+                         signe(R"({"id":7,"method":"retour","params":)" + c.params + "}", c.jetonMessage));
+    EXPECT_EQ(evenements(), c.attendu) << c.quoi;
+  }
+  // D'une vue surgissante, jamais.
+  vider();
+  auto surgie = etat(true, true, j, true);
+  surgie.vuePrincipale = false;
+  recevoir(R"({"id":7,"method":"retour","params":[]})", surgie);
+  EXPECT_TRUE(evenements().empty());
+}
+
+// Un lien ou un second lancement : relu, vérifié hors du fil principal, retenu puis ouvert.
+TEST_F(Dispatch, OuvrirCible) {
+  struct Cas {
+    std::string texte;
+    bool lance;  // une vérification DNS a lieu
+    std::vector<std::string> attendu;
+    std::string erreur, last;
+  };
+  const std::string introuvable = "Instance « zut." + D + " » introuvable. Vérifiez l'orthographe.";
+  const Cas cas[] = {
+      {"ixo://acme/page2?x=1#f", true, {"ouvrir acme https://acme." + D + "/page2?x=1#f [last=acme]"}, "", "acme"},
+      {"https://Acme." + D + "/doc", true, {"ouvrir acme https://acme." + D + "/doc [last=acme]"}, "", "acme"},
+      {"acme", true, {"ouvrir acme https://acme." + D + "/ [last=acme]"}, "", "acme"},
+      {"ixo://zut/", true, {"accueil"}, introuvable, ""},
+      {"ixo://evil.example@acme/", false, {"accueil"}, "Nom invalide : lettres, chiffres et tirets uniquement.", ""},
+      {"ixo://acme/..%2F", false, {"accueil"}, "Lien refusé : il mènerait hors de acme." + D + ".", ""},
+  };
+  for (const auto& c : cas) {
+    {
+      std::lock_guard<std::mutex> v(ixo::verrouConfig);
+      ixo::cfg = {};
+    }
+    vider();
+    const int avant = *lancements;
+    ixo::ouvrirCible(coquille, c.texte);
+    EXPECT_EQ(*lancements - avant, c.lance ? 1 : 0) << c.texte;
+    if (c.lance) {
+      EXPECT_TRUE(evenements().empty()) << c.texte;  // rien avant la fin de la vérification
+      ASSERT_TRUE(executerProchaine()) << c.texte;
+    }
+    EXPECT_EQ(evenements(), c.attendu) << c.texte;
+    EXPECT_EQ(ixo::lireConfig().Erreur, c.erreur) << c.texte;
+    EXPECT_EQ(ixo::lireConfig().Last, c.last) << c.texte;
+  }
+}
+
+// Deux liens coup sur coup : le premier, plus lent, finit après ; seul le second est ouvert.
+TEST_F(Dispatch, OuvrirCibleLaDerniereGagne) {
+  ixo::ouvrirCible(coquille, "ixo://lent/a");
+  ixo::ouvrirCible(coquille, "ixo://vite/b");
+  ASSERT_TRUE(executerProchaine());  // vite
+  liberer();
+  ASSERT_TRUE(executerProchaine());  // lent, trop tard
+  EXPECT_EQ(evenements(), std::vector<std::string>{"ouvrir vite https://vite." + D + "/b [last=vite]"});
+  EXPECT_EQ(ixo::lireConfig().Last, "vite");
 }
 
 }  // namespace

@@ -117,6 +117,13 @@ id printOperationWithPrintInfo(id self, SEL, id infos) {
   comme<InfosImpression>(infos);
   return nouvelleOperationImpression(self, infos);
 }
+// - (WKNavigation *)goBack : nil sans entrée précédente. Chaque chargement fait une entrée.
+id goBack(id self, SEL) {
+  auto* v = comme<VueWeb>(self);
+  if (v->chargements.size() <= static_cast<size_t>(v->retoursArriere) + 1) return nullptr;
+  ++v->retoursArriere;
+  return nouvelleNavigation();
+}
 // Actions de la vue : leur effet est l’entrée au journal.
 void actionVue(id, SEL, id) {}
 
@@ -182,6 +189,7 @@ void enregistrerVues() {
       .instance<&vueURL>("URL")
       .instance<&actionVue>("reload:")
       .instance<&actionVue>("goBack:")
+      .instance<&goBack>("goBack")
       .instance<&actionVue>("goForward:")
       .instance<&actionVue>("undo:")
       .instance<&actionVue>("redo:")

@@ -53,6 +53,7 @@ struct VueWeb : Vue {
   std::vector<Chargement> chargements;
   std::vector<std::string> scripts;  // evaluateJavaScript:
   std::vector<NSInteger> actionsRecherche;  // étiquettes reçues par performTextFinderAction:
+  int retoursArriere = 0;                   // goBack reçus avec une entrée où revenir
 };
 
 struct MessageScript : ObjetSim {
