@@ -36,30 +36,52 @@ ArgumentsLancement argumentsLancement(int argc, const char* const* argv) {
 
 std::string texteVersion() { return "ixo " IXO_VERSION; }
 
-std::string demarrage(const std::string& nom, bool forcer) {
-  std::string choisi;
+namespace {
+
+// Le nom donné, normalisé, sinon le dernier retenu s'il est valide ; ou le message d'un nom
+// donné qui n'en est pas un.
+struct Choix {
+  std::string nom;
+  std::string erreur;
+};
+
+Choix choisir(const std::string& nom) {
+  Choix c;
   {
     std::lock_guard garde(verrouConfig);
-    choisi = cfg.Last;
+    c.nom = cfg.Last;
   }
   // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
   // sinon l'hôte construit avec lui pourrait désigner un autre domaine.
-  if (!std::regex_match(choisi, motifNom())) choisi.clear();
+  if (!std::regex_match(c.nom, motifNom())) c.nom.clear();
   if (!nom.empty()) {
     const auto normal = normaliser(nom);
-    if (!normal) {
-      signalerErreur(normal.erreur().message);
-      return "";
-    }
-    choisi = normal.valeur();
+    if (!normal) return {"", normal.erreur().message};
+    c.nom = normal.valeur();
   }
-  if (choisi.empty() || forcer) return "";
-  if (const auto erreur = verifier(choisi)) {
+  return c;
+}
+
+}  // namespace
+
+std::string instanceAVerifier(const std::string& nom, bool forcer) {
+  const Choix c = choisir(nom);
+  return forcer || !c.erreur.empty() ? "" : c.nom;
+}
+
+std::string demarrage(const std::string& nom, bool forcer) {
+  const Choix c = choisir(nom);
+  if (!c.erreur.empty()) {
+    signalerErreur(c.erreur);
+    return "";
+  }
+  if (c.nom.empty() || forcer) return "";
+  if (const auto erreur = verifier(c.nom)) {
     signalerErreur(erreur->message);
     return "";
   }
-  memoriser(choisi);
-  return choisi;
+  memoriser(c.nom);
+  return c.nom;
 }
 
 }  // namespace ixo

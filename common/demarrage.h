@@ -17,4 +17,8 @@ ArgumentsLancement argumentsLancement(int argc, const char* const* argv);
 // Le nom d'instance à ouvrir, ou le texte vide pour la page d'accueil.
 std::string demarrage(const std::string& nom, bool forcer);
 
+// Le nom que demarrage vérifiera avec les mêmes arguments, vide s'il n'en vérifiera aucun ;
+// sans rien vérifier, signaler ni écrire : de quoi préparer l'ouverture pendant la vérification.
+std::string instanceAVerifier(const std::string& nom, bool forcer);
+
 }  // namespace ixo
