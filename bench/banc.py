@@ -174,13 +174,17 @@ def descendants(racine):
     return vus
 
 
-def pss_ko(pids):
+def pss_ko(pids, champs=("Pss:",)):
     total = 0
     for pid in pids:
         for ligne in lire(f"/proc/{pid}/smaps_rollup").splitlines():
-            if ligne.startswith("Pss:"):
+            if ligne.startswith(champs):
                 total += int(ligne.split()[1])
     return total
+
+
+# Les pages privées de l'arbre : ce que d'autres processus WebKit de la machine ne partagent pas.
+PRIVE = ("Private_Clean:", "Private_Dirty:")
 
 
 def arreter(proc):
@@ -263,13 +267,15 @@ def mesurer(c, guetteur, journal, delai=40, repos=2.5):
             return sortie.moment("page chargée" if c.charge == "ixo" else "chargee")
         charge = attendre(moment_charge, delai, f"{c.nom} : événement « load »") - t0 if c.charge else None
         time.sleep(repos)  # que la page et les processus se posent avant de compter la mémoire
-        memoire = pss_ko(descendants(proc.pid))
+        pids = descendants(proc.pid)
+        memoire, prive = pss_ko(pids), pss_ko(pids, PRIVE)
     finally:
         arreter(proc)
         if guet.poll() is None:
             guet.kill()
             guet.wait()
-    return {"pixels_ms": pixels / 1000, "charge_ms": None if charge is None else charge / 1000, "pss_mio": memoire / 1024}
+    return {"pixels_ms": pixels / 1000, "charge_ms": None if charge is None else charge / 1000, "pss_mio": memoire / 1024,
+            "prive_mio": prive / 1024}
 
 
 # ---------------------------------------------------------------- le monde privé
@@ -300,7 +306,7 @@ class RelaisDNS:
                 pass
 
 
-def monde(tmp, domaine, retard_dns=0):
+def monde(tmp, domaine, retard_dns=0, gestionnaire=None):
     hote = "acme." + domaine
     ca, cert, cle = reseau_prive(tmp, [hote])
 
@@ -317,7 +323,7 @@ def monde(tmp, domaine, retard_dns=0):
     preparer_instance()
     contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     contexte.load_cert_chain(cert, cle)
-    serveur = ServeurTLS(("127.0.0.1", 443), Instance)
+    serveur = ServeurTLS(("127.0.0.1", 443), gestionnaire or Instance)
     serveur.socket = contexte.wrap_socket(serveur.socket, server_side=True)
     threading.Thread(target=serveur.serve_forever, daemon=True).start()
 
@@ -364,10 +370,16 @@ def concurrents(a, tmp, hote, ca, commun):
                 continue
             # ixo : réglages remis à chaque lancement, la proposition d'installation déjà refusée ;
             # « ixo-avant » : un autre exécutable (une version antérieure), dans la même série.
-            binaires = [("ixo", a.ixo)] + ([("ixo-avant", a.ixo_avant)] if a.ixo_avant and not variante else [])
-            for nom, binaire in binaires:
+            # « --variante nom:CLE=VALEUR » : le même ixo, l'environnement complété.
+            binaires = [("ixo", a.ixo, {})] + ([("ixo-avant", a.ixo_avant, {})] if a.ixo_avant and not variante else [])
+            if not variante:
+                for v in a.variante:
+                    nom, _, affectations = v.partition(":")
+                    binaires.append(("ixo-" + nom, a.ixo, dict(x.split("=", 1) for x in affectations.split(";") if x)))
+            for nom, binaire, en_plus in binaires:
                 env = environnement(tmp, f"{nom}{variante}-{scenario}", commun, bwrap)
                 env.update(rendu, G_MESSAGES_DEBUG="ixo")
+                env.update(en_plus)
                 reglages = os.path.join(env["XDG_CONFIG_HOME"], "ixo")
 
                 def preparer(reglages=reglages, scenario=scenario):
@@ -562,7 +574,8 @@ def banc(a, tmp):
                     m = mesurer(c, os.path.join(a.outils, "guetteur"), journal)
                     etiquette = "chauffe" if tour < a.chauffe else f"essai {tour - a.chauffe + 1}"
                     print(f"{etiquette:>9}  {scenario:<8} {c.nom:<14} load {m['charge_ms'] or 0:7.0f} ms"
-                          f"  pixels {m['pixels_ms']:7.0f} ms  PSS {m['pss_mio']:6.0f} Mio", flush=True)
+                          f"  pixels {m['pixels_ms']:7.0f} ms  PSS {m['pss_mio']:6.0f} Mio  privé {m['prive_mio']:6.0f} Mio",
+                          flush=True)
                     if tour >= a.chauffe:
                         brut[scenario][c.nom].append(m)
         reactivite = {}
@@ -573,7 +586,8 @@ def banc(a, tmp):
                         reactivite.setdefault(scenario, {})[c.nom] = interactif(c, scenario, journal, a.essais_processeur,
                                                                                  a.repos_apres)
                         print(f"réactivité  {scenario:<8} {c.nom:<20} {reactivite[scenario][c.nom]}", flush=True)
-        resultats = {s: {n: {cle: resume([m[cle] for m in ms]) for cle in ("charge_ms", "pixels_ms", "pss_mio")}
+        resultats = {s: {n: {cle: resume([m[cle] for m in ms])
+                             for cle in ("charge_ms", "pixels_ms", "pss_mio", "prive_mio")}
                          for n, ms in noms.items()} for s, noms in brut.items()}
         # Chaque ixo face à la vue nue qui dessine comme lui.
         journal.flush()
@@ -591,6 +605,10 @@ def banc(a, tmp):
         with open(os.path.join(a.sortie, "resultats.json"), "w") as f:
             json.dump(rapport, f, indent=1, ensure_ascii=False)
         texte = tableau(resultats, reference)
+        texte += ("\n\n### mémoire privée de l'arbre (Mio, sans les pages partagées)\n\n| scénario | concurrent | privé |\n"
+                  "|---|---|---|\n" + "\n".join(
+                      f"| {s} | {n} | {r['prive_mio']['mediane']:.0f} ({r['prive_mio']['q1']:.0f}–{r['prive_mio']['q3']:.0f}) |"
+                      for s, noms in resultats.items() for n, r in noms.items() if r.get("prive_mio")))
         if rapport["micro"]:
             texte += "\n\n### micro-mesures\n\n| mesure | temps |\n|---|---|\n" + "\n".join(
                 f"| {m['nom']} | {m['ns'] / 1000:.1f} µs |" for m in rapport["micro"])
@@ -621,6 +639,8 @@ def banc(a, tmp):
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--ixo", default=os.path.join(RACINE, "build-bench", "main_linux", "ixo"))
+    p.add_argument("--variante", action="append", default=[],
+                   help="nom:CLE=VALEUR[;CLE=VALEUR] : ixo lancé avec cet environnement en plus (ixo-nom)")
     p.add_argument("--ixo-avant", default="", help="un autre exécutable d'ixo mesuré dans la même série (ixo-avant)")
     p.add_argument("--outils", default=os.path.join(RACINE, "build-bench", "bench"))
     p.add_argument("--domaine", default="ixo.example")
