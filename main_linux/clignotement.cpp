@@ -1,5 +1,7 @@
 #include "main_linux/clignotement.h"
 
+#include <algorithm>
+
 namespace ixo {
 
 namespace {
@@ -49,7 +51,8 @@ void activiteSaisie() {
   int delai = 10;
   g_object_get(reglages, "gtk-cursor-blink-timeout", &delai, nullptr);
   if (minuteur) g_source_remove(minuteur);
-  minuteur = delai > 0 ? g_timeout_add_seconds(static_cast<guint>(delai), repos_cb, nullptr) : 0;
+  // À la milliseconde : g_timeout_add_seconds peut arriver jusqu'à une seconde en retard.
+  minuteur = delai > 0 ? g_timeout_add(static_cast<guint>(std::min(delai, 86400)) * 1000, repos_cb, nullptr) : 0;
 }
 
 void suivreClignotement(GtkApplication* application) {

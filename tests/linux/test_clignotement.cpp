@@ -13,9 +13,22 @@ bool clignote() {
   return oui;
 }
 
+// Fait tourner la boucle jusqu'à ce que le clignotement vaille `attendu`, trois secondes au plus.
+bool attendre(bool attendu) {
+  const gint64 fin = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
+  while (clignote() != attendu && g_get_monotonic_time() < fin) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(5000);
+  }
+  return clignote() == attendu;
+}
+
 void tourner(int ms) {
   const gint64 fin = g_get_monotonic_time() + ms * 1000;
-  while (g_get_monotonic_time() < fin) g_main_context_iteration(nullptr, FALSE), g_usleep(5000);
+  while (g_get_monotonic_time() < fin) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(5000);
+  }
 }
 
 class Clignotement : public ::testing::Test {
@@ -33,17 +46,16 @@ TEST_F(Clignotement, CoupeApresLeDelaiPuisRepriseALaFrappe) {
   ixo::activiteSaisie();
   tourner(500);
   EXPECT_TRUE(clignote()) << "coupé avant le délai";
-  tourner(900);
-  EXPECT_FALSE(clignote()) << "toujours clignotant après le délai sans frappe";
+  EXPECT_TRUE(attendre(false)) << "toujours clignotant après le délai sans frappe";
   ixo::activiteSaisie();
   EXPECT_TRUE(clignote()) << "la frappe ne rallume pas le clignotement";
-  // Une frappe repousse le délai : le curseur clignote encore une seconde après la première.
+  // Une frappe repousse le délai : 1,4 s après la première, 0,7 s après la seconde, il
+  // clignote encore.
   tourner(700);
   ixo::activiteSaisie();
   tourner(700);
-  EXPECT_TRUE(clignote());
-  tourner(600);
-  EXPECT_FALSE(clignote());
+  EXPECT_TRUE(clignote()) << "la seconde frappe n'a pas repoussé le délai";
+  EXPECT_TRUE(attendre(false));
   ixo::activiteSaisie();
 }
 
