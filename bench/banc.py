@@ -20,6 +20,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import ssl
 import statistics
 import subprocess
@@ -173,13 +174,17 @@ def descendants(racine):
     return vus
 
 
-def pss_ko(pids):
+def pss_ko(pids, champs=("Pss:",)):
     total = 0
     for pid in pids:
         for ligne in lire(f"/proc/{pid}/smaps_rollup").splitlines():
-            if ligne.startswith("Pss:"):
+            if ligne.startswith(champs):
                 total += int(ligne.split()[1])
     return total
+
+
+# Les pages privées de l'arbre : ce que d'autres processus WebKit de la machine ne partagent pas.
+PRIVE = ("Private_Clean:", "Private_Dirty:")
 
 
 def arreter(proc):
@@ -262,31 +267,63 @@ def mesurer(c, guetteur, journal, delai=40, repos=2.5):
             return sortie.moment("page chargée" if c.charge == "ixo" else "chargee")
         charge = attendre(moment_charge, delai, f"{c.nom} : événement « load »") - t0 if c.charge else None
         time.sleep(repos)  # que la page et les processus se posent avant de compter la mémoire
-        memoire = pss_ko(descendants(proc.pid))
+        pids = descendants(proc.pid)
+        memoire, prive = pss_ko(pids), pss_ko(pids, PRIVE)
     finally:
         arreter(proc)
         if guet.poll() is None:
             guet.kill()
             guet.wait()
-    return {"pixels_ms": pixels / 1000, "charge_ms": None if charge is None else charge / 1000, "pss_mio": memoire / 1024}
+    return {"pixels_ms": pixels / 1000, "charge_ms": None if charge is None else charge / 1000, "pss_mio": memoire / 1024,
+            "prive_mio": prive / 1024}
 
 
 # ---------------------------------------------------------------- le monde privé
 
-def monde(tmp, domaine):
+class RelaisDNS:
+    """Relais UDP sur le port 53 devant dnsmasq : chaque question part avec `retard` ms de
+    retard, comme sur un vrai réseau où le résolveur n'est pas sur la machine."""
+
+    def __init__(self, amont, retard):
+        self.amont, self.retard = amont, retard / 1000
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.socket.bind(("127.0.0.1", 53))
+        threading.Thread(target=self.ecouter, daemon=True).start()
+
+    def ecouter(self):
+        while True:
+            question, client = self.socket.recvfrom(4096)
+            threading.Thread(target=self.relayer, args=(question, client), daemon=True).start()
+
+    def relayer(self, question, client):
+        time.sleep(self.retard)
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.settimeout(5)
+            s.sendto(question, self.amont)
+            try:
+                self.socket.sendto(s.recvfrom(4096)[0], client)
+            except OSError:
+                pass
+
+
+def monde(tmp, domaine, retard_dns=0, gestionnaire=None):
     hote = "acme." + domaine
     ca, cert, cle = reseau_prive(tmp, [hote])
 
+    # Avec un retard, dnsmasq écoute à côté et le relais prend sa place.
+    port = 5353 if retard_dns else 53
     fonds = [subprocess.Popen([
         "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
-        "--listen-address=127.0.0.1", "--bind-interfaces", "--user=root", "--pid-file=",
+        "--listen-address=127.0.0.1", "--bind-interfaces", "--user=root", "--pid-file=", f"--port={port}",
         "--local=/" + domaine + "/", "--host-record=" + hote + ",127.0.0.1"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
+    if retard_dns:
+        RelaisDNS(("127.0.0.1", port), retard_dns)
 
     preparer_instance()
     contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     contexte.load_cert_chain(cert, cle)
-    serveur = ServeurTLS(("127.0.0.1", 443), Instance)
+    serveur = ServeurTLS(("127.0.0.1", 443), gestionnaire or Instance)
     serveur.socket = contexte.wrap_socket(serveur.socket, server_side=True)
     threading.Thread(target=serveur.serve_forever, daemon=True).start()
 
@@ -331,21 +368,30 @@ def concurrents(a, tmp, hote, ca, commun):
                                 ("-sanscomposition", SANS_COMPOSITION)):
             if variante and variante[1:] not in a.rendus:
                 continue
-            # ixo : réglages remis à chaque lancement, la proposition d'installation déjà refusée.
-            env = environnement(tmp, f"ixo{variante}-{scenario}", commun, bwrap)
-            env.update(rendu, G_MESSAGES_DEBUG="ixo")
-            reglages = os.path.join(env["XDG_CONFIG_HOME"], "ixo")
+            # ixo : réglages remis à chaque lancement, la proposition d'installation déjà refusée ;
+            # « ixo-avant » : un autre exécutable (une version antérieure), dans la même série.
+            # « --variante nom:CLE=VALEUR » : le même ixo, l'environnement complété.
+            binaires = [("ixo", a.ixo, {})] + ([("ixo-avant", a.ixo_avant, {})] if a.ixo_avant and not variante else [])
+            if not variante:
+                for v in a.variante:
+                    nom, _, affectations = v.partition(":")
+                    binaires.append(("ixo-" + nom, a.ixo, dict(x.split("=", 1) for x in affectations.split(";") if x)))
+            for nom, binaire, en_plus in binaires:
+                env = environnement(tmp, f"{nom}{variante}-{scenario}", commun, bwrap)
+                env.update(rendu, G_MESSAGES_DEBUG="ixo")
+                env.update(en_plus)
+                reglages = os.path.join(env["XDG_CONFIG_HOME"], "ixo")
 
-            def preparer(reglages=reglages, scenario=scenario):
-                os.makedirs(reglages, exist_ok=True)
-                ecrire(os.path.join(reglages, "ne-pas-installer"), "")
-                config = os.path.join(reglages, "config.json")
-                if scenario == "instance":
-                    ecrire(config, '{"Last":"acme","Recents":["acme"]}')
-                elif os.path.exists(config):
-                    os.remove(config)
-            par_scenario[scenario].append(Concurrent("ixo" + variante, [a.ixo], env, "ixo" if scenario == "accueil"
-                                                     else "balise", preparer))
+                def preparer(reglages=reglages, scenario=scenario):
+                    os.makedirs(reglages, exist_ok=True)
+                    ecrire(os.path.join(reglages, "ne-pas-installer"), "")
+                    config = os.path.join(reglages, "config.json")
+                    if scenario == "instance":
+                        ecrire(config, '{"Last":"acme","Recents":["acme"]}')
+                    elif os.path.exists(config):
+                        os.remove(config)
+                par_scenario[scenario].append(Concurrent(nom + variante, [binaire], env,
+                                                         "ixo" if scenario == "accueil" else "balise", preparer))
             # La vue nue : son chemin par défaut (OpenGL) et le chemin logiciel.
             if variante in ("-gl", "-sanscomposition"):
                 continue
@@ -456,10 +502,11 @@ def temps_cpu_ms(pids):
     return total * 1000 / os.sysconf("SC_CLK_TCK")
 
 
-def interactif(c, scenario, journal, essais=3):
-    """Temps processeur de tout l'arbre : au repos (sur l'accueil, le curseur clignote), par touche tapée
-    dans le champ de l'accueil (150 ms entre deux touches, une frappe rapide), par cran de
-    molette sur l'instance. Médianes de quelques lancements."""
+def interactif(c, scenario, journal, essais=3, apres=10):
+    """Temps processeur de tout l'arbre : au repos 12 s après le lancement (sur l'accueil, le
+    curseur est dans le champ), par touche tapée dans le champ de l'accueil (150 ms entre deux
+    touches, une frappe rapide), par cran de molette sur l'instance ; puis au repos quand
+    l'utilisateur n'a plus rien tapé depuis `apres` secondes. Médianes de quelques lancements."""
     mesures = []
     for _ in range(essais):
         if c.preparer:
@@ -485,12 +532,20 @@ def interactif(c, scenario, journal, essais=3):
                     executer("xdotool", "click", "--repeat", "15", "--delay", "60", "5", env=c.env)
                     executer("xdotool", "click", "--repeat", "15", "--delay", "60", "4", env=c.env)
                 n = 90
+            derniere = time.monotonic()
             time.sleep(1)
             duree = time.monotonic() - debut
-            mesures.append({"repos_ms_par_s": repos, "ms_par_action": (temps_cpu_ms(pids) - t1 - repos * duree) / n})
+            par_action = (temps_cpu_ms(pids) - t1 - repos * duree) / n
+            # Le repos tel que l'utilisateur le vit : plus rien tapé depuis `apres` secondes.
+            time.sleep(max(0.0, derniere + apres - time.monotonic()))
+            pids = descendants(proc.pid)
+            t2 = temps_cpu_ms(pids)
+            time.sleep(5)
+            mesures.append({"repos_ms_par_s": repos, "ms_par_action": par_action,
+                            "repos_apres_ms_par_s": (temps_cpu_ms(pids) - t2) / 5})
         finally:
             arreter(proc)
-    return {k: statistics.median(m[k] for m in mesures) for k in mesures[0]}
+    return {k: statistics.median(m[k] for m in mesures) for k in mesures[0]} | {"essais": len(mesures)}
 
 
 def micro(a):
@@ -506,7 +561,7 @@ def micro(a):
 # ---------------------------------------------------------------- le banc
 
 def banc(a, tmp):
-    hote, ca, serveur, fonds, commun = monde(tmp, a.domaine)
+    hote, ca, serveur, fonds, commun = monde(tmp, a.domaine, a.dns_retard)
     journal = open(os.path.join(a.sortie, "banc.log"), "w")
     try:
         par_scenario = {s: [c for c in cs if not a.seulement or c.nom in a.seulement]
@@ -519,7 +574,8 @@ def banc(a, tmp):
                     m = mesurer(c, os.path.join(a.outils, "guetteur"), journal)
                     etiquette = "chauffe" if tour < a.chauffe else f"essai {tour - a.chauffe + 1}"
                     print(f"{etiquette:>9}  {scenario:<8} {c.nom:<14} load {m['charge_ms'] or 0:7.0f} ms"
-                          f"  pixels {m['pixels_ms']:7.0f} ms  PSS {m['pss_mio']:6.0f} Mio", flush=True)
+                          f"  pixels {m['pixels_ms']:7.0f} ms  PSS {m['pss_mio']:6.0f} Mio  privé {m['prive_mio']:6.0f} Mio",
+                          flush=True)
                     if tour >= a.chauffe:
                         brut[scenario][c.nom].append(m)
         reactivite = {}
@@ -527,15 +583,19 @@ def banc(a, tmp):
             for scenario, cs in par_scenario.items():
                 for c in cs:
                     if c.nom.startswith("ixo"):
-                        reactivite.setdefault(scenario, {})[c.nom] = interactif(c, scenario, journal)
+                        reactivite.setdefault(scenario, {})[c.nom] = interactif(c, scenario, journal, a.essais_processeur,
+                                                                                 a.repos_apres)
                         print(f"réactivité  {scenario:<8} {c.nom:<20} {reactivite[scenario][c.nom]}", flush=True)
-        resultats = {s: {n: {cle: resume([m[cle] for m in ms]) for cle in ("charge_ms", "pixels_ms", "pss_mio")}
+        resultats = {s: {n: {cle: resume([m[cle] for m in ms])
+                             for cle in ("charge_ms", "pixels_ms", "pss_mio", "prive_mio")}
                          for n, ms in noms.items()} for s, noms in brut.items()}
         # Chaque ixo face à la vue nue qui dessine comme lui.
         journal.flush()
         logiciel = any("rendu logiciel choisi" in l for l in open(os.path.join(a.sortie, "banc.log")))
-        reference = {"ixo": "nue-logiciel" if logiciel else "nue", "ixo-logiciel": "nue-logiciel", "ixo-gl": "nue"}
+        reference = {"ixo": "nue-logiciel" if logiciel else "nue", "ixo-avant": "nue-logiciel" if logiciel else "nue",
+                     "ixo-logiciel": "nue-logiciel", "ixo-gl": "nue"}
         rapport = {"date": time.strftime("%Y-%m-%d %H:%M"), "essais": a.essais, "chauffe": a.chauffe,
+                   "dns_retard_ms": a.dns_retard,
                    "machine": {"coeurs": os.cpu_count(), "noyau": os.uname().release},
                    "webkitgtk": executer("pkg-config", "--modversion", "webkitgtk-6.0", check=False).stdout.decode().strip(),
                    "chromium": executer("chromium", "--version", check=False).stdout.decode().strip()
@@ -545,13 +605,19 @@ def banc(a, tmp):
         with open(os.path.join(a.sortie, "resultats.json"), "w") as f:
             json.dump(rapport, f, indent=1, ensure_ascii=False)
         texte = tableau(resultats, reference)
+        texte += ("\n\n### mémoire privée de l'arbre (Mio, sans les pages partagées)\n\n| scénario | concurrent | privé |\n"
+                  "|---|---|---|\n" + "\n".join(
+                      f"| {s} | {n} | {r['prive_mio']['mediane']:.0f} ({r['prive_mio']['q1']:.0f}–{r['prive_mio']['q3']:.0f}) |"
+                      for s, noms in resultats.items() for n, r in noms.items() if r.get("prive_mio")))
         if rapport["micro"]:
             texte += "\n\n### micro-mesures\n\n| mesure | temps |\n|---|---|\n" + "\n".join(
                 f"| {m['nom']} | {m['ns'] / 1000:.1f} µs |" for m in rapport["micro"])
         if reactivite:
-            texte += ("\n\n### processeur\n\n| scénario | concurrent | au repos (ms/s) | par action (ms) |\n"
-                      "|---|---|---|---|\n" + "\n".join(
+            texte += ("\n\n### processeur\n\n| scénario | concurrent | au repos, 12 s après le lancement (ms/s) |"
+                      f" par action (ms) | au repos, {a.repos_apres:g} s après la dernière action (ms/s) |\n"
+                      "|---|---|---|---|---|\n" + "\n".join(
                           f"| {s} | {n} | {r['repos_ms_par_s']:.0f} | {r['ms_par_action']:.1f} |"
+                          f" {r['repos_apres_ms_par_s']:.0f} |"
                           for s, noms in reactivite.items() for n, r in noms.items()))
         d = rapport["disque"]
         texte += ("\n\n### disque\n\n"
@@ -573,8 +639,12 @@ def banc(a, tmp):
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--ixo", default=os.path.join(RACINE, "build-bench", "main_linux", "ixo"))
+    p.add_argument("--variante", action="append", default=[],
+                   help="nom:CLE=VALEUR[;CLE=VALEUR] : ixo lancé avec cet environnement en plus (ixo-nom)")
+    p.add_argument("--ixo-avant", default="", help="un autre exécutable d'ixo mesuré dans la même série (ixo-avant)")
     p.add_argument("--outils", default=os.path.join(RACINE, "build-bench", "bench"))
     p.add_argument("--domaine", default="ixo.example")
+    p.add_argument("--dns-retard", type=float, default=0, help="retard de chaque réponse DNS, en ms")
     p.add_argument("--essais", type=int, default=9)
     p.add_argument("--chauffe", type=int, default=1)
     p.add_argument("--rendus", default="logiciel,gl,sanscomposition",
@@ -584,10 +654,14 @@ def main():
     p.add_argument("--scenarios", default="accueil,instance")
     p.add_argument("--micro-temps", default="0.5")
     p.add_argument("--interactif", type=int, default=1, help="0 : sans la mesure du processeur en usage")
+    p.add_argument("--essais-processeur", type=int, default=3, help="lancements par mesure du processeur")
+    p.add_argument("--repos-apres", type=float, default=10,
+                   help="secondes sans rien taper avant la mesure du repos qui suit la frappe")
     p.add_argument("--sortie", default=os.path.join(RACINE, "build-bench", "resultats"))
     p.add_argument("--dedans", action="store_true", help=argparse.SUPPRESS)
     a = p.parse_args()
     a.ixo, a.outils, a.sortie = (os.path.abspath(x) for x in (a.ixo, a.outils, a.sortie))
+    a.ixo_avant = os.path.abspath(a.ixo_avant) if a.ixo_avant else ""
     a.rendus = [r for r in a.rendus.split(",") if r]
     a.concurrents = [c for c in a.concurrents.split(",") if c]
     a.seulement = [c for c in a.seulement.split(",") if c]

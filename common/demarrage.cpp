@@ -37,35 +37,57 @@ ArgumentsLancement argumentsLancement(int argc, const char* const* argv) {
 
 std::string texteVersion() { return "ixo " IXO_VERSION; }
 
-std::string demarrage(const std::string& nom, bool forcer) { return decisionDemarrage(nom, forcer).nom; }
+namespace {
 
-Cible decisionDemarrage(const std::string& argument, bool forcer) {
-  std::string choisi;
+// Le nom et la page que donne l'argument, sinon le dernier nom retenu s'il est valide ; ou
+// le message d'un argument qui n'en est pas un.
+struct Choix {
+  std::string nom;
+  std::string adresse;
+  std::string erreur;
+};
+
+Choix choisir(const std::string& argument) {
+  Choix c;
   {
     std::lock_guard garde(verrouConfig);
-    choisi = cfg.Last;
+    c.nom = cfg.Last;
   }
   // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
   // sinon l'hôte construit avec lui pourrait désigner un autre domaine.
-  if (!std::regex_match(choisi, motifNom())) choisi.clear();
-  std::string adresse;
+  if (!std::regex_match(c.nom, motifNom())) c.nom.clear();
   if (!argument.empty()) {
     const auto cible = lireCible(argument);
-    if (!cible) {
-      signalerErreur(cible.erreur().message);
-      return {};
-    }
-    choisi = cible.valeur().nom;
-    adresse = cible.valeur().adresse;
+    if (!cible) return {"", "", cible.erreur().message};
+    c.nom = cible.valeur().nom;
+    c.adresse = cible.valeur().adresse;
   }
-  if (choisi.empty() || forcer) return {};
-  if (const auto erreur = verifier(choisi)) {
+  return c;
+}
+
+}  // namespace
+
+std::string instanceAVerifier(const std::string& argument, bool forcer) {
+  const Choix c = choisir(argument);
+  return forcer || !c.erreur.empty() ? "" : c.nom;
+}
+
+std::string demarrage(const std::string& nom, bool forcer) { return decisionDemarrage(nom, forcer).nom; }
+
+Cible decisionDemarrage(const std::string& argument, bool forcer) {
+  Choix c = choisir(argument);
+  if (!c.erreur.empty()) {
+    signalerErreur(c.erreur);
+    return {};
+  }
+  if (c.nom.empty() || forcer) return {};
+  if (const auto erreur = verifier(c.nom)) {
     signalerErreur(erreur->message);
     return {};
   }
-  memoriser(choisi);
-  if (adresse.empty()) adresse = adresseInstance(choisi);
-  return Cible{choisi, adresse};
+  memoriser(c.nom);
+  if (c.adresse.empty()) c.adresse = adresseInstance(c.nom);
+  return Cible{c.nom, c.adresse};
 }
 
 }  // namespace ixo

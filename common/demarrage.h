@@ -22,4 +22,8 @@ std::string demarrage(const std::string& nom, bool forcer);
 // https:// de l'instance (lireCible). Nom vide : la page d'accueil.
 Cible decisionDemarrage(const std::string& argument, bool forcer);
 
+// Le nom que decisionDemarrage vérifiera avec les mêmes arguments, vide s'il n'en vérifiera aucun ;
+// sans rien vérifier, signaler ni écrire : de quoi préparer l'ouverture pendant la vérification.
+std::string instanceAVerifier(const std::string& argument, bool forcer);
+
 }  // namespace ixo

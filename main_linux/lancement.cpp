@@ -5,6 +5,8 @@
 #include "common/accueil.h"
 #include "common/config.h"
 #include "common/dossiers.h"
+#include "common/instance.h"
+#include "main_linux/clignotement.h"
 #include "main_linux/coquille.h"
 #include "main_linux/installation.h"
 #include "main_linux/rendu.h"
@@ -47,6 +49,16 @@ WebKitSettings* reglagesVues(bool logiciel) {
   return r;
 }
 
+// Ce qui ne dépend pas de la décision part avant elle, et court pendant que la vérification
+// attend le DNS : le processus web (un script vide le lance sans rien charger, donc sans page ni
+// signal de chargement) et la résolution de l'hôte retenu par le processus réseau.
+void preparerOuverture(WebKitNetworkSession* session, bool maj) {
+  webkit_web_view_evaluate_javascript(vue, "void 0", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  const std::string nom = instanceAVerifier(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
+  if (!nom.empty()) webkit_network_session_prefetch_dns(session, hoteInstance(nom).c_str());
+  jalon("ouverture préparée");
+}
+
 gboolean fermeture_cb(GtkWindow*, gpointer) {
   sauverTailleFenetre();
   return FALSE;
@@ -66,6 +78,7 @@ void demarrer_cb(GApplication*, gpointer) {
   connecterFenetresDemandees(ucm);
   WebKitSettings* reglages = reglagesVues(logiciel);
 
+  suivreClignotement(appli);  // avant la première fenêtre
   const TailleFenetre taille = lireTaille(fichierTaille());
   fenetre = nouvelleFenetre("ixo", taille.largeur, taille.hauteur);
   gtk_widget_set_size_request(GTK_WIDGET(fenetre), largeurMin, hauteurMin);
@@ -73,6 +86,7 @@ void demarrer_cb(GApplication*, gpointer) {
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(fenetre), TRUE);
   g_signal_connect(fenetre, "close-request", G_CALLBACK(fermeture_cb), nullptr);
   vue = nouvelleVuePrincipale(session, ucm, reglages);
+  preparerOuverture(session, maj);
   gtk_window_set_child(fenetre, habiller(vue, true));
   surveillerReseau();
   construireMenus();

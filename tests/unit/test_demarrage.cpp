@@ -144,6 +144,10 @@ TEST_F(Demarrage, TableDeDecision) {
 
     ixo::chargerConfig();
     const auto a = lancer(c.args);
+    // Le nom annoncé d'avance est celui que la décision vérifie, et rien n'est demandé pour lui.
+    const std::string annonce = ixo::instanceAVerifier(a.nom, a.forcer || c.majuscule);
+    EXPECT_TRUE(demandes_.empty()) << trace;
+    EXPECT_EQ(annonce.empty() ? Args{} : Args{annonce + "." + D}, c.demandes) << trace;
     EXPECT_EQ(ixo::demarrage(a.nom, a.forcer || c.majuscule), c.decision) << trace;
     EXPECT_EQ(ixo::lireConfig().Erreur, c.erreur) << trace;
     EXPECT_EQ(demandes_, c.demandes) << trace;
