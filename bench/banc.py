@@ -636,6 +636,26 @@ def banc(a, tmp):
         arreter_fonds(fonds)
 
 
+
+def executer_isole(nom, a, corps):
+    """Hors de l'espace de noms : relance le script appelant en root dans un espace réseau et
+    de montage à lui. Dedans : corps(a, dossier temporaire), un échec du banc dit en une ligne."""
+    if not a.dedans:
+        if os.geteuid() != 0:
+            print(nom + " se lance en root (espaces de noms, port 443)")
+            return 2
+        os.makedirs(a.sortie, exist_ok=True)
+        return subprocess.run(["unshare", "--net", "--mount", "--", sys.executable, os.path.abspath(sys.argv[0]),
+                               "--dedans"] + sys.argv[1:]).returncode
+    tmp = tempfile.mkdtemp(prefix="ixo-" + os.path.splitext(nom)[0] + "-")
+    try:
+        return corps(a, tmp)
+    except Echec as e:
+        print("ÉCHEC  " + str(e), flush=True)
+        return 1
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--ixo", default=os.path.join(RACINE, "build-bench", "main_linux", "ixo"))
@@ -667,21 +687,7 @@ def main():
     a.seulement = [c for c in a.seulement.split(",") if c]
     a.scenarios = [c for c in a.scenarios.split(",") if c]
 
-    if not a.dedans:
-        if os.geteuid() != 0:
-            print("banc.py se lance en root (espaces de noms, port 443)")
-            return 2
-        os.makedirs(a.sortie, exist_ok=True)
-        return subprocess.run(["unshare", "--net", "--mount", "--", sys.executable, os.path.abspath(__file__),
-                               "--dedans"] + sys.argv[1:]).returncode
-    tmp = tempfile.mkdtemp(prefix="ixo-banc-")
-    try:
-        return banc(a, tmp)
-    except Echec as e:
-        print("ÉCHEC  " + str(e), flush=True)
-        return 1
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
+    return executer_isole("banc.py", a, banc)
 
 
 if __name__ == "__main__":

@@ -11,11 +11,9 @@ En root :  python3 bench/journee.py --minutes 30
 """
 import argparse
 import os
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 ICI = os.path.dirname(os.path.abspath(__file__))
@@ -171,21 +169,7 @@ def main():
     a.ixo, a.sortie = os.path.abspath(a.ixo), os.path.abspath(a.sortie)
     if a.service_notifications:
         a.service_notifications = os.path.abspath(a.service_notifications)
-    if not a.dedans:
-        if os.geteuid() != 0:
-            print("journee.py se lance en root (espaces de noms, port 443)")
-            return 2
-        os.makedirs(a.sortie, exist_ok=True)
-        return subprocess.run(["unshare", "--net", "--mount", "--", sys.executable, os.path.abspath(__file__),
-                               "--dedans"] + sys.argv[1:]).returncode
-    tmp = tempfile.mkdtemp(prefix="ixo-journee-")
-    try:
-        return journee(a, tmp)
-    except banc.Echec as e:
-        print("ÉCHEC  " + str(e), flush=True)
-        return 1
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
+    return banc.executer_isole("journee.py", a, journee)
 
 
 if __name__ == "__main__":
