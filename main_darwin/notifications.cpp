@@ -17,7 +17,6 @@ namespace {
 
 constexpr NSUInteger optionsAutorisation = 1 | 2 | 4;       // UNAuthorizationOptionBadge | Sound | Alert
 constexpr NSUInteger optionsPresentation = 2 | 8 | 16;      // Sound | List | Banner
-constexpr std::int32_t drapeauxBlocGlobal = (1 << 28) | (1 << 30);  // BLOCK_IS_GLOBAL | BLOCK_HAS_SIGNATURE
 
 id centre = nil;  // nil : pas de cadre, tout est refusé
 RegistreNotifications registre;
@@ -27,18 +26,7 @@ std::optional<Badge> badgeEnvoye;
 
 // void (^)(BOOL granted, NSError* error) : un bloc sans capture, global, que le système
 // appelle sur un fil quelconque ; la réponse repart vers le fil principal.
-struct DescripteurBloc {
-  unsigned long reserve;
-  unsigned long taille;
-  const char* signature;
-};
-struct BlocAutorisation {
-  void* isa;
-  std::int32_t drapeaux;
-  std::int32_t reserve;
-  void (*invoke)(BlocAutorisation*, BOOL, id);
-  const DescripteurBloc* descripteur;
-};
+using BlocAutorisation = BlocGlobal<void (*)(void*, BOOL, id)>;
 constexpr DescripteurBloc descripteurAutorisation{0, sizeof(BlocAutorisation), "v@?B@"};
 
 void repondreQuestions(bool accorde) {
@@ -48,7 +36,7 @@ void repondreQuestions(bool accorde) {
   for (auto& reponse : attentes) reponse(accorde);
 }
 
-void autorisationRecue(BlocAutorisation*, BOOL accorde, id) {
+void autorisationRecue(void*, BOOL accorde, id) {
   surFilPrincipal([accorde] { repondreQuestions(accorde == YES); });
 }
 

@@ -133,6 +133,24 @@ void appelerBloc(id bloc, A... valeurs) {
   reinterpret_cast<void (*)(id, A...)>(litteral->invoke)(bloc, valeurs...);
 }
 
+// Bloc sans capture que le programme dispose lui-même (ABI des blocs), global et signé,
+// pour un rappel du système ; son isa (_NSConcreteGlobalBlock) se pose au chargement. La
+// fonction invoke reçoit le bloc, puis les valeurs.
+struct DescripteurBloc {
+  unsigned long reserve;
+  unsigned long taille;
+  const char* signature;
+};
+template <class Invoke>
+struct BlocGlobal {
+  void* isa;
+  std::int32_t drapeaux;
+  std::int32_t reserve;
+  Invoke invoke;
+  const DescripteurBloc* descripteur;
+};
+inline constexpr std::int32_t drapeauxBlocGlobal = (1 << 28) | (1 << 30);  // BLOCK_IS_GLOBAL | BLOCK_HAS_SIGNATURE
+
 // Une méthode d’une classe créée à l’exécution : son encodage vient du prototype de la
 // fonction du programme, qui reçoit le receveur et le sélecteur d’abord.
 struct Methode {

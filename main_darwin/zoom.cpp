@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdint>
 
 #include "common/zoom.h"
 #include "common/zoom_memoire.h"
@@ -20,7 +19,6 @@ constexpr NSUInteger evenementPincement = 30;              // NSEventTypeMagnify
 constexpr NSUInteger masqueGestes = (NSUInteger{1} << evenementMolette) | (NSUInteger{1} << evenementPincement);
 constexpr NSUInteger toucheCommande = NSUInteger{1} << 20;  // NSEventModifierFlagCommand
 constexpr NSUInteger finDeGeste = 8 | 16;                   // NSEventPhaseEnded | NSEventPhaseCancelled
-constexpr std::int32_t drapeauxBlocGlobal = (1 << 28) | (1 << 30);  // BLOCK_IS_GLOBAL | BLOCK_HAS_SIGNATURE
 
 bool zoomPossible() { return vue && repond(vue, "setPageZoom:"); }
 
@@ -31,23 +29,12 @@ void poser(double z, bool garder) {
 
 // NSEvent* (^)(NSEvent*) : le moniteur local voit l’événement avant la fenêtre ; rendre nil
 // le garde pour nous.
-struct DescripteurBloc {
-  unsigned long reserve;
-  unsigned long taille;
-  const char* signature;
-};
-struct BlocMoniteur {
-  void* isa;
-  std::int32_t drapeaux;
-  std::int32_t reserve;
-  id (*invoke)(BlocMoniteur*, id);
-  const DescripteurBloc* descripteur;
-};
+using BlocMoniteur = BlocGlobal<id (*)(void*, id)>;
 constexpr DescripteurBloc descripteurMoniteur{0, sizeof(BlocMoniteur), "@@?@"};
 
 // ⌘ + molette et pincement, seulement au-dessus de la fenêtre principale : une fenêtre
 // surgissante n’est jamais zoomée, et partout ailleurs l’événement suit son cours.
-id surGeste(BlocMoniteur*, id evenement) {
+id surGeste(void*, id evenement) {
   if (!evenement || !fenetre || msg<id>(evenement, "window") != fenetre || !zoomPossible()) return evenement;
   const NSUInteger type = msg<NSUInteger>(evenement, "type");
   if (type == evenementMolette) {
