@@ -37,6 +37,8 @@ from e2e import (Echec, Gestionnaire, ServeurTLS, arreter_fonds, attendre, ecrir
 
 BLEU = "1b3fd4"          # bouton de la page d'accueil, bandeau de la page d'instance
 PIXELS_MIN = 4000        # assez pour ne pas prendre un liseré pour la page
+INDICATIF = "a9b0c6"     # texte indicatif du champ vide de l'accueil (« votre-entreprise »)
+INDICATIF_MIN = 20
 LOGICIEL = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1", "GSK_RENDERER": "cairo"}
 OPENGL = {"GSK_RENDERER": "gl"}
 SANS_COMPOSITION = {"WEBKIT_DISABLE_COMPOSITING_MODE": "1"}  # WebKit logiciel, GTK par OpenGL
@@ -244,7 +246,7 @@ def mesurer(c, guetteur, journal, delai=40, repos=2.5):
         c.preparer()
     guet = subprocess.Popen([guetteur, BLEU, str(PIXELS_MIN), str(delai)], env=c.env, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL)
-    if guet.stdout.readline().strip() != b"pret":
+    if not guet.stdout.readline().startswith(b"pret"):
         raise Echec("le guetteur d'écran ne démarre pas")
     with Instance.verrou:
         Instance.charges.clear()
@@ -502,11 +504,33 @@ def temps_cpu_ms(pids):
     return total * 1000 / os.sysconf("SC_CLK_TCK")
 
 
-def interactif(c, scenario, journal, essais=3, apres=10):
+def latence_touche(c, guetteur, touche="u"):
+    """Millisecondes entre une touche tapée dans le champ vide de l'accueil et l'écran où son
+    texte indicatif a disparu : ce que la personne voit de sa première touche. None si le
+    texte indicatif n'est pas à l'écran."""
+    guet = subprocess.Popen([guetteur, INDICATIF, str(INDICATIF_MIN), "5", "absente"], env=c.env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        pret = guet.stdout.readline().split()
+        if len(pret) != 2 or pret[0] != b"pret" or int(pret[1]) < INDICATIF_MIN:
+            return None
+        t0 = horloge()
+        executer("xdotool", "key", touche, env=c.env)
+        vu = guet.stdout.readline().split()
+        return (int(vu[1]) - t0) / 1000 if len(vu) == 2 and vu[0] == b"vu" else None
+    finally:
+        if guet.poll() is None:
+            guet.kill()
+        guet.wait()
+
+
+def interactif(c, scenario, journal, guetteur, essais=3, apres=10):
     """Temps processeur de tout l'arbre : au repos 12 s après le lancement (sur l'accueil, le
     curseur est dans le champ), par touche tapée dans le champ de l'accueil (150 ms entre deux
     touches, une frappe rapide), par cran de molette sur l'instance ; puis au repos quand
-    l'utilisateur n'a plus rien tapé depuis `apres` secondes. Médianes de quelques lancements."""
+    l'utilisateur n'a plus rien tapé depuis `apres` secondes. Sur l'accueil enfin, le délai
+    jusqu'à l'écran d'une touche dans le champ vide, après `apres` s sans frappe et en pleine
+    frappe. Médianes de quelques lancements."""
     mesures = []
     for _ in range(essais):
         if c.preparer:
@@ -541,11 +565,24 @@ def interactif(c, scenario, journal, essais=3, apres=10):
             pids = descendants(proc.pid)
             t2 = temps_cpu_ms(pids)
             time.sleep(5)
-            mesures.append({"repos_ms_par_s": repos, "ms_par_action": par_action,
-                            "repos_apres_ms_par_s": (temps_cpu_ms(pids) - t2) / 5})
+            mesure = {"repos_ms_par_s": repos, "ms_par_action": par_action,
+                      "repos_apres_ms_par_s": (temps_cpu_ms(pids) - t2) / 5}
+            if scenario == "accueil":
+                # La première touche, champ vidé : après `apres` s sans rien taper (le curseur
+                # ne clignote plus), puis en pleine frappe (1,5 s après la précédente).
+                executer("xdotool", "key", "ctrl+a", "BackSpace", env=c.env)
+                time.sleep(apres + 1)
+                mesure["touche_apres_repos_ms"] = latence_touche(c, guetteur)
+                executer("xdotool", "key", "BackSpace", env=c.env)
+                time.sleep(1.5)
+                mesure["touche_en_frappe_ms"] = latence_touche(c, guetteur)
+            mesures.append(mesure)
         finally:
             arreter(proc)
-    return {k: statistics.median(m[k] for m in mesures) for k in mesures[0]} | {"essais": len(mesures)}
+    def mediane(k):
+        valeurs = [m[k] for m in mesures if m.get(k) is not None]
+        return statistics.median(valeurs) if valeurs else None
+    return {k: mediane(k) for k in mesures[0]} | {"essais": len(mesures)}
 
 
 def micro(a):
@@ -582,8 +619,10 @@ def banc(a, tmp):
         if a.interactif:
             for scenario, cs in par_scenario.items():
                 for c in cs:
-                    if c.nom.startswith("ixo"):
-                        reactivite.setdefault(scenario, {})[c.nom] = interactif(c, scenario, journal, a.essais_processeur,
+                    # La vue nue aussi sur l'accueil : le même champ, sans rien d'ixo autour.
+                    if c.nom.startswith("ixo") or (scenario == "accueil" and c.nom == "nue-logiciel"):
+                        reactivite.setdefault(scenario, {})[c.nom] = interactif(c, scenario, journal, os.path.join(a.outils, "guetteur"),
+                                                                                 a.essais_processeur,
                                                                                  a.repos_apres)
                         print(f"réactivité  {scenario:<8} {c.nom:<20} {reactivite[scenario][c.nom]}", flush=True)
         resultats = {s: {n: {cle: resume([m[cle] for m in ms])
@@ -619,6 +658,14 @@ def banc(a, tmp):
                           f"| {s} | {n} | {r['repos_ms_par_s']:.0f} | {r['ms_par_action']:.1f} |"
                           f" {r['repos_apres_ms_par_s']:.0f} |"
                           for s, noms in reactivite.items() for n, r in noms.items()))
+            def ms(v):
+                return "—" if v is None else f"{v:.0f}"
+            touches = [(n, r) for n, r in reactivite.get("accueil", {}).items() if "touche_apres_repos_ms" in r]
+            if touches:
+                texte += ("\n\n### première touche dans le champ vide de l'accueil (ms jusqu'à l'écran)\n\n"
+                          f"| concurrent | après {a.repos_apres:g} s sans frappe | en pleine frappe |\n|---|---|---|\n"
+                          + "\n".join(f"| {n} | {ms(r['touche_apres_repos_ms'])} | {ms(r['touche_en_frappe_ms'])} |"
+                                      for n, r in touches))
         d = rapport["disque"]
         texte += ("\n\n### disque\n\n"
                   f"- exécutable ixo : {d['ixo_octets']:,} octets, {d['ixo_sans_symboles_octets']:,} sans symboles\n"

@@ -1,8 +1,10 @@
 // Guette l'écran X jusqu'à ce qu'une couleur y couvre assez de pixels : le moment où la page
 // est visible, vu comme l'utilisateur le verrait, quel que soit le programme qui la peint.
-//   guetteur RRGGBB MIN_PIXELS DELAI_S
-// Écrit « pret » une fois branché sur l'écran, puis « vu <µs> » (horloge monotone), ou
-// « rien » et le code 1 au bout du délai.
+//   guetteur RRGGBB MIN_PIXELS DELAI_S [absente]
+// Avec « absente », l'inverse : le moment où la couleur couvre moins de MIN_PIXELS pixels
+// (le texte indicatif d'un champ qui s'efface à la première touche).
+// Écrit « pret N » une fois branché sur l'écran (N : pixels de la couleur à ce moment, au
+// plus MIN_PIXELS), puis « vu <µs> » (horloge monotone), ou « rien » et le code 1 au bout du délai.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
@@ -24,8 +27,9 @@ long long maintenant() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage : guetteur RRGGBB MIN_PIXELS DELAI_S\n");
+  const bool absente = argc == 5 && std::string_view(argv[4]) == "absente";
+  if (argc != 4 && !absente) {
+    std::fprintf(stderr, "usage : guetteur RRGGBB MIN_PIXELS DELAI_S [absente]\n");
     return 2;
   }
   const unsigned long couleur = std::strtoul(argv[1], nullptr, 16) & 0xffffff;
@@ -53,19 +57,26 @@ int main(int argc, char** argv) {
   XShmAttach(ecran, &shm);
   XSync(ecran, False);
   shmctl(shm.shmid, IPC_RMID, nullptr);  // disparaît avec le dernier détachement
-  std::puts("pret");
+
+  // Compte jusqu'à MIN_PIXELS, pas au-delà : la réponse est la même, plus tôt.
+  auto compter = [&] {
+    long compte = 0;
+    for (int y = 0; y < hauteur && compte < minimum; ++y) {
+      const auto* ligne = reinterpret_cast<const unsigned*>(image->data + static_cast<long>(y) * image->bytes_per_line);
+      for (int x = 0; x < largeur; ++x) compte += (ligne[x] & 0xffffff) == couleur;
+    }
+    return compte;
+  };
+  XShmGetImage(ecran, racine, image, 0, 0, AllPlanes);
+  std::printf("pret %ld\n", compter());
   std::fflush(stdout);
 
   while (true) {
     const long long avant = maintenant();
     XShmGetImage(ecran, racine, image, 0, 0, AllPlanes);
     const long long apres = maintenant();
-    long compte = 0;
-    for (int y = 0; y < hauteur && compte < minimum; ++y) {
-      const auto* ligne = reinterpret_cast<const unsigned*>(image->data + static_cast<long>(y) * image->bytes_per_line);
-      for (int x = 0; x < largeur; ++x) compte += (ligne[x] & 0xffffff) == couleur;
-    }
-    if (compte >= minimum) {
+    const long compte = compter();
+    if (absente ? compte < minimum : compte >= minimum) {
       std::printf("vu %lld\n", (avant + apres) / 2);
       return 0;
     }
