@@ -26,4 +26,8 @@ Cible decisionDemarrage(const std::string& argument, bool forcer);
 // sans rien vérifier, signaler ni écrire : de quoi préparer l'ouverture pendant la vérification.
 std::string instanceAVerifier(const std::string& argument, bool forcer);
 
+// Un script qui ne fait rien : évalué sur une vue neuve, il fait lancer par WebKit le
+// processus web sans rien charger ni montrer, pendant que la décision attend le DNS.
+inline constexpr const char* scriptReveil = "void 0";
+
 }  // namespace ixo

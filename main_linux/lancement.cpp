@@ -53,7 +53,7 @@ WebKitSettings* reglagesVues(bool logiciel) {
 // attend le DNS : le processus web (un script vide le lance sans rien charger, donc sans page ni
 // signal de chargement) et la résolution de l'hôte retenu par le processus réseau.
 void preparerOuverture(WebKitNetworkSession* session, bool maj) {
-  webkit_web_view_evaluate_javascript(vue, "void 0", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(vue, scriptReveil, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   const std::string nom = instanceAVerifier(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
   if (!nom.empty()) webkit_network_session_prefetch_dns(session, hoteInstance(nom).c_str());
   jalon("ouverture préparée");

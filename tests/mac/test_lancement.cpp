@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/accueil.h"
+#include "common/demarrage.h"
 #include "common/impression.h"
 #include "common/notification.h"
 #include "common/pont.h"
@@ -140,6 +141,8 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "-[NSWindow setContentView:] " + sim::decrire(s(ixo::vue)),
                 "+[NSEvent addLocalMonitorForEventsMatchingMask:handler:] " + std::to_string((1ul << 22) | (1ul << 30)) +
                     ", " + bloc,
+                chaine(ixo::scriptReveil),
+                "-[WKWebView evaluateJavaScript:completionHandler:] \"void 0\", nil",
                 chaine("ixo"),
                 "-[NSWindow setTitle:] \"ixo\"",
                 "+[NSString stringWithUTF8String:] " + html,
@@ -196,6 +199,21 @@ TEST_F(Lancement, InstanceMemoriseeVerifieePuisOuverte) {
   };
   EXPECT_LT(rang("-[NSWindow setContentView:]"), rang("-[WKWebView loadRequest:]"));
   EXPECT_LT(rang("-[WKWebView loadRequest:]"), rang("-[NSWindow makeKeyAndOrderFront:]"));
+}
+
+// Le processus web est déjà demandé quand la vérification interroge le DNS, et rien n'est
+// chargé pour autant : la première page reste celle que la décision choisit.
+TEST_F(Lancement, ProcessusWebDemandeAvantLaVerification) {
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  std::vector<std::string> scriptsAuDNS;
+  const ixo::Resolveur precedent = ixo::remplacerResolveur([&](const std::string&) {
+    scriptsAuDNS = sim::comme<sim::VueWeb>(s(ixo::vue))->scripts;
+    return ixo::Resolution::trouve;
+  });
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+  ixo::remplacerResolveur(precedent);
+  EXPECT_EQ(scriptsAuDNS, std::vector<std::string>{ixo::scriptReveil});
+  EXPECT_EQ(chargements(), instance("acme.ixo.example"));
 }
 
 TEST_F(Lancement, MajusculeOuCommutateurMontrentLAccueil) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/demarrage.h"
 #include "common/dispatch.h"
 #include "common/json_texte.h"
 
@@ -187,7 +188,7 @@ TEST_F(Messages, OuvrirDepuisLAccueil) {
   std::vector<std::string> ordre;
   sim::surMessage([&](const sim::Entree& e) {
     if (e.selecteur == "performSelectorOnMainThread:withObject:waitUntilDone:") ordre.push_back("dépôt " + e.arguments[0]);
-    if (e.selecteur == "evaluateJavaScript:completionHandler:")
+    if (e.selecteur == "evaluateJavaScript:completionHandler:" && e.arguments[0] != sim::chaineCitee(ixo::scriptReveil))
       ordre.push_back(std::string("réponse, ") +
                       (lire(fichierConfig()).find("\"acme\"") != std::string::npos ? "déjà mémorisée" : "non mémorisée"));
     if (e.selecteur == "loadRequest:") ordre.push_back("chargement");

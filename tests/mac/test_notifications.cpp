@@ -1,6 +1,7 @@
 // Les notifications des pages et le compte du Dock, par les vraies méthodes du délégué sur
 // la plateforme simulée : question du système, présentation, remplacement, retrait, clic
 // qui ramène la fenêtre et la page, refus des pages étrangères et des cadres intérieurs.
+#include "common/demarrage.h"
 #include "common/notification.h"
 #include "tests/mac/plateforme/usernotifications/usernotifications.h"
 #include "tests/mac/scenario.h"
@@ -33,7 +34,12 @@ class Notifications : public Scenario {
   static void poster(id v, std::string_view corps, sim::id c) {
     ASSERT_TRUE(sim::posterMessage(s(v), "ixo", sim::chaine(signe(corps)), c));
   }
-  static std::vector<std::string> scripts(id v) { return sim::comme<sim::VueWeb>(s(v))->scripts; }
+  // Sans le script vide du lancement, qui ne fait que réveiller le processus web.
+  static std::vector<std::string> scripts(id v) {
+    auto tous = sim::comme<sim::VueWeb>(s(v))->scripts;
+    std::erase(tous, std::string(ixo::scriptReveil));
+    return tous;
+  }
   static std::string dernierScript(id v) {
     auto tous = scripts(v);
     return tous.empty() ? "" : tous.back();
