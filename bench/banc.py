@@ -397,11 +397,18 @@ def concurrents(a, tmp, hote, ca, commun):
             # La vue nue : son chemin par défaut (OpenGL) et le chemin logiciel.
             if variante in ("-gl", "-sanscomposition"):
                 continue
-            env = environnement(tmp, f"nue{variante}-{scenario}", commun, bwrap)
-            env.update(rendu)
             commande = [nue, "--html", accueil] if scenario == "accueil" else [nue, adresse]
-            par_scenario[scenario].append(Concurrent("nue" + variante, commande, env,
-                                                     "nue" if scenario == "accueil" else "balise"))
+            # « --variante-nue nom:CLE=VALEUR » : la vue nue logicielle, l'environnement complété.
+            autres = [("", {})] + ([(nom, dict(x.split("=", 1) for x in aff.split(";") if x))
+                                    for nom, _, aff in (v.partition(":") for v in a.variante_nue)]
+                                   if variante == "-logiciel" else [])
+            for nom, en_plus in autres:
+                suffixe = variante + ("-" + nom if nom else "")
+                env = environnement(tmp, f"nue{suffixe}-{scenario}", commun, bwrap)
+                env.update(rendu)
+                env.update(en_plus)
+                par_scenario[scenario].append(Concurrent("nue" + suffixe, commande, env,
+                                                         "nue" if scenario == "accueil" else "balise"))
 
         if "chromium" in a.concurrents and shutil.which("chromium"):
             env = environnement(tmp, f"chromium-{scenario}", commun, bwrap)
@@ -708,6 +715,8 @@ def main():
     p.add_argument("--ixo", default=os.path.join(RACINE, "build-bench", "main_linux", "ixo"))
     p.add_argument("--variante", action="append", default=[],
                    help="nom:CLE=VALEUR[;CLE=VALEUR] : ixo lancé avec cet environnement en plus (ixo-nom)")
+    p.add_argument("--variante-nue", action="append", default=[],
+                   help="nom:CLE=VALEUR[;CLE=VALEUR] : la vue nue logicielle avec cet environnement en plus (nue-logiciel-nom)")
     p.add_argument("--ixo-avant", default="", help="un autre exécutable d'ixo mesuré dans la même série (ixo-avant)")
     p.add_argument("--outils", default=os.path.join(RACINE, "build-bench", "bench"))
     p.add_argument("--domaine", default="ixo.example")

@@ -3,10 +3,13 @@
 //   vue_nue ADRESSE        charge l'adresse
 //   vue_nue --html FICHIER charge ce HTML comme ixo charge sa page d'accueil
 // Écrit « chargee <µs> » (horloge monotone) quand la page a fini de charger.
+// IXO_BANC_PRESSION=LIMITE_MIO[:INTERVALLE_S] : le processus web surveille sa mémoire avec
+// cette limite (seuils par défaut du moteur), pour mesurer ce que le réglage rend.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -34,7 +37,19 @@ int main(int argc, char** argv) {
   GtkWindow* fenetre = GTK_WINDOW(gtk_window_new());
   gtk_window_set_default_size(fenetre, 1280, 840);
   g_signal_connect(fenetre, "close-request", G_CALLBACK(fermer_cb), boucle);
-  auto* vue = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  WebKitWebView* vue = nullptr;
+  if (const char* pression = std::getenv("IXO_BANC_PRESSION")) {
+    char* suite = nullptr;
+    const unsigned limite = static_cast<unsigned>(std::strtoul(pression, &suite, 10));
+    WebKitMemoryPressureSettings* reglages = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(reglages, limite);
+    if (suite && *suite == ':') webkit_memory_pressure_settings_set_poll_interval(reglages, std::atof(suite + 1));
+    auto* contexte = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", reglages, nullptr));
+    webkit_memory_pressure_settings_free(reglages);
+    vue = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexte, nullptr));
+  } else {
+    vue = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  }
   g_signal_connect(vue, "load-changed", G_CALLBACK(charge_cb), nullptr);
   gtk_window_set_child(fenetre, GTK_WIDGET(vue));
   if (html) {
