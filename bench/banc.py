@@ -355,6 +355,12 @@ def environnement(tmp, nom, commun, bac_a_sable):
     return env
 
 
+def lire_variante(texte):
+    """« nom:CLE=VALEUR[;CLE=VALEUR] » : le nom et l'environnement en plus."""
+    nom, _, affectations = texte.partition(":")
+    return nom, dict(x.split("=", 1) for x in affectations.split(";") if x)
+
+
 def concurrents(a, tmp, hote, ca, commun):
     adresse = f"https://{hote}/"
     bwrap = subprocess.run(["bwrap", "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--unshare-all", "true"],
@@ -375,9 +381,8 @@ def concurrents(a, tmp, hote, ca, commun):
             # « --variante nom:CLE=VALEUR » : le même ixo, l'environnement complété.
             binaires = [("ixo", a.ixo, {})] + ([("ixo-avant", a.ixo_avant, {})] if a.ixo_avant and not variante else [])
             if not variante:
-                for v in a.variante:
-                    nom, _, affectations = v.partition(":")
-                    binaires.append(("ixo-" + nom, a.ixo, dict(x.split("=", 1) for x in affectations.split(";") if x)))
+                for nom, en_plus in map(lire_variante, a.variante):
+                    binaires.append(("ixo-" + nom, a.ixo, en_plus))
             for nom, binaire, en_plus in binaires:
                 env = environnement(tmp, f"{nom}{variante}-{scenario}", commun, bwrap)
                 env.update(rendu, G_MESSAGES_DEBUG="ixo")
@@ -399,9 +404,7 @@ def concurrents(a, tmp, hote, ca, commun):
                 continue
             commande = [nue, "--html", accueil] if scenario == "accueil" else [nue, adresse]
             # « --variante-nue nom:CLE=VALEUR » : la vue nue logicielle, l'environnement complété.
-            autres = [("", {})] + ([(nom, dict(x.split("=", 1) for x in aff.split(";") if x))
-                                    for nom, _, aff in (v.partition(":") for v in a.variante_nue)]
-                                   if variante == "-logiciel" else [])
+            autres = [("", {})] + ([lire_variante(v) for v in a.variante_nue] if variante == "-logiciel" else [])
             for nom, en_plus in autres:
                 suffixe = variante + ("-" + nom if nom else "")
                 env = environnement(tmp, f"nue{suffixe}-{scenario}", commun, bwrap)

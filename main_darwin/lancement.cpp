@@ -119,7 +119,7 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   surveillerGestesZoom();
   htmlAccueil = pageAccueil(raccourciMac);
   // Le processus web se lance pendant que la décision attend le DNS, sans rien charger.
-  msg<void>(vue, "evaluateJavaScript:completionHandler:", nsStr(scriptReveil), nil);
+  evalJS(scriptReveil);
 
   // Une adresse remise par le système avant ce point compte comme l’argument du lancement.
   const std::string adresse = prendreAdresseDuDemarrage();

@@ -142,7 +142,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[NSEvent addLocalMonitorForEventsMatchingMask:handler:] " + std::to_string((1ul << 22) | (1ul << 30)) +
                     ", " + bloc,
                 chaine(ixo::scriptReveil),
-                "-[WKWebView evaluateJavaScript:completionHandler:] \"void 0\", nil",
+                "-[WKWebView evaluateJavaScript:completionHandler:] " + sim::chaineCitee(ixo::scriptReveil) + ", nil",
                 chaine("ixo"),
                 "-[NSWindow setTitle:] \"ixo\"",
                 "+[NSString stringWithUTF8String:] " + html,
