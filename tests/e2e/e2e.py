@@ -301,6 +301,8 @@ class Serveur(Gestionnaire):
     panne = False  # l'instance coupe chaque connexion sans répondre
     page_acme = None  # remplace la page d'accueil de l'instance (parcours des notifications)
     interrompus = []  # chemins dont le client a coupé la réponse
+    # Pages d'un scénario : (hôte, chemin) → texte HTML, ou fonction(gestionnaire) qui répond.
+    routes = {}
 
     def do_GET(self):
         hote = (self.headers.get("Host") or "").split(":")[0]
@@ -308,6 +310,13 @@ class Serveur(Gestionnaire):
         Serveur.requetes.append((hote, self.path, cookie))
         if Serveur.panne and hote.startswith("acme."):
             self.close_connection = True
+            return
+        route = Serveur.routes.get((hote, self.path))
+        if route is not None:
+            if callable(route):
+                route(self)
+            else:
+                self.repondre(200, "text/html; charset=utf-8", route.encode())
             return
         if hote.startswith("acme.") and self.path == "/" and Serveur.page_acme:
             self.repondre(200, "text/html; charset=utf-8", Serveur.page_acme.encode())
@@ -442,6 +451,112 @@ class Ixo:
                 self.proc.wait(5)
 
 
+# ---------------------------------------------------------------- les scénarios
+
+def processus_du_monde(binaire, tmp):
+    """Les processus de ce programme lancés dans ce monde-ci (IXO_E2E_MONDE), pas ceux d'un
+    autre scénario ni d'un autre utilisateur du même programme."""
+    vrai, marque, trouves = os.path.realpath(binaire), ("IXO_E2E_MONDE=" + tmp).encode(), []
+    for p in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.readlink(f"/proc/{p}/exe") != vrai:
+                continue
+            with open(f"/proc/{p}/environ", "rb") as f:
+                if marque in f.read().split(b"\0"):
+                    trouves.append(p)
+        except OSError:
+            pass
+    return trouves
+
+
+def scenarios_disponibles():
+    dossier = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios")
+    return sorted(n[:-3] for n in os.listdir(dossier) if n.endswith(".py") and not n.startswith("_")) \
+        if os.path.isdir(dossier) else []
+
+
+def charger_scenario(nom):
+    import importlib.util
+    chemin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios", nom + ".py")
+    spec = importlib.util.spec_from_file_location("scenario_" + nom, chemin)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class Monde:
+    """Ce qu'un scénario de scenarios/ reçoit : le monde privé déjà debout (réseau, DNS,
+    écran, bus, serveur HTTPS pour acme.D, evil.D — une autre instance du service —,
+    autre.test et tiers.test), ixo prêt à lancer, et de quoi vérifier comme l'utilisateur.
+
+    Un module de scénario définit ROUTES (dict (hôte, chemin) → HTML ou fonction(gestionnaire)),
+    éventuellement PREPARER(monde) avant le premier lancement, et DEROULER(monde)."""
+
+    def __init__(self, a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme):
+        self.a, self.tmp, self.env, self.ecran, self.ixo = a, tmp, env, ecran, ixo
+        self.reglages, self.telechargements = reglages, telechargements
+        self.domaine, self.hote_acme, self.titre_acme = a.domaine, hote_acme, titre_acme
+        self.hote_evil = "evil." + a.domaine
+        self.serveur = Serveur
+        self.resultats = []
+
+    # -- vérifier
+    def verifier(self, condition, message):
+        self.resultats.append((bool(condition), message))
+        print(("ok     " if condition else "ÉCHEC  ") + message, flush=True)
+
+    def attendre(self, condition, delai, quoi):
+        return attendre(condition, delai, quoi)
+
+    # -- fichiers du monde
+    def chemin(self, *parties):
+        return os.path.join(self.tmp, *parties)
+
+    def lire(self, chemin):
+        return lire(chemin)
+
+    def ecrire(self, chemin, texte, mode=None):
+        ecrire(chemin, texte, mode)
+
+    def journal(self):
+        return lire(os.path.join(self.tmp, "ixo.log"))
+
+    def processus(self):
+        return processus_du_monde(self.a.ixo, self.tmp)
+
+    # -- le serveur
+    def requetes(self, hote, chemin=None, debut=None):
+        return [r for r in Serveur.requetes if r[0] == hote and (chemin is None or r[1] == chemin)
+                and (debut is None or r[1].startswith(debut))]
+
+    # -- l'écran
+    def fenetre(self, titre, delai=20):
+        return attendre(lambda: next((f for f in self.ecran.fenetres("^ixo") if self.ecran.titre(f) == titre),
+                                     None), delai, f"fenêtre « {titre} »")
+
+    def touche(self, f, *t):
+        self.ecran.focaliser(f)
+        self.ecran.cliquer(f, 400, 400)
+        self.ecran.touches(*t)
+
+    def texte_page(self, f):
+        self.ecran.cliquer(f, 30, 120)
+        self.ecran.touches("ctrl+a", "ctrl+c")
+        return self.ecran.presse_papiers()
+
+    def derouler(self, module):
+        Serveur.routes.update(getattr(module, "ROUTES", {}))
+        if hasattr(module, "PREPARER"):
+            module.PREPARER(self)
+        try:
+            module.DEROULER(self)
+        finally:
+            self.ixo.arreter()
+        rates = [m for ok, m in self.resultats if not ok]
+        print(f"{len(self.resultats) - len(rates)} passed, {len(rates)} failed", flush=True)
+        return 1 if rates or not self.resultats else 0
+
+
 # ---------------------------------------------------------------- le parcours
 
 def parcours(a, tmp):
@@ -449,7 +564,7 @@ def parcours(a, tmp):
     hote_acme = "acme." + dom
     titre_acme = "ixo — " + hote_acme
 
-    ca, cert, cle = reseau_prive(tmp, [hote_acme, "autre.test"])
+    ca, cert, cle = reseau_prive(tmp, [hote_acme, "evil." + dom, "autre.test", "tiers.test"])
 
     fonds = []  # processus d'arrière-plan, arrêtés à la fin
     journal_dns = open(os.path.join(tmp, "dnsmasq.log"), "w")
@@ -460,7 +575,7 @@ def parcours(a, tmp):
         # NXDOMAIN, qui ferait échouer la recherche IPv4 faite à côté.
         "--local=/" + dom + "/", "--host-record=" + hote_acme + ",127.0.0.1",
         "--host-record=panne." + dom + ",127.0.0.2", "--host-record=autre.test,127.0.0.1",
-        "--host-record=evil." + dom + ",127.0.0.1",
+        "--host-record=evil." + dom + ",127.0.0.1", "--host-record=tiers.test,127.0.0.1",
         "--log-queries", "--log-facility=" + os.path.join(tmp, "dnsmasq-requetes.log")],
         stdout=journal_dns, stderr=journal_dns))
 
@@ -484,6 +599,9 @@ def environnement(a, tmp):
                XDG_DATA_HOME=os.path.join(maison, ".local/share"),
                XDG_CACHE_HOME=os.path.join(maison, ".cache"), XDG_RUNTIME_DIR=os.path.join(tmp, "run"),
                LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", G_MESSAGES_DEBUG="ixo",
+               # Les processus de ce monde-ci se reconnaissent à cette variable : d'autres ixo
+               # du même programme peuvent tourner à côté, dans d'autres mondes.
+               IXO_E2E_MONDE=tmp,
                # Sans processeur graphique, ixo dessinerait sans accélération : la page y traite
                # chaque touche plus lentement, et ce parcours, qui tape et clique à la vitesse
                # d'une machine, y perd des frappes. Il garde le chemin OpenGL, choix qu'ixo respecte.
@@ -545,9 +663,12 @@ def scenario(a, tmp, fonds, hote_acme, titre_acme):
     ecrire(os.path.join(reglages, "ne-pas-installer"), "1")
     ixo = Ixo(a.ixo, env, open(os.path.join(tmp, "ixo.log"), "ab"))
     try:
-        if a.notifications:
+        if a.scenario == "notifications":
             return etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acme)
-        return etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme)
+        if a.scenario == "parcours":
+            return etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme)
+        monde = Monde(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme)
+        return monde.derouler(charger_scenario(a.scenario))
     except Echec:
         # De quoi comprendre un échec : l'écran tel qu'il était.
         executer("import", "-window", "root", os.path.join(a.sortie, "e2e-echec.png"), env=env, check=False)
@@ -956,15 +1077,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     # 13 bis. Un second lancement avec une adresse ixo:// : la page s'ouvre dans la fenêtre qui
     # tourne, et le second processus s'en va.
     def processus_ixo():
-        # Les processus de ce programme-ci (ceux des autres sont illisibles ou ailleurs).
-        vrai, trouves = os.path.realpath(a.ixo), []
-        for p in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                if os.readlink(f"/proc/{p}/exe") == vrai:
-                    trouves.append(p)
-            except OSError:
-                pass
-        return trouves
+        return processus_du_monde(a.ixo, tmp)
 
     def page_deux():
         return (lambda t: t if "Contenu de la page deux." in t else None)(texte_page(f))
@@ -1187,7 +1300,8 @@ def main():
     p.add_argument("--domaine", required=True)
     p.add_argument("--sortie", required=True)
     p.add_argument("--dedans", action="store_true")
-    p.add_argument("--notifications", action="store_true")
+    p.add_argument("--scenario", default="parcours",
+                   help="parcours, notifications, ou un module de scenarios/")
     p.add_argument("--service-notifications")
     a = p.parse_args()
 
@@ -1208,9 +1322,9 @@ def main():
         try:
             return subprocess.run(["unshare", "--net", "--mount", "--", sys.executable, os.path.abspath(__file__),
                                    "--dedans", "--ixo", a.ixo, "--gestionnaire", a.gestionnaire,
-                                   "--domaine", a.domaine, "--sortie", a.sortie]
-                                  + (["--notifications", "--service-notifications", a.service_notifications]
-                                     if a.notifications else []), timeout=240).returncode
+                                   "--domaine", a.domaine, "--sortie", a.sortie, "--scenario", a.scenario]
+                                  + (["--service-notifications", a.service_notifications]
+                                     if a.service_notifications else []), timeout=240).returncode
         except subprocess.TimeoutExpired:
             print("ÉCHEC : le parcours a dépassé 240 s")
             return 1
