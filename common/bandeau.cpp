@@ -1,44 +1,13 @@
 #include "common/bandeau.h"
 
-#include <uriparser/Uri.h>
-
 #include <algorithm>
 #include <array>
 
 #include "common/instance.h"
-#include "common/nom.h"
 
 namespace ixo {
 
 namespace {
-
-struct Adresse {
-  std::string schema, hote;
-};
-
-std::string minuscules(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
-std::optional<Adresse> analyser(std::string_view texte) {
-  UriUriA uri;
-  const char* erreur = nullptr;
-  if (uriParseSingleUriExA(&uri, texte.data(), texte.data() + texte.size(), &erreur) != URI_SUCCESS)
-    return std::nullopt;
-  std::optional<Adresse> a;
-  if (uri.scheme.first) {
-    a.emplace();
-    a->schema = minuscules({uri.scheme.first, static_cast<std::size_t>(uri.scheme.afterLast - uri.scheme.first)});
-    if (uri.hostText.first)
-      a->hote = minuscules(
-          {uri.hostText.first, static_cast<std::size_t>(uri.hostText.afterLast - uri.hostText.first)});
-  }
-  uriFreeUriMembersA(&uri);
-  return a;
-}
 
 // Suffixes partagés courants où l’on enregistre un troisième libellé. Une liste complète
 // n’apporterait que la mise en avant d’un libellé de plus, jamais un autre verdict.
@@ -78,16 +47,34 @@ std::size_t debutDomaineEnregistrable(std::string_view hote) {
   return partage ? (n == 3 ? debuts[2] : 0) : debuts[1];
 }
 
-std::optional<Bandeau> bandeauPour(std::string_view adresse) {
-  const auto a = analyser(adresse);
-  if (!a || (a->schema != "https" && a->schema != "http") || a->hote.empty()) return std::nullopt;
-  if (estHoteIxo(a->hote)) return std::nullopt;
-  return Bandeau{a->hote, debutDomaineEnregistrable(a->hote), a->schema == "https"};
+std::optional<Bandeau> bandeauPour(const Origine& origine, std::string_view nomInstance) {
+  if (estOrigineInstance(origine, nomInstance)) return std::nullopt;
+  if (origine.opaque()) return Bandeau{std::string(texteSansAdresse), 0, false, true};
+  // Le port se montre : acme.domaine:8443 n'est pas l'instance et ne doit pas en avoir l'air.
+  const bool ipv6 = origine.hote.find(':') != std::string::npos;
+  std::string hote = ipv6 ? "[" + origine.hote + "]" : origine.hote;
+  if (origine.port != -1) hote += ":" + std::to_string(origine.port);
+  const std::size_t debut = ipv6 ? 0 : debutDomaineEnregistrable(origine.hote);
+  return Bandeau{std::move(hote), debut, origine.protocole == "https" || origine.protocole == "wss"};
 }
 
-std::string titrePour(std::string_view nomInstance, std::string_view adresse) {
-  if (const auto b = bandeauPour(adresse)) return titreHote(b->hote);
+std::string titrePour(std::string_view nomInstance, const Origine& origine) {
+  if (const auto b = bandeauPour(origine, nomInstance)) return titreHote(b->hote);
   return titreInstance(nomInstance);
+}
+
+std::string titrePopupPour(std::string_view nomInstance, const Origine& origine, std::string_view titrePage) {
+  if (const auto b = bandeauPour(origine, nomInstance)) return titreHote(b->hote);
+  if (titrePage.empty()) return titreInstance(nomInstance);
+  return std::string(titrePage) + " \u2014 " + hoteInstance(nomInstance);
+}
+
+Origine origineDocument(std::string_view adresse, const Origine& heritee) {
+  const std::string a = minusculesAscii(adresse);
+  if (a.empty() || a == "about:blank" || a.starts_with("about:blank#") || a.starts_with("about:blank?") ||
+      a == "about:srcdoc")
+    return heritee;
+  return origineDe(adresse);
 }
 
 std::string titreHote(std::string_view hote) { return "ixo \u2014 " + std::string(hote); }

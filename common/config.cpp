@@ -272,6 +272,11 @@ config lireConfig() {
   return copie;
 }
 
+config copieConfig() {
+  std::lock_guard garde(verrouConfig);
+  return cfg;
+}
+
 void signalerErreur(const std::string& message) {
   std::lock_guard garde(verrouConfig);
   cfg.Erreur = message;

@@ -24,6 +24,8 @@ void chargerConfig();
 void sauverConfig();  // l'appelant tient verrouConfig
 void memoriser(const std::string& nom);
 config lireConfig();
+// Une copie des réglages, sans rien consommer (l'erreur en attente reste).
+config copieConfig();
 void signalerErreur(const std::string& message);
 config oublier(const std::string& nom);
 

@@ -76,9 +76,11 @@ std::string_view scriptPontSansJeton() {
   return *script;
 }
 
-std::string scriptJetonPont() {
+std::string scriptJetonPont(std::string_view origine) {
   std::string s = "window.__ixoJeton&&window.__ixoJeton(";
   ajouterJsonChaine(s, jetonPont());
+  s += ',';
+  ajouterJsonChaine(s, origine);
   s += ')';
   return s;
 }

@@ -1,6 +1,7 @@
 #include "main_darwin/delegue.h"
 
 #include "main_darwin/actions.h"
+#include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/dialogues.h"
 #include "main_darwin/etat.h"
@@ -63,6 +64,9 @@ std::vector<Methode> methodesDelegue() {
       methode("ixoReprise:", [](id, SEL, id vueWeb) { repriseEchue(vueWeb); }),
       methode("ouvrirDansNavigateur:", [](id, SEL, id emetteur) { ouvrirDansNavigateur(emetteur); }),
       methode("revenirALInstance:", [](id, SEL, id emetteur) { revenirALInstance(emetteur); }),
+      methode("ixoActionAvis:", [](id, SEL, id) { actionAvis(); }),
+      methode("ixoFermerAvis:", [](id, SEL, id) { fermerAvis(); }),
+      methode("ixoFinAvis:", [](id, SEL, id) { fermerAvis(); }),
       methode("webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:",
               [](id, SEL, id, id parametres, id, id fin) { choisirFichiers(parametres, fin); }),
       methode("webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:",
@@ -70,7 +74,7 @@ std::vector<Methode> methodesDelegue() {
       methode("webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:",
               [](id, SEL, id, id message, id, id fin) { confirmationJS(message, fin); }),
       methode("webView:requestMediaCapturePermissionForOrigin:initiatedByFrame:type:decisionHandler:",
-              [](id, SEL, id, id origine, id, NSInteger, id decision) { permissionCapture(origine, decision); }),
+              [](id, SEL, id, id origine, id, NSInteger type, id decision) { permissionCapture(origine, type, decision); }),
       methode("download:decideDestinationUsingResponse:suggestedFilename:completionHandler:",
               [](id, SEL, id telechargement, id, id nom, id fin) { choisirDestination(telechargement, nom, fin); }),
       methode("userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:",

@@ -12,6 +12,7 @@
 #include "common/instance.h"
 #include "common/notification.h"
 #include "common/pont.h"
+#include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/etat.h"
@@ -56,7 +57,9 @@ void ajouterScript(id controleur, std::string_view source, NSInteger moment) {
 id configurationPrincipale() {
   id configuration = msg<id>(classe("WKWebViewConfiguration"), "new");
   id controleur = msg<id>(configuration, "userContentController");
-  ajouterScript(controleur, scriptPont(), debutDocument);
+  // Sans le secret : WebKit donne ces scripts à toute page de la vue et aux fenêtres
+  // surgissantes ; seul le document de l’instance le reçoit ensuite (documentValide).
+  ajouterScript(controleur, scriptPontSansJeton(), debutDocument);
   // WebKit ne donne pas Notification aux applications : ce script le fait, par le pont.
   ajouterScript(controleur, scriptNotifications(true), debutDocument);
   // window.print() n’est pas donné aux applications non plus.
@@ -115,6 +118,7 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   vue = nouvelleVue(configuration, cadrePrincipal);
   msg<void>(fenetre, "setContentView:", vue);
   installerBandeau(fenetre, vue, true);
+  installerAvis(fenetre);
   construireMenus();
   surveillerGestesZoom();
   htmlAccueil = pageAccueil(raccourciMac);

@@ -10,7 +10,9 @@
 #include "common/navigation.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/etat.h"
+#include "common/pont.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/origines.h"
 
 namespace ixo {
 namespace {
@@ -65,6 +67,7 @@ LimiteSysteme& limiteSysteme(id vueWeb) { return limites[vueWeb]; }
 void oublierLimite(id vueWeb) {
   limites.erase(vueWeb);
   oublierBandeau(vueWeb);
+  oublierOrigine(vueWeb);
   adressesDemandees.erase(vueWeb);
   arreterReprise(vueWeb);
 }
@@ -136,13 +139,20 @@ void documentValide(id vueWeb) {
       reprises.erase(it);
     }
   }
-  majBandeau(vueWeb, pageErreur);
+  const std::string adresse = texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"));
+  // L’accueil : le document about:blank que naviguer n’a pas encore remplacé.
+  const bool accueil = vueWeb == vue && surAccueil && adresse == "about:blank";
+  noterPageIxo(vueWeb, pageErreur || accueil);
+  majBandeau(vueWeb);
   if (vueWeb != vue) return;
   ouverture = false;
   if (!pageErreur) jetonErreur.clear();
-  const std::string adresse = texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"));
-  if (adresse != "about:blank" && !instanceCourante.empty())
-    msg<void>(fenetre, "setTitle:", nsStr(titrePour(instanceCourante, adresse)));
+  const Origine origine = origineVue(vueWeb);
+  // Seul le document de l’instance a le secret du pont, et seulement s’il est encore de
+  // cette origine quand le script arrive.
+  if (documentInstance()) evalJS(scriptJetonPont(texteOrigine(origine)));
+  // Notre page d’erreur est à l’adresse qui a échoué : le titre nomme l’hôte où l’on allait.
+  if (!accueil && !instanceCourante.empty()) msg<void>(fenetre, "setTitle:", nsStr(titrePour(instanceCourante, origine)));
 }
 
 void repriseEchue(id vueWeb) { essayer(vueWeb); }

@@ -10,6 +10,7 @@
 #include "main_darwin/fenetres.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
+#include "main_darwin/origines.h"
 
 namespace ixo {
 namespace {
@@ -47,6 +48,8 @@ id creerPopup(id ouvrante, id configuration, id action, id caracteristiques) {
   msg<void>(f, "center");
   msg<void>(f, "makeKeyAndOrderFront:", nil);
   fenetresPopup[v] = f;
+  // Son about:blank est de la page qui l’ouvre, telle que WebKit la donne.
+  heriterOrigine(v, origineWebKit(msg<id>(msg<id>(action, "sourceFrame"), "securityOrigin")));
   return v;
 }
 
@@ -64,13 +67,11 @@ void fermerPopup(id vueWeb) {
 void navigationFinie(id vueWeb) {
   if (vueWeb == vue) return badgeDuTitre();
   auto it = fenetresPopup.find(vueWeb);
-  if (it == fenetresPopup.end()) return;
-  // Hors du service, la fenêtre porte le nom de l’hôte : une page ne se donne pas un autre nom.
-  if (const auto b = bandeauPour(texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"))))
-    return msg<void>(it->second, "setTitle:", nsStr(titreHote(b->hote)));
+  // Notre page d’erreur garde le titre que la fenêtre avait.
+  if (it == fenetresPopup.end() || pageIxo(vueWeb)) return;
+  // Le titre porte toujours l’hôte : une page ne se donne pas un autre nom.
   const std::string titre = texteDe(msg<id>(vueWeb, "title"));
-  // Une page sans titre laisse celui de la précédente.
-  if (!titre.empty()) msg<void>(it->second, "setTitle:", nsStr(titre));
+  msg<void>(it->second, "setTitle:", nsStr(titrePopupPour(instanceCourante, origineVue(vueWeb), titre)));
 }
 
 }  // namespace ixo

@@ -46,6 +46,9 @@ WebKitSettings* reglagesVues(bool logiciel) {
   if (logiciel) webkit_settings_set_hardware_acceleration_policy(r, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_javascript_can_open_windows_automatically(r, TRUE);
   webkit_settings_set_enable_fullscreen(r, TRUE);
+  // Pour les essais seulement : une caméra et un micro simulés par le moteur, sur une machine
+  // qui n'en a pas. Les demandes passent par la même décision.
+  if (g_getenv("IXO_CAPTURE_SIMULEE")) webkit_settings_set_enable_mock_capture_devices(r, TRUE);
   return r;
 }
 

@@ -145,6 +145,7 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"WKFrameInfo", "request"},
     {"WKSecurityOrigin", "host"},
     {"WKSecurityOrigin", "protocol"},
+    {"WKSecurityOrigin", "port"},
     {"WKFrameInfo", "securityOrigin"},
     {"WKNavigationAction", "request"},
     {"WKNavigationAction", "shouldPerformDownload", false, true},

@@ -125,8 +125,9 @@ TEST_F(Echecs, UnAutreSiteQuiEchoueResteUnAutreSite) {
 TEST_F(Echecs, TitreSelonLHote) {
   sim::naviguerPage(s(ixo::vue), "https://login.partenaire.example/oauth?x=1");
   EXPECT_EQ(titre(), "ixo — login.partenaire.example");
+  // Une autre instance du service n’est pas l’instance : elle porte son propre hôte.
   sim::naviguerPage(s(ixo::vue), "https://sso." + D + "/retour");
-  EXPECT_EQ(titre(), "ixo — acme." + D);
+  EXPECT_EQ(titre(), "ixo — sso." + D);
   sim::naviguerPage(s(ixo::vue), "http://" + D + ".evil.example/");
   EXPECT_EQ(titre(), "ixo — " + D + ".evil.example");
 }

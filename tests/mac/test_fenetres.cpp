@@ -126,6 +126,9 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"ixoReprise:", "v@:@"},
     {"ouvrirDansNavigateur:", "v@:@"},
     {"revenirALInstance:", "v@:@"},
+    {"ixoActionAvis:", "v@:@"},
+    {"ixoFermerAvis:", "v@:@"},
+    {"ixoFinAvis:", "v@:@"},
     {"webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
@@ -223,6 +226,7 @@ TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   sim::reponses().alertes = {1000, 1001};
   sim::alerteJS(v, "Bonjour");
   EXPECT_FALSE(sim::confirmationJS(v, "Sûr ?"));
+  ixo::instanceCourante = "acme";
   EXPECT_EQ(sim::demanderCapture(v, sim::origine("acme.ixo.example"), 1), 1);
   sim::id t = sim::telechargement();
   sim::devenirTelechargement(v, sim::actionNavigation("https://a.b/x.pdf", true), t);

@@ -47,7 +47,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
   ASSERT_EQ(lancer(), EXIT_SUCCESS);
 
   const std::string d = sim::decrire(s(ixo::delegue));
-  const std::string scriptPont = sim::chaineCitee(ixo::scriptPont());
+  const std::string scriptPont = sim::chaineCitee(ixo::scriptPontSansJeton());
   const std::string notif = sim::chaineCitee(ixo::scriptNotifications(true));
   const std::string impression = sim::chaineCitee(ixo::scriptImpression());
   const std::string bulle = sim::chaineCitee(ixo::scriptBulle(
@@ -100,7 +100,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[WKWebViewConfiguration new]",
                 "-[WKWebViewConfiguration userContentController]",
                 "+[WKUserScript alloc]",
-                chaine(ixo::scriptPont()),
+                chaine(ixo::scriptPontSansJeton()),
                 "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + scriptPont + ", 0, YES",
                 "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>",
                 "+[WKUserScript alloc]",

@@ -444,6 +444,7 @@ std::size_t compte(const char* selecteur) { return sim::journal(selecteur).size(
 // un lien refusé ramène l’accueil avec son message, sans vérification.
 TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
   existants_ = {"acme.ixo.example", "beta.ixo.example"};
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
   std::size_t devant = 0;
   derouler({
       [&] {
@@ -457,26 +458,39 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
       [&] { attendreDepots(1); },
       [&] {
         EXPECT_FALSE(ixo::surAccueil);
+        // beta n’a jamais été ouverte : l’utilisateur est d’abord interrogé, et accepte.
+        sim::reponses().alertes = {1000};
         remettreAdresses({"ixo://acme/autre", "https://beta.ixo.example/doc/mes%20notes"});
+        ASSERT_EQ(sim::alertesMontrees().size(), 1u);
+        EXPECT_EQ(sim::alertesMontrees()[0].message, "Ouvrir une autre instance ?");
+        EXPECT_EQ(sim::alertesMontrees()[0].boutons, (std::vector<std::string>{"Ouvrir l’instance", "Annuler"}));
       },
       [&] { attendreDepots(2); },
       [&] {
+        // Une instance à l’écran : un lien refusé le dit en place, la page reste.
         remettreAdresses({"ixo://evil.example@acme/"});
-        EXPECT_EQ(ixo::lireConfig().Erreur, "Nom invalide : lettres, chiffres et tirets uniquement.");
+        EXPECT_EQ(ixo::lireConfig().Erreur, "");
+        const auto avis = sim::accessoire(s(ixo::fenetre), 1);
+        EXPECT_TRUE(avis.visible);
+        EXPECT_EQ(avis.textes, (std::vector<std::string>{"Lien non ouvert",
+                                                          "Nom invalide : lettres, chiffres et tirets uniquement."}));
       },
       [&] {
         remettreAdresses({"ixo://beta/..%2F"});
-        EXPECT_EQ(ixo::lireConfig().Erreur, "Lien refusé : il mènerait hors de beta.ixo.example.");
+        EXPECT_EQ(sim::accessoire(s(ixo::fenetre), 1).textes,
+                  (std::vector<std::string>{"Lien non ouvert", "Lien refusé : il mènerait hors de beta.ixo.example."}));
+        // L’utilisateur le ferme.
+        EXPECT_TRUE(sim::cliquerBouton(s(ixo::fenetre), "Fermer"));
+        EXPECT_FALSE(sim::accessoire(s(ixo::fenetre), 1).visible);
       },
   });
-  EXPECT_EQ(effets(), suite({{"-[NSWindow setTitle:] \"ixo — acme.ixo.example\"",
-                              "-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/page2?x=1#haut>",
-                              "-[NSWindow setTitle:] \"ixo — beta.ixo.example\"",
-                              "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/doc/mes%20notes>"},
-                             accueil(),
-                             accueil()}));
+  EXPECT_EQ(effets(), (std::vector<std::string>{
+                          "-[NSWindow setTitle:] \"ixo — acme.ixo.example\"",
+                          "-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/page2?x=1#haut>",
+                          "-[NSWindow setTitle:] \"ixo — beta.ixo.example\"",
+                          "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/doc/mes%20notes>"}));
   EXPECT_EQ(lancements_, 2);
-  EXPECT_EQ(requetes_, 2);
+  EXPECT_EQ(requetes_, 3);  // acme au démarrage, puis les deux liens
   EXPECT_EQ(ixo::lireConfig().Last, "beta");
 }
 

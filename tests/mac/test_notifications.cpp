@@ -124,7 +124,8 @@ TEST_F(Notifications, TagFermetureSilenceEtRefus) {
     poster(ixo::vue, R"({"method":"notifFermer","params":[2]})", cadre(acme));
     EXPECT_EQ(sim::identifiantsRetires(), std::vector<std::string>{parCorps["second"]});
     EXPECT_EQ(sim::notificationsMontrees().size(), 1u);
-    // Refusée par l’utilisateur, ou page hors du service : ni question ni notification.
+    // Une autre instance (même refusée par l’utilisateur) ou une page hors du service : ni
+    // question, ni notification, ni réponse.
     const auto avant = scripts(ixo::vue).size();
     for (const auto& [hote, protocole] : std::vector<std::pair<std::string, std::string>>{
              {"beta.ixo.example", "https"}, {"ailleurs.example", "https"}, {acme, "http"}}) {
@@ -133,10 +134,7 @@ TEST_F(Notifications, TagFermetureSilenceEtRefus) {
     }
     EXPECT_EQ(sim::notificationsMontrees().size(), 1u);
     EXPECT_EQ(sim::questionsEnAttente(), 0u);
-    // beta reçoit son refus retenu ; les pages étrangères ne reçoivent rien du tout.
-    auto apres = scripts(ixo::vue);
-    ASSERT_EQ(apres.size(), avant + 1);
-    EXPECT_EQ(apres.back(), "window.__ixo&&window.__ixo.res(8,true,\"denied\")");
+    EXPECT_EQ(scripts(ixo::vue).size(), avant);
   }});
 }
 

@@ -16,6 +16,7 @@ class Popups : public Scenario {
   void SetUp() override {
     Scenario::SetUp();
     ixo::fenetresPopup.clear();
+    ixo::instanceCourante = "acme";
     ixo::fenetre = ixo::nouvelleFenetre("ixo — acme.ixo.example", {{0, 0}, {1280, 840}});
     ixo::vue = ixo::nouvelleVue(configuration(), {{0, 0}, {1280, 840}});
     msg<void>(ixo::fenetre, "setContentView:", ixo::vue);
@@ -145,11 +146,12 @@ TEST_F(Popups, TitreApresChaqueNavigation) {
   auto* f = sim::comme<sim::Fenetre>(s(ixo::fenetresPopup[v]));
   sim::comme<sim::VueWeb>(s(v))->titre = "Rapport « mars »";
   sim::finirNavigation(s(v));
-  EXPECT_EQ(f->titre, "Rapport « mars »");
-  // Une page sans titre garde celui de la précédente.
+  // Le titre porte toujours l’hôte : celui de la page, puis l’hôte de l’instance.
+  EXPECT_EQ(f->titre, "Rapport « mars » — acme.ixo.example");
+  // Une page sans titre : l’hôte seul.
   sim::comme<sim::VueWeb>(s(v))->titre = "";
   sim::finirNavigation(s(v));
-  EXPECT_EQ(f->titre, "Rapport « mars »");
+  EXPECT_EQ(f->titre, "ixo — acme.ixo.example");
   // La fenêtre principale n’est pas retitrée ici.
   sim::comme<sim::VueWeb>(s(ixo::vue))->titre = "Accueil Acme";
   sim::finirNavigation(s(ixo::vue));

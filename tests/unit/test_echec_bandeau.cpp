@@ -60,48 +60,82 @@ TEST(PageErreur, AdresseHostileResteUneChaine) {
   EXPECT_NE(page.find("principale = false"), std::string::npos);
 }
 
+// Le bandeau se décide sur l'origine du document, l'instance affichée étant acme : une autre
+// instance du service, un blob: d'ailleurs, une page sans origine le montrent.
 TEST(Bandeau, QuellesPagesLeMontrent) {
   struct Cas {
     std::string adresse;
     bool montre;
     std::string hote, domaine;
-    bool chiffre;
+    bool chiffre, sansAdresse;
   };
+  const std::string evil = "evil." + D;
   const Cas cas[] = {
-      {"https://acme." + D + "/page", false, "", "", false},
-      {"https://login." + D + "/", false, "", "", false},
-      {"https://" + D + "/", false, "", "", false},
-      {"https://ACME." + D + "/", false, "", "", false},
-      {"about:blank", false, "", "", false},
-      {"data:text/html,x", false, "", "", false},
-      {"file:///etc/passwd", false, "", "", false},
-      {"pas une adresse", false, "", "", false},
-      {"https://login.partenaire.example/oauth?x=1", true, "login.partenaire.example", "partenaire.example", true},
-      {"http://Intranet.Example.COM:8080/", true, "intranet.example.com", "example.com", false},
-      {"https://" + D + ".evil.example/", true, D + ".evil.example", "evil.example", true},
-      {"https://acme." + D + "@evil.example/", true, "evil.example", "evil.example", true},
-      {"https://a.b.example.co.uk/", true, "a.b.example.co.uk", "example.co.uk", true},
-      {"https://impots.gouv.fr/", true, "impots.gouv.fr", "impots.gouv.fr", true},
-      {"https://localhost/", true, "localhost", "localhost", true},
-      {"https://192.168.1.20/x", true, "192.168.1.20", "192.168.1.20", true},
-      {"https://[::1]:8443/", true, "::1", "::1", true},
+      {"https://acme." + D + "/page", false, "", "", false, false},
+      {"https://ACME." + D + "/", false, "", "", false, false},
+      {"https://acme." + D + ":443/", false, "", "", false, false},
+      {"blob:https://acme." + D + "/0b1c", false, "", "", false, false},
+      // Une autre instance du service, ou le service lui-même, ne sont pas l'instance.
+      {"https://" + evil + "/connexion", true, evil, D, true, false},
+      {"https://" + D + "/", true, D, D, true, false},
+      {"http://acme." + D + "/", true, "acme." + D, D, false, false},
+      {"https://acme." + D + ":8443/", true, "acme." + D + ":8443", D + ":8443", true, false},
+      {"https://acme." + D + ".evil.example/", true, "acme." + D + ".evil.example", "evil.example", true, false},
+      {"https://acme." + D + "@evil.example/", true, "evil.example", "evil.example", true, false},
+      // Un document blob: est à celui qui l'a créé, pas à l'instance dont il prendrait l'air.
+      {"blob:https://autre.test/4f2a-9", true, "autre.test", "autre.test", true, false},
+      // Une origine opaque n'est celle de personne : jamais le nom de l'instance.
+      {"about:blank", true, "page sans adresse", "page sans adresse", false, true},
+      {"data:text/html,<title>acme</title>", true, "page sans adresse", "page sans adresse", false, true},
+      {"file:///etc/passwd", true, "page sans adresse", "page sans adresse", false, true},
+      {"pas une adresse", true, "page sans adresse", "page sans adresse", false, true},
+      {"https://login.partenaire.example/oauth?x=1", true, "login.partenaire.example", "partenaire.example", true, false},
+      {"http://Intranet.Example.COM/", true, "intranet.example.com", "example.com", false, false},
+      {"https://a.b.example.co.uk/", true, "a.b.example.co.uk", "example.co.uk", true, false},
+      {"https://impots.gouv.fr/", true, "impots.gouv.fr", "impots.gouv.fr", true, false},
+      {"https://localhost/", true, "localhost", "localhost", true, false},
+      {"https://192.168.1.20/x", true, "192.168.1.20", "192.168.1.20", true, false},
+      {"https://[::1]:8443/", true, "[::1]:8443", "[::1]:8443", true, false},
   };
   for (const auto& c : cas) {
-    const auto b = ixo::bandeauPour(c.adresse);
+    const auto b = ixo::bandeauPour(ixo::origineDocument(c.adresse), "acme");
     ASSERT_EQ(b.has_value(), c.montre) << c.adresse;
     if (!b) continue;
     EXPECT_EQ(b->hote, c.hote) << c.adresse;
     EXPECT_EQ(b->domaine(), c.domaine) << c.adresse;
     EXPECT_EQ(std::string(b->avant()) + std::string(b->domaine()), b->hote) << c.adresse;
     EXPECT_EQ(b->chiffre, c.chiffre) << c.adresse;
+    EXPECT_EQ(b->sansAdresse, c.sansAdresse) << c.adresse;
   }
 }
 
 TEST(Bandeau, TitreDeLaFenetre) {
-  EXPECT_EQ(ixo::titrePour("acme", "https://acme." + D + "/x"), "ixo \xE2\x80\x94 acme." + D);
-  EXPECT_EQ(ixo::titrePour("acme", "https://sso." + D + "/x"), "ixo \xE2\x80\x94 acme." + D);
-  EXPECT_EQ(ixo::titrePour("acme", "https://login.partenaire.example/"), "ixo \xE2\x80\x94 login.partenaire.example");
-  EXPECT_EQ(ixo::titrePour("acme", "about:blank"), "ixo \xE2\x80\x94 acme." + D);
+  const std::string tiret = " \xE2\x80\x94 ";
+  const auto titre = [](const std::string& adresse) { return ixo::titrePour("acme", ixo::origineDocument(adresse)); };
+  EXPECT_EQ(titre("https://acme." + D + "/x"), "ixo" + tiret + "acme." + D);
+  EXPECT_EQ(titre("https://evil." + D + "/x"), "ixo" + tiret + "evil." + D);
+  EXPECT_EQ(titre("https://login.partenaire.example/"), "ixo" + tiret + "login.partenaire.example");
+  EXPECT_EQ(titre("blob:https://autre.test/1"), "ixo" + tiret + "autre.test");
+  EXPECT_EQ(titre("about:blank"), "ixo" + tiret + "page sans adresse");
+}
+
+// Une fenêtre surgissante porte toujours l'hôte : la page de l'instance y ajoute son titre,
+// toute autre n'y met pas le sien.
+TEST(Bandeau, TitreDesFenetresSurgissantes) {
+  const std::string tiret = " \xE2\x80\x94 ";
+  const auto titre = [](const std::string& adresse, const std::string& page, const ixo::Origine& heritee = {}) {
+    return ixo::titrePopupPour("acme", ixo::origineDocument(adresse, heritee), page);
+  };
+  EXPECT_EQ(titre("https://acme." + D + "/ecrire", "Nouveau message"), "Nouveau message" + tiret + "acme." + D);
+  EXPECT_EQ(titre("https://acme." + D + "/ecrire", ""), "ixo" + tiret + "acme." + D);
+  EXPECT_EQ(titre("https://evil." + D + "/", "Acme — connexion"), "ixo" + tiret + "evil." + D);
+  EXPECT_EQ(titre("blob:https://autre.test/1", "Acme"), "ixo" + tiret + "autre.test");
+  EXPECT_EQ(titre("data:text/html,x", "Acme"), "ixo" + tiret + "page sans adresse");
+  // about:blank est de la page qui a ouvert la fenêtre.
+  EXPECT_EQ(titre("about:blank", "Impression", ixo::origineDe("https://acme." + D + "/")),
+            "Impression" + tiret + "acme." + D);
+  EXPECT_EQ(titre("about:blank", "Acme", ixo::origineDe("https://autre.test/")), "ixo" + tiret + "autre.test");
+  EXPECT_EQ(titre("about:blank", "Acme"), "ixo" + tiret + "page sans adresse");
 }
 
 }  // namespace

@@ -166,11 +166,13 @@ void enregistrerAccessoires() {
       .enregistrer();
 }
 
-BandeauVu bandeau(id fenetre) {
+BandeauVu bandeau(id fenetre) { return accessoire(fenetre, 0); }
+
+BandeauVu accessoire(id fenetre, std::size_t rang) {
   BandeauVu b;
   auto* f = comme<Fenetre>(fenetre);
-  if (f->accessoires.empty()) return b;
-  auto* c = static_cast<ControleurAccessoire*>(f->accessoires.front().get());
+  if (f->accessoires.size() <= rang) return b;
+  auto* c = static_cast<ControleurAccessoire*>(f->accessoires[rang].get());
   b.present = true;
   b.visible = !c->cache;
   b.position = c->position;

@@ -226,6 +226,8 @@ struct BandeauVu {
   std::vector<std::string> boutons;  // titres, dans l’ordre
 };
 BandeauVu bandeau(id fenetre);
+// Le rang-ième accessoire de barre de titre de la fenêtre (0 : le bandeau, 1 : les avis).
+BandeauVu accessoire(id fenetre, std::size_t rang);
 // L’utilisateur clique le bouton de ce titre dans les accessoires de la fenêtre.
 bool cliquerBouton(id fenetre, std::string_view titre);
 

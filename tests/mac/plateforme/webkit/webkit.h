@@ -117,6 +117,7 @@ struct ParametresPanneau : ObjetSim {
 // adresse : celle du document du cadre (request.URL) ; vide, le cadre n’a pas de requête.
 id infoCadre(bool principal = true, id origine = nullptr, std::string_view adresse = {});
 id origine(std::string hote, std::string protocole = "https", NSInteger port = 0);
+id origineDocument(std::string_view adresse);
 // adresse refusée par NSURL : requête sans URL.
 // genre : WKNavigationType (0 : lien activé par l’utilisateur, -1 : autre).
 id actionNavigation(std::string_view adresse, bool telechargement = false, bool sourcePrincipale = true,
