@@ -6,6 +6,7 @@
 #include "main_darwin/etat.h"
 #include "main_darwin/file.h"
 #include "main_darwin/impression.h"
+#include "main_darwin/lancement.h"
 #include "main_darwin/liens.h"
 #include "main_darwin/messages.h"
 #include "main_darwin/navigation.h"
@@ -29,6 +30,7 @@ std::vector<Methode> methodesDelegue() {
   return {
       methode("applicationShouldTerminateAfterLastWindowClosed:",
               [](id, SEL, id) -> BOOL { return terminerApresDerniereFenetre() ? YES : NO; }),
+      methode("applicationDidFinishLaunching:", [](id, SEL, id) { finirLancement(); }),
       methode("application:openURLs:", [](id, SEL, id, id urls) { ouvrirAdresses(urls); }),
       methode("ixoFile:", [](id, SEL, id) { executerFile(); }),
       methode("ixoProgres:", [](id, SEL, id) { releverProgressions(); }),

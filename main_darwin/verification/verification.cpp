@@ -59,6 +59,7 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSError", "localizedDescription"},
     {"NSBundle", "mainBundle", true},
     {"NSBundle", "bundlePath"},
+    {"NSBundle", "bundleIdentifier"},
     {"NSFileManager", "defaultManager", true},
     {"NSFileManager", "trashItemAtURL:resultingItemURL:error:"},
     {"NSApplication", "sharedApplication", true},

@@ -91,7 +91,10 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[NSApplication sharedApplication]",
                 "-[NSApplication setActivationPolicy:] 0",
                 "-[NSApplication setDelegate:] " + d,
-                // Avant la boucle : le délégué reçoit aussi les clics sur les notifications.
+                // Avant la boucle : le délégué reçoit aussi les clics sur les notifications, si
+                // le paquet a un identifiant (sans lui, le système lèverait une exception).
+                "+[NSBundle mainBundle]",
+                "-[NSBundle bundleIdentifier]",
                 "+[UNUserNotificationCenter currentNotificationCenter]",
                 "-[UNUserNotificationCenter setDelegate:] " + d,
                 "+[NSBundle mainBundle]",  // l’offre d’installation : hors d’un paquet, rien
@@ -143,13 +146,14 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                     ", " + bloc,
                 chaine(ixo::scriptReveil),
                 "-[WKWebView evaluateJavaScript:completionHandler:] " + sim::chaineCitee(ixo::scriptReveil) + ", nil",
+                // La décision dans applicationDidFinishLaunching:, que run envoie.
+                "-[NSApplication run]",
                 chaine("ixo"),
                 "-[NSWindow setTitle:] \"ixo\"",
                 "+[NSString stringWithUTF8String:] " + html,
                 "-[WKWebView loadHTMLString:baseURL:] " + html + ", nil",
                 "-[NSWindow makeKeyAndOrderFront:] nil",
                 "-[NSApplication activateIgnoringOtherApps:] YES",
-                "-[NSApplication run]",
                 "-[NSAutoreleasePool drain]",
             }));
   EXPECT_TRUE(ixo::surAccueil);
@@ -177,8 +181,8 @@ TEST_F(Lancement, AstuceDejaVueEtSystemeSansPleinEcranDElement) {
   EXPECT_EQ(chargements(), accueil());
   auto fin = sim::lignes();
   EXPECT_EQ(std::vector<std::string>(fin.end() - 3, fin.end()),
-            (std::vector<std::string>{"-[NSApplication activateIgnoringOtherApps:] YES", "-[NSApplication run]",
-                                      "-[NSAutoreleasePool drain]"}));
+            (std::vector<std::string>{"-[NSWindow makeKeyAndOrderFront:] nil",
+                                      "-[NSApplication activateIgnoringOtherApps:] YES", "-[NSAutoreleasePool drain]"}));
 }
 
 TEST_F(Lancement, InstanceMemoriseeVerifieePuisOuverte) {

@@ -199,6 +199,9 @@ void cadreSauve(std::string nom, CGRect cadre);
 // Les étapes que -[NSApplication run] déroulera, chacune dans sa réserve, les livraisons
 // en attente passant avant chaque étape et à la fin ; puis run rend la main.
 void scenario(std::vector<std::function<void()>> etapes);
+// L’application est lancée par l’ouverture de ces adresses (un lien ixo:// cliqué, ixo
+// fermé) : run les remet par application:openURLs:, avant applicationDidFinishLaunching:.
+void lancementParAdresses(std::vector<std::string> adresses);
 
 // L’utilisateur : un élément de menu par ses titres ({"Présentation", "Agrandir"}) ou
 // par son raccourci ; faux si rien ne répond à l’action. L’action part vers la cible

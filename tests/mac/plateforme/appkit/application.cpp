@@ -12,6 +12,8 @@ namespace {
 struct EtatApplication {
   id application = nullptr;
   std::vector<std::function<void()>> etapes;
+  bool lancee = false;                          // finishLaunching fait, pour ce test
+  std::vector<std::string> adressesLancement;  // l’événement d’ouverture qui a lancé l’application
 };
 
 EtatApplication& etatApp() {
@@ -61,11 +63,44 @@ NSInteger requestUserAttention(id self, SEL, NSUInteger genre) {
   return static_cast<NSInteger>(a->demandesAttention.size());
 }
 
+bool delegueRepond(Application* a, const char* nom) {
+  return a->delegue && chercherMethode(a->delegue->isa, selecteur(nom));
+}
+
+// finishLaunching, au début de run : applicationWillFinishLaunching:, puis l’événement
+// d’ouverture qui a lancé l’application (application:openURLs:), puis
+// applicationDidFinishLaunching:.
+// https://developer.apple.com/documentation/appkit/nsapplication/finishlaunching()
+// https://developer.apple.com/documentation/appkit/nsapplicationdelegate/application(_:open:)
+void finirLancement(Application* a) {
+  ReserveLocale reserve;
+  if (delegueRepond(a, "applicationWillFinishLaunching:"))
+    rappeler<void>(a->delegue, "applicationWillFinishLaunching:",
+                   notification("NSApplicationWillFinishLaunchingNotification", a));
+  std::vector<std::string> adresses;
+  adresses.swap(etatApp().adressesLancement);
+  if (!adresses.empty() && delegueRepond(a, "application:openURLs:")) {
+    std::vector<id> urls;
+    for (const auto& t : adresses)
+      if (id u = url(t)) urls.push_back(autoliberer(u));
+    id liste = tableau(urls);
+    rappeler<void>(a->delegue, "application:openURLs:", static_cast<id>(a), liste);
+    relacher(liste);
+  }
+  if (delegueRepond(a, "applicationDidFinishLaunching:"))
+    rappeler<void>(a->delegue, "applicationDidFinishLaunching:",
+                   notification("NSApplicationDidFinishLaunchingNotification", a));
+}
+
 // La vraie ne rend jamais la main ; celle-ci déroule le scénario du test, puis rend.
 void run(id self, SEL) {
   auto* a = comme<Application>(self);
   if (a->enCours) abandonner("-[NSApplication run] : déjà en cours");
   a->enCours = true;
+  if (!etatApp().lancee) {
+    etatApp().lancee = true;
+    finirLancement(a);
+  }
   std::vector<std::function<void()>> etapes;
   etapes.swap(etatApp().etapes);
   for (auto& etape : etapes) {
@@ -122,6 +157,8 @@ void enregistrerApplication() {
 // L’objet partagé survit d’un test à l’autre ; son état repart de zéro.
 void remettreApplication() {
   etatApp().etapes.clear();
+  etatApp().lancee = false;
+  etatApp().adressesLancement.clear();
   if (auto* a = static_cast<Application*>(etatApp().application)) {
     a->politique.reset();
     a->delegue = nullptr;
@@ -143,6 +180,11 @@ std::optional<std::string> etiquetteDock() {
 }
 
 void scenario(std::vector<std::function<void()>> etapes) { etatApp().etapes = std::move(etapes); }
+
+void lancementParAdresses(std::vector<std::string> adresses) {
+  if (etatApp().lancee) abandonner("lancementParAdresses : l’application a déjà fini son lancement");
+  etatApp().adressesLancement = std::move(adresses);
+}
 
 // Quand la dernière fenêtre visible se ferme, AppKit demande au délégué s’il faut finir.
 void apresFermeture() {

@@ -94,6 +94,15 @@ struct ReponseURL : ObjetSim {
   NSInteger statut = 200;
 };
 
+// NSNotification : ce qu’AppKit passe aux délégués (lancement, fermeture d’une fenêtre).
+struct NotificationNS : ObjetSim {
+  static constexpr const char* nomClasse = "NSNotification";
+  std::string nom;
+  id objet = nullptr;  // non retenu
+};
+// Une notification neuve, autolibérée.
+id notification(std::string_view nom, id objet);
+
 struct Reserve : ObjetSim {
   static constexpr const char* nomClasse = "NSAutoreleasePool";
   bool ouverte = false;
@@ -129,6 +138,10 @@ std::vector<double> delaisEnAttente();
 std::size_t echoirDelais();  // les exécute toutes, la plus proche d’abord
 
 void cheminPaquet(std::string chemin);  // NSBundle mainBundle bundlePath
+// NSBundle mainBundle bundleIdentifier : nil (nullopt) au départ, comme l’exécutable nu ;
+// gardé d’un test à l’autre (un réglage du processus, pas un état de la plateforme).
+void identifiantPaquet(std::optional<std::string> identifiant);
+bool paquetIdentifie();
 void corbeille(std::string dossier);    // où trashItemAtURL: déplace
 std::vector<std::string> misALaCorbeille();
 
