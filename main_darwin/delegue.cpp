@@ -12,6 +12,7 @@
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 #include "main_darwin/popups.h"
+#include "main_darwin/recherche.h"
 #include "main_darwin/telechargements.h"
 #include "main_darwin/zoom.h"
 
@@ -60,6 +61,9 @@ std::vector<Methode> methodesDelegue() {
                 return creerPopup(vueWeb, configuration, action, caracteristiques);
               }),
       methode("webViewDidClose:", [](id, SEL, id vueWeb) { fermerPopup(vueWeb); }),
+      methode("windowWillClose:", [](id, SEL, id notification) { fenetreFermee(notification); }),
+      methode("performTextFinderAction:", [](id, SEL, id emetteur) { actionRecherche(emetteur); }),
+      methode("validateMenuItem:", [](id, SEL, id element) -> BOOL { return validerElement(element) ? YES : NO; }),
       methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),
       methode("webView:didCommitNavigation:", [](id, SEL, id vueWeb, id) { documentValide(vueWeb); }),
       methode("ixoReprise:", [](id, SEL, id vueWeb) { repriseEchue(vueWeb); }),

@@ -23,6 +23,7 @@
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 #include "main_darwin/objc.h"
+#include "main_darwin/recherche.h"
 #include "main_darwin/reseau.h"
 #include "main_darwin/zoom.h"
 
@@ -122,7 +123,8 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   // Après le centrage : un cadre sauvé lors d’un lancement précédent l’emporte.
   msg<BOOL>(fenetre, "setFrameAutosaveName:", nsStr("ixo-fenetre-principale"));
   vue = nouvelleVue(configuration, cadrePrincipal);
-  msg<void>(fenetre, "setContentView:", vue);
+  // La vue dans le conteneur de la barre de recherche, contenu de la fenêtre.
+  installerRecherche(fenetre, vue, cadrePrincipal);
   installerBandeau(fenetre, vue, true);
   construireMenus();
   surveillerGestesZoom();

@@ -98,7 +98,7 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
             std::vector<std::string>{"-[WKWebView evaluateJavaScript:completionHandler:] \"window.x = \\\"é\\\"\", nil"});
 }
 
-// Les 34 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
+// Les 37 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
 const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
     {"applicationDidFinishLaunching:", "v@:@"},
@@ -122,6 +122,9 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"webView:didFailProvisionalNavigation:withError:", "v@:@@@"},
     {"webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:", "@@:@@@@"},
     {"webViewDidClose:", "v@:@"},
+    {"windowWillClose:", "v@:@"},
+    {"performTextFinderAction:", "v@:@"},
+    {"validateMenuItem:", "B@:@"},
     {"webView:didFinishNavigation:", "v@:@@"},
     {"webView:didCommitNavigation:", "v@:@@"},
     {"ixoReprise:", "v@:@"},

@@ -174,6 +174,7 @@ BandeauVu bandeau(id fenetre) {
   b.present = true;
   b.visible = !c->cache;
   b.position = c->position;
+  b.hauteur = static_cast<Vue*>(c->vue.get())->cadre.size.height;
   std::vector<id> vues;
   aplatir(c->vue.get(), vues);
   for (id v : vues) {

@@ -34,6 +34,11 @@ BOOL setActivationPolicy(id self, SEL, NSInteger politique) {
 }
 void setDelegate(id self, SEL, id delegue) { comme<Application>(self)->delegue = delegue; }
 id delegate(id self, SEL) { return comme<Application>(self)->delegue; }
+// https://developer.apple.com/documentation/appkit/nsapplication/keywindow
+id keyWindow(id self, SEL) {
+  comme<Application>(self);
+  return fenetreCle();
+}
 
 void activateIgnoringOtherApps(id self, SEL, BOOL) { comme<Application>(self)->activee = true; }
 void setMainMenu(id self, SEL, id menu) { comme<Application>(self)->menuPrincipal = menu; }
@@ -137,6 +142,7 @@ void enregistrerApplication() {
       .instance<&setActivationPolicy>("setActivationPolicy:")
       .instance<&setDelegate>("setDelegate:")
       .instance<&delegate>("delegate")
+      .instance<&keyWindow>("keyWindow")
       .instance<&activateIgnoringOtherApps>("activateIgnoringOtherApps:")
       .instance<&setMainMenu>("setMainMenu:")
       .instance<&mainMenu>("mainMenu")
@@ -197,16 +203,22 @@ void apresFermeture() {
     envoyer<void>(a, selecteur("terminate:"), static_cast<id>(nullptr));
 }
 
-// La cible, sinon : le premier répondeur de la fenêtre clé (sa vue de contenu), la
-// fenêtre, l’application, son délégué.
+// La cible, sinon la chaîne des répondeurs des messages d’action : le premier répondeur
+// de la fenêtre clé et ses super-vues, la fenêtre, son délégué, l’application, son
+// délégué (AppKit, « responder chain » des actions).
 bool envoyerAction(SEL action, id cible, id emetteur) {
   std::vector<id> candidats;
   if (cible) {
     candidats.push_back(cible);
   } else {
     if (id f = fenetreCle()) {
-      if (auto& v = static_cast<Fenetre*>(f)->vueContenu) candidats.push_back(v.get());
+      auto* fen = static_cast<Fenetre*>(f);
+      if (id r = fen->premierRepondeur; r && r != f) {
+        for (id v = r; v; v = estSorteDe(v, classeInterne("NSView")) ? static_cast<Vue*>(v)->superVue : nullptr)
+          candidats.push_back(v);
+      }
       candidats.push_back(f);
+      if (fen->delegue) candidats.push_back(fen->delegue);
     }
     if (auto* a = static_cast<Application*>(etatApp().application)) {
       candidats.push_back(a);
@@ -215,6 +227,14 @@ bool envoyerAction(SEL action, id cible, id emetteur) {
   }
   for (id c : candidats) {
     if (!chercherMethode(c->isa, action)) continue;
+    // Un élément de menu est validé par la cible trouvée avant de partir : grisé, il ne
+    // part pas (NSMenuItemValidation, validateMenuItem:).
+    if (emetteur && estSorteDe(emetteur, classeInterne("NSMenuItem")) &&
+        chercherMethode(c->isa, selecteur("validateMenuItem:")) && c->isa->nom != "NSMenuItem") {
+      VersProgramme vers;
+      ReserveLocale reserve;
+      if (!envoyer<BOOL>(c, selecteur("validateMenuItem:"), emetteur)) return false;
+    }
     std::string types = encodageDe(c->isa, sel_getName(action));
     if (encodageNormalise(types) != "v@:@")
       abandonner(std::string("action ") + sel_getName(action) + " de " + c->isa->nom + " : encodage « " +

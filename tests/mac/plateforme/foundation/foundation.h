@@ -20,7 +20,19 @@ struct Minuteur : ObjetSim {
   Ref infos;
   bool repete = false;
   bool valide = true;
+  std::vector<std::string> modes;  // modes de la boucle où il est programmé
 };
+
+// Les modes de la boucle principale (NSRunLoopMode) : la boucle ordinaire, une fenêtre
+// modale (runModal), un menu ou un glissement suivi.
+inline constexpr const char* modeOrdinaire = "kCFRunLoopDefaultMode";
+inline constexpr const char* modeModal = "NSModalPanelRunLoopMode";
+inline constexpr const char* modeSuivi = "NSEventTrackingRunLoopMode";
+// Le mode où tourne la boucle à cet instant : ordinaire, sauf pendant runModal.
+const char* modeCourant();
+// Posé par AppKit le temps d’une boucle modale.
+void entrerModal();
+void sortirModal();
 
 struct Progression : ObjetSim {
   static constexpr const char* nomClasse = "NSProgress";
@@ -33,8 +45,9 @@ struct Progression : ObjetSim {
   bool annulee = false;          // cancel, du Finder
 };
 
-// Le temps passe : chaque minuteur valide appelle sa cible une fois. Rend le nombre d’appels.
-int declencherMinuteurs();
+// Le temps passe dans ce mode de la boucle : chaque minuteur valide qui y est programmé
+// appelle sa cible une fois. Rend le nombre d’appels.
+int declencherMinuteurs(const char* mode = modeCourant());
 std::vector<id> minuteursActifs();
 // Un NSProgress neuf (retenu : à relâcher par qui le tient).
 id progression(int64_t faits, int64_t total);
