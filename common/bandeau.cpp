@@ -1,21 +1,15 @@
 #include "common/bandeau.h"
 
+#include <libpsl.h>
+
 #include <algorithm>
-#include <array>
+#include <string>
 
 #include "common/instance.h"
 
 namespace ixo {
 
 namespace {
-
-// Suffixes partagés courants où l’on enregistre un troisième libellé. Une liste complète
-// n’apporterait que la mise en avant d’un libellé de plus, jamais un autre verdict.
-constexpr std::array<std::string_view, 24> suffixesPartages = {
-    "co.uk", "org.uk", "ac.uk", "gov.uk", "me.uk", "ltd.uk", "plc.uk", "net.uk",
-    "gouv.fr", "asso.fr", "com.fr", "co.jp", "ne.jp", "or.jp", "com.au", "net.au",
-    "org.au", "co.nz", "com.br", "com.cn", "co.in", "co.za", "com.mx", "com.tr",
-};
 
 bool estIP(std::string_view hote) {
   if (hote.find(':') != std::string_view::npos) return true;  // IPv6, sans ses crochets
@@ -26,25 +20,14 @@ bool estIP(std::string_view hote) {
 
 std::size_t debutDomaineEnregistrable(std::string_view hote) {
   if (estIP(hote)) return 0;
-  std::string_view h = hote;
-  if (!h.empty() && h.back() == '.') h.remove_suffix(1);  // nom absolu
-  // Les libellés, de la fin : position du début des 2 et 3 derniers.
-  std::size_t debuts[3] = {0, 0, 0};
-  int n = 0;
-  std::size_t fin = h.size();
-  while (n < 3) {
-    const std::size_t point = fin == 0 ? std::string_view::npos : h.rfind('.', fin - 1);
-    if (point == std::string_view::npos) {
-      debuts[n++] = 0;
-      break;
-    }
-    debuts[n++] = point + 1;
-    fin = point;
-  }
-  if (n < 2 || debuts[1] == 0) return 0;  // un ou deux libellés : tout l’hôte
-  const std::string_view deuxDerniers = h.substr(debuts[1]);
-  const bool partage = std::find(suffixesPartages.begin(), suffixesPartages.end(), deuxDerniers) != suffixesPartages.end();
-  return partage ? (n == 3 ? debuts[2] : 0) : debuts[1];
+  std::string h(hote);
+  if (!h.empty() && h.back() == '.') h.pop_back();  // nom absolu
+  // La liste des suffixes publics (domaines privés compris : github.io, blogspot.com…) :
+  // le libellé en gras est celui que personne d’autre ne peut enregistrer. Chargée une fois.
+  static const psl_ctx_t* const liste = psl_latest(nullptr);
+  const char* domaine = liste && !h.empty() ? psl_registrable_domain(liste, h.c_str()) : nullptr;
+  // Un suffixe public lui-même, un seul libellé ou une liste absente : tout l’hôte en gras.
+  return domaine ? static_cast<std::size_t>(domaine - h.c_str()) : 0;
 }
 
 std::optional<Bandeau> bandeauPour(const Origine& origine, std::string_view nomInstance) {

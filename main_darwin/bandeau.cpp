@@ -17,6 +17,7 @@ constexpr NSInteger sousLaBarre = 4;       // NSLayoutAttributeBottom
 constexpr NSInteger aGauche = 1;           // NSStackViewGravityLeading
 constexpr NSInteger aDroite = 3;           // NSStackViewGravityTrailing
 constexpr double tailleTexte = 12;
+constexpr NSRect cadreBandeau{{0, 0}, {480, 28}};
 
 struct Elements {
   id fenetre = nil;
@@ -56,7 +57,9 @@ id vueDuBouton(id emetteur) {
 void installerBandeau(id fenetre, id vueWeb, bool principale) {
   Elements e;
   e.fenetre = fenetre;
-  id pile = msg<id>(classe("NSStackView"), "new");
+  // Née de la hauteur du bandeau : sur certains macOS 11, un accessoire de hauteur nulle
+  // ne se montre pas.
+  id pile = msg<id>(msg<id>(classe("NSStackView"), "alloc"), "initWithFrame:", cadreBandeau);
   e.cadenas = msg<id>(classe("NSImageView"), "imageViewWithImage:", symbole(true));
   e.avant = etiquette(false);
   e.domaine = etiquette(true);

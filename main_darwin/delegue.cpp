@@ -7,11 +7,13 @@
 #include "main_darwin/etat.h"
 #include "main_darwin/file.h"
 #include "main_darwin/impression.h"
+#include "main_darwin/lancement.h"
 #include "main_darwin/liens.h"
 #include "main_darwin/messages.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 #include "main_darwin/popups.h"
+#include "main_darwin/recherche.h"
 #include "main_darwin/telechargements.h"
 #include "main_darwin/zoom.h"
 
@@ -30,6 +32,7 @@ std::vector<Methode> methodesDelegue() {
   return {
       methode("applicationShouldTerminateAfterLastWindowClosed:",
               [](id, SEL, id) -> BOOL { return terminerApresDerniereFenetre() ? YES : NO; }),
+      methode("applicationDidFinishLaunching:", [](id, SEL, id) { finirLancement(); }),
       methode("application:openURLs:", [](id, SEL, id, id urls) { ouvrirAdresses(urls); }),
       methode("ixoFile:", [](id, SEL, id) { executerFile(); }),
       methode("ixoProgres:", [](id, SEL, id) { releverProgressions(); }),
@@ -59,6 +62,9 @@ std::vector<Methode> methodesDelegue() {
                 return creerPopup(vueWeb, configuration, action, caracteristiques);
               }),
       methode("webViewDidClose:", [](id, SEL, id vueWeb) { fermerPopup(vueWeb); }),
+      methode("windowWillClose:", [](id, SEL, id notification) { fenetreFermee(notification); }),
+      methode("performTextFinderAction:", [](id, SEL, id emetteur) { actionRecherche(emetteur); }),
+      methode("validateMenuItem:", [](id, SEL, id element) -> BOOL { return validerElement(element) ? YES : NO; }),
       methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),
       methode("webView:didCommitNavigation:", [](id, SEL, id vueWeb, id) { documentValide(vueWeb); }),
       methode("ixoReprise:", [](id, SEL, id vueWeb) { repriseEchue(vueWeb); }),

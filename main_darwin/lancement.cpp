@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "common/accueil.h"
@@ -23,6 +24,7 @@
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 #include "main_darwin/objc.h"
+#include "main_darwin/recherche.h"
 #include "main_darwin/reseau.h"
 #include "main_darwin/zoom.h"
 
@@ -40,6 +42,14 @@ constexpr std::string_view titreBulle = "Gardez ixo dans le Dock";
 constexpr std::string_view texteBulle =
     "Faites un clic droit sur l’icône ixo dans le Dock, puis <b>Options → Garder dans le Dock</b>.";
 constexpr std::string_view drapeauBulle = "astuce-dock";
+
+// Ce que la décision du démarrage lira dans applicationDidFinishLaunching:.
+struct DemarrageEnAttente {
+  std::string nom;
+  bool forcer = false;
+  bool attendue = false;
+};
+DemarrageEnAttente enAttente;
 
 int echec(const Erreur& erreur) {
   std::fprintf(stderr, "%s\n", erreur.message.c_str());
@@ -116,7 +126,8 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   // Après le centrage : un cadre sauvé lors d’un lancement précédent l’emporte.
   msg<BOOL>(fenetre, "setFrameAutosaveName:", nsStr("ixo-fenetre-principale"));
   vue = nouvelleVue(configuration, cadrePrincipal);
-  msg<void>(fenetre, "setContentView:", vue);
+  // La vue dans le conteneur de la barre de recherche, contenu de la fenêtre.
+  installerRecherche(fenetre, vue, cadrePrincipal);
   installerBandeau(fenetre, vue, true);
   installerAvis(fenetre);
   construireMenus();
@@ -125,20 +136,28 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   // Le processus web se lance pendant que la décision attend le DNS, sans rien charger.
   evalJS(scriptReveil);
 
+  // La décision attend applicationDidFinishLaunching: : AppKit remet les adresses du
+  // lancement (application:openURLs:) dans run, juste avant.
+  enAttente = {arguments.nom, arguments.forcer || (touches & toucheMajuscule) != 0, true};
+  attendreAdressesDuDemarrage();
+  msg<void>(appli, "run");
+  msg<void>(reserve, "drain");
+  return EXIT_SUCCESS;
+}
+
+void finirLancement() {
+  if (!enAttente.attendue) return;  // une seule décision par lancement
+  enAttente.attendue = false;
   // Une adresse remise par le système avant ce point compte comme l’argument du lancement.
   const std::string adresse = prendreAdresseDuDemarrage();
   // Peut attendre le DNS jusqu’à 6 s : la fenêtre n’est pas encore montrée.
-  const Cible cible = decisionDemarrage(adresse.empty() ? arguments.nom : adresse,
-                                        arguments.forcer || (touches & toucheMajuscule) != 0);
+  const Cible cible = decisionDemarrage(adresse.empty() ? enAttente.nom : adresse, enAttente.forcer);
   if (!cible.nom.empty())
     naviguerVers(cible.nom, cible.adresse);
   else
     afficherAccueil();
   msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
   msg<void>(appli, "activateIgnoringOtherApps:", YES);
-  msg<void>(appli, "run");
-  msg<void>(reserve, "drain");
-  return EXIT_SUCCESS;
 }
 
 }  // namespace ixo

@@ -100,6 +100,21 @@ void retirerDuFinder(id p) {
   msg<void>(p, "release");
 }
 
+// Dans les modes communs de la boucle : l’avancement continue pendant qu’un menu ou une
+// boîte modale est ouvert, où le mode ordinaire s’arrête.
+void demarrerMinuteur() {
+  id modes = constanteFoundation("NSRunLoopCommonModes");
+  id boucle = msg<id>(classe("NSRunLoop"), "mainRunLoop");
+  if (!modes || !boucle) {
+    minuteur = msg<id>(classe("NSTimer"), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
+                       intervalleProgression, delegue, sel("ixoProgres:"), nil, YES);
+    return;
+  }
+  minuteur = msg<id>(classe("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:",
+                     intervalleProgression, delegue, sel("ixoProgres:"), nil, YES);
+  msg<void>(boucle, "addTimer:forMode:", minuteur, modes);
+}
+
 void oublierSuivi(id telechargement) {
   if (auto s = suivis.find(telechargement); s != suivis.end()) retirerDuFinder(s->second.finder);
   suivis.erase(telechargement);
@@ -193,9 +208,7 @@ void choisirDestination(id telechargement, id nomSuggere, id fin) {
   suivis[telechargement].finder = publierPourLeFinder(chemin);
   listeTelechargements().commencer(suivis[telechargement].numero, chemin);
   rafraichirMenuTelechargements();
-  if (!minuteur)
-    minuteur = msg<id>(classe("NSTimer"), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
-                       intervalleProgression, delegue, sel("ixoProgres:"), nil, YES);
+  if (!minuteur) demarrerMinuteur();
   appelerBloc(fin, msg<id>(classe("NSURL"), "fileURLWithPath:", nsStr(chemin)));
 }
 

@@ -8,6 +8,8 @@ paquets=(
   clang libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libutf8proc-dev liburiparser-dev
+  # Les suffixes publics du bandeau (le domaine enregistrable en gras).
+  libpsl-dev
   libgtk-4-dev libwebkitgtk-6.0-dev libepoxy-dev libx11-dev libxext-dev
   libgl1-mesa-dri libegl-mesa0
   xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
@@ -27,6 +29,7 @@ if ! dpkg --print-foreign-architectures | grep -qx arm64; then
 fi
 paquets+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 libutf8proc-dev:arm64 liburiparser1:arm64)
+paquets+=(libpsl-dev:arm64)
 
 manquants=()
 for p in "${paquets[@]}"; do

@@ -192,6 +192,8 @@ TEST_F(Echecs, BandeauHorsDuService) {
   EXPECT_TRUE(sim::bandeau(s(f)).present);
   EXPECT_FALSE(sim::bandeau(s(f)).visible);
   EXPECT_EQ(sim::bandeau(s(f)).position, 4) << "sous la barre de titre";
+  // Sa pile naît de la hauteur du bandeau : un accessoire de hauteur nulle ne se montre pas.
+  EXPECT_EQ(sim::bandeau(s(f)).hauteur, 28);
 
   sim::naviguerPage(s(ixo::vue), "https://login.partenaire.example/oauth?x=1");
   sim::BandeauVu b = sim::bandeau(s(f));

@@ -98,9 +98,10 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
             std::vector<std::string>{"-[WKWebView evaluateJavaScript:completionHandler:] \"window.x = \\\"é\\\"\", nil"});
 }
 
-// Les 33 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
+// Les 37 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
 const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
+    {"applicationDidFinishLaunching:", "v@:@"},
     {"application:openURLs:", "v@:@@"},
     {"ixoFile:", "v@:@"},
     {"ixoProgres:", "v@:@"},
@@ -121,6 +122,9 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"webView:didFailProvisionalNavigation:withError:", "v@:@@@"},
     {"webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:", "@@:@@@@"},
     {"webViewDidClose:", "v@:@"},
+    {"windowWillClose:", "v@:@"},
+    {"performTextFinderAction:", "v@:@"},
+    {"validateMenuItem:", "B@:@"},
     {"webView:didFinishNavigation:", "v@:@@"},
     {"webView:didCommitNavigation:", "v@:@@"},
     {"ixoReprise:", "v@:@"},
@@ -151,7 +155,7 @@ void verifierMethodes(id classe) {
   }
   // Des méthodes facultatives des mêmes protocoles, hors de la table : la classe ne fait
   // suivre rien.
-  for (const char* autre : {"applicationDidFinishLaunching:", "webView:didStartProvisionalNavigation:",
+  for (const char* autre : {"applicationWillFinishLaunching:", "webView:didStartProvisionalNavigation:",
                             "webView:didReceiveServerRedirectForProvisionalNavigation:",
                             "webView:runJavaScriptTextInputPanelWithPrompt:defaultText:"
                                                             "initiatedByFrame:completionHandler:",

@@ -46,14 +46,18 @@ class Messages : public Scenario {
     ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", corps, cadre));
   }
 
-  // Ce que la vue principale a montré ou évalué depuis le lancement, et ce que le Finder a
+  // Ce que la vue principale a montré ou évalué depuis la fin du lancement (la décision
+  // prise dans run, la fenêtre devant et l’application activée), et ce que le Finder a
   // révélé, dans l’ordre.
   static std::vector<std::string> effets() {
     std::vector<std::string> vus;
-    bool lance = false;
+    bool boucle = false, lance = false;
     for (auto& e : sim::journal()) {
-      if (e.selecteur == "run") lance = true;
-      if (!lance) continue;
+      if (!lance) {
+        if (e.selecteur == "run") boucle = true;
+        if (boucle && e.selecteur == "activateIgnoringOtherApps:") lance = true;
+        continue;
+      }
       if (e.selecteur == "evaluateJavaScript:completionHandler:")
         vus.push_back("script " + e.arguments[0]);
       else if (e.selecteur == "loadHTMLString:baseURL:")
@@ -494,16 +498,14 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
   EXPECT_EQ(ixo::lireConfig().Last, "beta");
 }
 
-// Avant la décision du démarrage : rien n’est ouvert tout de suite, la dernière adresse
-// reçue prend la place de l’argument et s’ouvre à la décision, vérifiée une fois.
-TEST_F(Messages, AdressesRemisesAvantLaFinDuDemarrage) {
+// ixo fermé, un lien ixo:// cliqué : AppKit remet l’adresse dans run, avant
+// applicationDidFinishLaunching:. La dernière adresse prend la place de l’argument et
+// s’ouvre à la décision, vérifiée une fois : une seule navigation, vers la page du lien,
+// jamais l’instance mémorisée d’abord.
+TEST_F(Messages, AdressesDuLancementOuvertesParLaDecision) {
   existants_ = {"acme.ixo.example", "beta.ixo.example"};
   ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
-  ixo::chargerConfig();
-  remettreAdresses({"ixo://acme/a"});
-  remettreAdresses({"ixo://acme/b", "ixo://beta/c%C3%A9?d#e"});
-  EXPECT_EQ(compte("loadRequest:"), 0u);
-  EXPECT_EQ(requetes_, 0);
+  sim::lancementParAdresses({"ixo://acme/b", "ixo://beta/c%C3%A9?d#e"});
   derouler({}, {"acme"});
   const auto charges = sim::journal("loadRequest:");
   ASSERT_EQ(charges.size(), 1u);
@@ -511,6 +513,9 @@ TEST_F(Messages, AdressesRemisesAvantLaFinDuDemarrage) {
   EXPECT_EQ(requetes_, 1);
   EXPECT_EQ(lancements_, 0);  // vérifiée par la décision elle-même
   EXPECT_EQ(ixo::lireConfig().Last, "beta");
+  // La fenêtre vient devant une fois, la page du lien déjà demandée.
+  EXPECT_EQ(compte("makeKeyAndOrderFront:"), 1u);
+  EXPECT_EQ(sim::fenetreCle(), s(ixo::fenetre));
 }
 
 // Échap sur l’accueil atteint par « Changer d’instance » : retour en arrière à la page

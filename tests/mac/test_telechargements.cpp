@@ -159,6 +159,22 @@ class Progression : public Telechargements {
   static int annulations(id t) { return sim::comme<sim::Telechargement>(s(t))->annulations; }
 };
 
+// Une alerte de page ouverte (boucle modale), puis un menu suivi : l’avancement continue,
+// le minuteur est dans les modes communs de la boucle, pas seulement dans l’ordinaire.
+TEST_F(Progression, AvanceAussiPendantUneBoucleModale) {
+  id t = demarrer(ixo::vue);
+  destination(t, "gros.iso");
+  avancer(t, 1000, 4000);
+  std::size_t vus = 0;
+  sim::reponses().alertes = {1000};
+  sim::reponses().pendantAlerte = [] { EXPECT_EQ(sim::declencherMinuteurs(), 1); };
+  sim::alerteJS(s(ixo::vue), "Patientez");
+  EXPECT_EQ(nouveauxScripts(vus), std::vector<std::string>{ixo::scriptNoticeProgression(1, "gros.iso", "25\u00a0%")});
+  avancer(t, 2000, 4000);
+  EXPECT_EQ(sim::declencherMinuteurs(sim::modeSuivi), 1);
+  EXPECT_EQ(nouveauxScripts(vus), std::vector<std::string>{ixo::scriptNoticeProgression(1, "gros.iso", "50\u00a0%")});
+}
+
 TEST_F(Progression, NoticeMiseAJourSeulementQuandElleChange) {
   id t = demarrer(popup_);  // même venu d’une fenêtre surgissante : la vue principale
   destination(t, "lent.bin");

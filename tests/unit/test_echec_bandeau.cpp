@@ -109,6 +109,39 @@ TEST(Bandeau, QuellesPagesLeMontrent) {
   }
 }
 
+// La partie enregistrable d’un hôte, d’après la liste des suffixes publics : le libellé
+// en gras, signal contre l’hameçonnage, n’est jamais un suffixe partagé par d’autres.
+struct CasDomaine {
+  const char* nom;
+  const char* hote;
+  const char* enGras;
+};
+class DomaineEnregistrable : public ::testing::TestWithParam<CasDomaine> {};
+
+TEST_P(DomaineEnregistrable, PartieEnGras) {
+  const auto& c = GetParam();
+  const std::string hote = c.hote;
+  EXPECT_EQ(hote.substr(ixo::debutDomaineEnregistrable(hote)), c.enGras);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Suffixes, DomaineEnregistrable,
+    ::testing::Values(CasDomaine{"sous_domaine_prive_github", "evil.github.io", "evil.github.io"},
+                      CasDomaine{"suffixe_prive_lui_meme", "github.io", "github.io"},
+                      CasDomaine{"deux_niveaux_sous_s3", "bucket.s3.amazonaws.com", "bucket.s3.amazonaws.com"},
+                      CasDomaine{"blogspot", "a.b.blogspot.com", "b.blogspot.com"},
+                      CasDomaine{"co_uk", "a.b.co.uk", "b.co.uk"},
+                      CasDomaine{"co_uk_profond", "a.b.example.co.uk", "example.co.uk"},
+                      CasDomaine{"gouv_fr", "impots.gouv.fr", "impots.gouv.fr"},
+                      CasDomaine{"com_ordinaire", "login.partenaire.example.com", "example.com"},
+                      CasDomaine{"nom_absolu", "www.example.fr.", "example.fr."},
+                      CasDomaine{"un_seul_libelle", "localhost", "localhost"},
+                      CasDomaine{"tld_seul", "uk", "uk"},
+                      CasDomaine{"ipv4", "192.168.1.20", "192.168.1.20"},
+                      CasDomaine{"ipv6", "::1", "::1"},
+                      CasDomaine{"vide", "", ""}),
+    [](const ::testing::TestParamInfo<CasDomaine>& i) { return std::string(i.param.nom); });
+
 TEST(Bandeau, TitreDeLaFenetre) {
   const std::string tiret = " \xE2\x80\x94 ";
   const auto titre = [](const std::string& adresse) { return ixo::titrePour("acme", ixo::origineDocument(adresse)); };

@@ -176,6 +176,7 @@ BandeauVu accessoire(id fenetre, std::size_t rang) {
   b.present = true;
   b.visible = !c->cache;
   b.position = c->position;
+  b.hauteur = static_cast<Vue*>(c->vue.get())->cadre.size.height;
   std::vector<id> vues;
   aplatir(c->vue.get(), vues);
   for (id v : vues) {

@@ -8,5 +8,6 @@ void apresFermeture();
 bool envoyerAction(SEL action, id cible, id emetteur);
 void inscrireFenetre(id fenetre);
 void rendreCle(id fenetre);
+void retirerContraintesDe(id vue);
 
 }  // namespace sim

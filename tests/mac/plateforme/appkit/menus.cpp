@@ -44,6 +44,7 @@ void setKeyEquivalentModifierMask(id self, SEL, NSUInteger masque) { comme<Eleme
 void setTarget(id self, SEL, id cible) { comme<ElementMenu>(self)->cible = cible; }
 void setTag(id self, SEL, NSInteger etiquette) { comme<ElementMenu>(self)->etiquette = etiquette; }
 NSInteger tag(id self, SEL) { return comme<ElementMenu>(self)->etiquette; }
+SEL itemAction(id self, SEL) { return comme<ElementMenu>(self)->action; }
 void setSubmenu(id self, SEL, id menu) {
   if (menu) comme<Menu>(menu);
   comme<ElementMenu>(self)->sousMenu = menu;
@@ -100,6 +101,7 @@ void enregistrerMenus() {
       .instance<&setTarget>("setTarget:")
       .instance<&setTag>("setTag:")
       .instance<&tag>("tag")
+      .instance<&itemAction>("action")
       .instance<&setSubmenu>("setSubmenu:")
       .instance<&itemTitle>("title")
       .instance<&submenu>("submenu")

@@ -107,11 +107,8 @@ id vueURL(id self, SEL) {
   id u = adresse.empty() ? nullptr : url(adresse);
   return u ? autoliberer(u) : nullptr;
 }
-// L’action de recherche lit l’étiquette de son expéditeur, comme celle d’AppKit.
-void performTextFinderAction(id self, SEL, id emetteur) {
-  if (!emetteur) abandonner("-[WKWebView performTextFinderAction:] : expéditeur nil");
-  comme<VueWeb>(self)->actionsRecherche.push_back(comme<ElementMenu>(emetteur)->etiquette);
-}
+// https://developer.apple.com/documentation/webkit/wkwebview/stoploading()
+void stopLoading(id self, SEL) { ++comme<VueWeb>(self)->arrets; }
 id printOperationWithPrintInfo(id self, SEL, id infos) {
   if (!infos) abandonner("-[WKWebView printOperationWithPrintInfo:] : nil");
   comme<InfosImpression>(infos);
@@ -184,7 +181,7 @@ void enregistrerVues() {
       .instance<&pageZoom>("pageZoom")
       .instance<&setPageZoom>("setPageZoom:")
       .instance<&printOperationWithPrintInfo>("printOperationWithPrintInfo:")
-      .instance<&performTextFinderAction>("performTextFinderAction:")
+      .instance<&stopLoading>("stopLoading")
       .instance<&vueTitle>("title")
       .instance<&vueURL>("URL")
       .instance<&actionVue>("reload:")

@@ -52,8 +52,10 @@ struct VueWeb : Vue {
   std::string titre;  // le titre de la page, posé par le test
   std::vector<Chargement> chargements;
   std::vector<std::string> scripts;  // evaluateJavaScript:
-  std::vector<NSInteger> actionsRecherche;  // étiquettes reçues par performTextFinderAction:
-  int retoursArriere = 0;                   // goBack reçus avec une entrée où revenir
+  int retoursArriere = 0;  // goBack reçus avec une entrée où revenir
+  int arrets = 0;          // stopLoading reçus
+  // Libérée, la vue ferme sa page : plus de script, de minuteur ni de son.
+  ~VueWeb() { noterVueWebLiberee(numero); }
 };
 
 struct MessageScript : ObjetSim {
