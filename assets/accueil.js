@@ -39,11 +39,20 @@
     return new Promise(function (resolve) { resolve(window[fonction].apply(window, args)); });
   }
 
+  // Le nom d'un échec de connexion en attente du réseau : l'application dit son retour
+  // (__ixoReseau), et la page refait une fois la même vérification, si le message est
+  // toujours là et que rien n'a été tapé depuis.
+  var attenteReseau = '';
+  var enCours = false;
+
   function ouvrir(texte) {
+    attenteReseau = '';
+    enCours = true;
     err('');
     occupe(true);
     // En cas de succès, rien : l'application charge l'instance à la place de la page.
     pont('ixoOuvrir', texte, JETON).catch(function (e) {
+      enCours = false;
       err(texteEchec(e));
       occupe(false);
       saisie.focus();
@@ -87,7 +96,15 @@
     recents.hidden = liste.length === 0;
   }
 
-  saisie.addEventListener('input', function () { err(''); });
+  saisie.addEventListener('input', function () {
+    attenteReseau = '';
+    err('');
+  });
+  window.__ixoReseau = function () {
+    var nom = attenteReseau;
+    if (!nom || enCours || saisie.value !== nom || !ligne.textContent) return;
+    ouvrir(nom);
+  };
   formulaire.addEventListener('submit', function (e) {
     e.preventDefault();
     ouvrir(saisie.value);
@@ -107,10 +124,13 @@
   pont('ixoConfig', JETON).then(function (reglages) {
     var intacte = !saisie.value;
     chips(reglages);
-    if (reglages && typeof reglages.last === 'string' && reglages.last && intacte) {
-      saisie.value = reglages.last;
-    }
-    if (reglages && typeof reglages.erreur === 'string' && reglages.erreur) err(reglages.erreur);
+    var erreur = reglages && typeof reglages.erreur === 'string' ? reglages.erreur : '';
+    // Le champ porte le nom dont parle le message, sinon le dernier retenu.
+    var nomErreur = erreur && typeof reglages.erreurNom === 'string' ? reglages.erreurNom : '';
+    var nom = nomErreur || (reglages && typeof reglages.last === 'string' ? reglages.last : '');
+    if (nom && intacte) saisie.value = nom;
+    if (erreur) err(erreur);
+    if (erreur && nomErreur && reglages.erreurReseau === true && saisie.value === nomErreur) attenteReseau = nomErreur;
     if (intacte) saisie.select();
   }).catch(function () {});
 })();

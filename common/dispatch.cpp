@@ -95,8 +95,8 @@ void demanderNotifications(const Coquille& coquille, const EtatVue& etat, int64_
 // ancienne qui finit après elle ne change plus rien.
 uint64_t derniereCible = 0;
 
-void echecCible(const Coquille& coquille, const Erreur& erreur) {
-  signalerErreur(erreur.message);
+void echecCible(const Coquille& coquille, const Erreur& erreur, const std::string& nom = "") {
+  signalerErreur(erreur.message, nom, erreur.connexion);
   coquille.afficherAccueil();
 }
 
@@ -110,7 +110,7 @@ void ouvrirCible(const Coquille& coquille, const std::string& texte) {
     auto erreur = verifier(cible.nom);
     coquille.surFilPrincipal([coquille, numero, cible, erreur = std::move(erreur)] {
       if (numero != derniereCible) return;
-      if (erreur) return echecCible(coquille, *erreur);
+      if (erreur) return echecCible(coquille, *erreur, cible.nom);
       memoriser(cible.nom);
       if (coquille.ouvrirAdresse) coquille.ouvrirAdresse(cible.nom, cible.adresse);
     });
@@ -167,6 +167,11 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, std::string_
     if (pont && !etat.jetonErreur.empty() && memeJeton(message.JetonAccueil, etat.jetonErreur) &&
         coquille.reessayer)
       coquille.reessayer();
+  } else if (methode == "navigateur") {
+    // De même : l’adresse de la page d’erreur affichée, celle que l’application connaît.
+    if (pont && !etat.jetonErreur.empty() && memeJeton(message.JetonAccueil, etat.jetonErreur) &&
+        coquille.navigateurErreur)
+      coquille.navigateurErreur();
   } else if (methode == "badge") {
     if (!pont || !service || !coquille.montrerBadge) return;
     if (const auto badge = decoderBadge(message.Params)) coquille.montrerBadge(*badge);

@@ -24,6 +24,8 @@ struct Coquille {
   std::function<void()> oublierDernierFichier;
   // La page d’erreur de la vue principale demande un nouvel essai de l’adresse qui a échoué.
   std::function<void()> reessayer{};
+  // Elle demande d’ouvrir cette adresse dans le navigateur (un certificat refusé, un portail).
+  std::function<void()> navigateurErreur{};
 
   // Notifications des pages (macOS : WebKit n'en donne pas aux applications) et compte sur
   // l'icône. Absentes, les méthodes correspondantes sont ignorées. source : la vue qui poste.
@@ -70,7 +72,7 @@ struct EtatVue {
 // (surAccueil, documentAccueil et jetonAccueil) ; « changer » et « afficherDL » de tout
 // document qui porte le secret du pont (jetonPont), celui du cadre principal de la vue
 // principale ; « afficherDL » une fois par téléchargement fini ; « reessayer » du document qui
-// porte ce secret et le jeton de la page d’erreur affichée. « badge » et « titre » de ce
+// porte ce secret et le jeton de la page d’erreur affichée, « navigateur » de même. « badge » et « titre » de ce
 // même document quand il est une page du service ; « notifEtat », « notifDemander », « notifMontrer »
 // et « notifFermer » de toute page du service, vue principale ou surgissante ; « annulerDL » du
 // document qui porte le secret, pour le seul téléchargement en cours dont il donne le numéro ;

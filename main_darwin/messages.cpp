@@ -47,6 +47,7 @@ const Coquille& coquille() {
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
       .reessayer = reessayerPrincipale,
+      .navigateurErreur = navigateurErreurPrincipale,
       .montrerBadge = montrerBadge,
       .titreDocument = titreDocument,
       .evalDans = evalDans,

@@ -36,6 +36,7 @@ const Coquille& coquille() {
       .accueilActuel = accueilActuel,
       .oublierDernierFichier = [] { dernierFichier.clear(); },
       .reessayer = reessayerPrincipale,
+      .navigateurErreur = navigateurErreurPrincipale,
       // WebKitGTK a ses propres notifications : seul le compte passe par le pont.
       .montrerBadge = badgePage,
       .annulerTelechargement = annulerTelechargement,

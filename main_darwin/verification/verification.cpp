@@ -130,6 +130,7 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"WKWebView", "setAllowsBackForwardNavigationGestures:"},
     {"WKWebView", "setNavigationDelegate:"},
     {"WKWebView", "goBack"},
+    {"WKWebView", "reload"},
     {"WKWebView", "setUIDelegate:"},
     {"WKWebView", "loadHTMLString:baseURL:"},
     {"WKWebView", "loadRequest:"},

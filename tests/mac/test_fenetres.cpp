@@ -124,6 +124,7 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"webView:didFinishNavigation:", "v@:@@"},
     {"webView:didCommitNavigation:", "v@:@@"},
     {"ixoReprise:", "v@:@"},
+    {"webViewWebContentProcessDidTerminate:", "v@:@"},
     {"ouvrirDansNavigateur:", "v@:@"},
     {"revenirALInstance:", "v@:@"},
     {"webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:", "v@:@@@@"},
