@@ -48,6 +48,7 @@ struct Ligne {
 constexpr Ligne gio[] = {
     {24, delai},                 // G_IO_ERROR_TIMED_OUT
     {28, introuvable},           // G_IO_ERROR_HOST_NOT_FOUND
+    {34, coupure},               // G_IO_ERROR_PARTIAL_INPUT : libsoup, réponse coupée (vu)
     {37, injoignable},           // G_IO_ERROR_HOST_UNREACHABLE
     {38, horsLigne},             // G_IO_ERROR_NETWORK_UNREACHABLE
     {39, refus},                 // G_IO_ERROR_CONNECTION_REFUSED

@@ -81,6 +81,7 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
   const char* domaine = g_quark_to_string(erreur->domain);
   const SuiteEchec suite = suiteEchec(v == vue, surAccueil, ouverture, domaine, erreur->code, echecsIgnoresLinux);
   const std::string detail = erreur->message ? erreur->message : "";
+  g_debug("échec du chargement : %s %d", domaine, erreur->code);
   switch (suite) {
     case SuiteEchec::ignorer: return FALSE;
     case SuiteEchec::accueil:
@@ -101,6 +102,7 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
 }
 
 void processusArrete_cb(WebKitWebView* v, WebKitWebProcessTerminationReason raison, gpointer) {
+  g_debug("processus web arrêté : %d", static_cast<int>(raison));
   if (raison == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // demandé par nous
   const bool accueil = v == vue && surAccueil;
   if (arrets[v].arret(Arrets::Horloge::now())) {

@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasRaison{"gtk_pas_de_reseau", "g-io-error-quark", 38, "cet ordinateur n’est connecté à aucun réseau", F::reseau},
         CasRaison{"gtk_hote_injoignable", "g-io-error-quark", 37, "le serveur est injoignable depuis ce réseau", F::reseau},
         CasRaison{"gtk_coupure", "g-io-error-quark", 44, "le serveur a coupé la connexion", F::serveur},
+        CasRaison{"gtk_reponse_coupee", "g-io-error-quark", 34, "le serveur a coupé la connexion", F::serveur},
         CasRaison{"gtk_proxy", "g-io-error-quark", 40, "le proxy de l’entreprise ne répond pas", F::proxy},
         CasRaison{"gtk_proxy_identification", "g-io-error-quark", 42, "le proxy de l’entreprise demande une identification", F::proxy},
         CasRaison{"gtk_proxy_interdit", "g-io-error-quark", 43, "le proxy de l’entreprise ne laisse pas passer la connexion", F::proxy},
