@@ -44,8 +44,11 @@
   // toujours là et que rien n'a été tapé depuis.
   var attenteReseau = '';
   var enCours = false;
+  // L'échec de connexion du chargement : un nouvel essai à la main qui échoue de même attend
+  // encore le réseau ; l'essai fait au retour du réseau, lui, n'est fait qu'une fois.
+  var echecReseau = null;
 
-  function ouvrir(texte) {
+  function ouvrir(texte, auRetourDuReseau) {
     attenteReseau = '';
     enCours = true;
     err('');
@@ -54,6 +57,9 @@
     pont('ixoOuvrir', texte, JETON).catch(function (e) {
       enCours = false;
       err(texteEchec(e));
+      if (!auRetourDuReseau && echecReseau && texte === echecReseau.nom && texteEchec(e) === echecReseau.message) {
+        attenteReseau = texte;
+      }
       occupe(false);
       saisie.focus();
     });
@@ -103,7 +109,7 @@
   window.__ixoReseau = function () {
     var nom = attenteReseau;
     if (!nom || enCours || saisie.value !== nom || !ligne.textContent) return;
-    ouvrir(nom);
+    ouvrir(nom, true);
   };
   formulaire.addEventListener('submit', function (e) {
     e.preventDefault();
@@ -130,7 +136,10 @@
     var nom = nomErreur || (reglages && typeof reglages.last === 'string' ? reglages.last : '');
     if (nom && intacte) saisie.value = nom;
     if (erreur) err(erreur);
-    if (erreur && nomErreur && reglages.erreurReseau === true && saisie.value === nomErreur) attenteReseau = nomErreur;
+    if (erreur && nomErreur && reglages.erreurReseau === true && saisie.value === nomErreur) {
+      attenteReseau = nomErreur;
+      echecReseau = { nom: nomErreur, message: erreur };
+    }
     if (intacte) saisie.select();
   }).catch(function () {});
 })();

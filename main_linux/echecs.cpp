@@ -66,6 +66,7 @@ void montrer(WebKitWebView* v, const EtatPageErreur& etat, bool nouvelle) {
 }
 
 void reseau_cb(GNetworkMonitor*, gboolean disponible, gpointer) {
+  g_debug("réseau : %s", disponible ? "disponible" : "indisponible");
   if (!disponible) return;
   for (auto& [v, e] : echecs)
     if (e.reprise.active() && e.parReseau) essayer(v);

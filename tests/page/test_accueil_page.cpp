@@ -228,6 +228,23 @@ TEST_F(Accueil, LeRetourDuReseauNeRetenteQuUneFois) {
   }
 }
 
+// Entrée sur le même nom, toujours hors ligne, le même échec : l'attente du réseau demeure.
+TEST_F(Accueil, UnEssaiALaMainQuiEchoueDeMemeAttendEncoreLeReseau) {
+  const std::string message = "Impossible de joindre acme.ixo.example. Vérifiez votre connexion Internet.";
+  ixo::signalerErreur(message, "acme", true);
+  natif.repondreHote("acme.ixo.example", ixo::Resolution::echec);
+  ouvrirPage();
+  const size_t avant = vue.messages.size();
+  valider();
+  ASSERT_TRUE(banc::tourner([&] { return vue.messages.size() > avant; }));
+  ASSERT_TRUE(vue.attendre("!document.getElementById('b').disabled"));
+  EXPECT_EQ(etatPage(), etat("acme", message));
+  natif.repondreHote("acme.ixo.example", ixo::Resolution::trouve);
+  vue.evaluer("window.__ixoReseau&&window.__ixoReseau()");
+  ASSERT_TRUE(banc::tourner([&] { return !natif.navigations.empty(); }));
+  EXPECT_EQ(natif.navigations, std::vector<std::string>{"acme"});
+}
+
 TEST_F(Accueil, UnePuceOuvreSonInstance) {
   natif.ecrireReglages(R"({"last":"","recents":["gamma","delta"]})");
   natif.repondreHote("delta.ixo.example", ixo::Resolution::trouve);
