@@ -269,6 +269,8 @@ config lireConfig() {
   std::lock_guard garde(verrouConfig);
   config copie = cfg;
   cfg.Erreur.clear();
+  cfg.ErreurNom.clear();
+  cfg.ErreurReseau = false;
   return copie;
 }
 
@@ -277,9 +279,13 @@ config copieConfig() {
   return cfg;
 }
 
-void signalerErreur(const std::string& message) {
+void signalerErreur(const std::string& message) { signalerErreur(message, "", false); }
+
+void signalerErreur(const std::string& message, const std::string& nom, bool reseau) {
   std::lock_guard garde(verrouConfig);
   cfg.Erreur = message;
+  cfg.ErreurNom = nom;
+  cfg.ErreurReseau = reseau;
 }
 
 config oublier(const std::string& nom) {

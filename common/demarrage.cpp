@@ -82,7 +82,8 @@ Cible decisionDemarrage(const std::string& argument, bool forcer) {
   }
   if (c.nom.empty() || forcer) return {};
   if (const auto erreur = verifier(c.nom)) {
-    signalerErreur(erreur->message);
+    // Le message parle de ce nom-ci, pas forcément du dernier retenu.
+    signalerErreur(erreur->message, c.nom, erreur->connexion);
     return {};
   }
   memoriser(c.nom);

@@ -68,6 +68,7 @@ std::vector<Methode> methodesDelegue() {
       methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),
       methode("webView:didCommitNavigation:", [](id, SEL, id vueWeb, id) { documentValide(vueWeb); }),
       methode("ixoReprise:", [](id, SEL, id vueWeb) { repriseEchue(vueWeb); }),
+      methode("webViewWebContentProcessDidTerminate:", [](id, SEL, id vueWeb) { processusArrete(vueWeb); }),
       methode("ouvrirDansNavigateur:", [](id, SEL, id emetteur) { ouvrirDansNavigateur(emetteur); }),
       methode("revenirALInstance:", [](id, SEL, id emetteur) { revenirALInstance(emetteur); }),
       methode("ixoActionAvis:", [](id, SEL, id) { actionAvis(); }),

@@ -92,8 +92,12 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
 // Un document validé dans v : vrai si c’est notre page d’erreur ; sinon les essais cessent.
 bool documentValideEchec(WebKitWebView* v);
 void oublierEchec(WebKitWebView* v);
+// Le processus web de v s’est arrêté : rechargée une fois par minute, sinon notre page.
+void processusArrete_cb(WebKitWebView* v, WebKitWebProcessTerminationReason raison, gpointer);
 void reessayerPrincipale();
-void surveillerReseau();  // le retour du réseau relance aussitôt les essais en attente
+void navigateurErreurPrincipale();  // l’adresse de la page d’erreur de vue, au navigateur
+// Le retour du réseau relance aussitôt les essais en attente, et l’échec montré par l’accueil.
+void surveillerReseau();
 
 // bandeau.cpp
 // La vue sous son bandeau, caché tant que la page est de l'instance ; la vue principale avec

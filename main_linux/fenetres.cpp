@@ -91,6 +91,7 @@ GtkWindow* nouvelleFenetre(const std::string& titre, int largeur, int hauteur) {
 void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "decide-policy", G_CALLBACK(decision_cb), nullptr);
   g_signal_connect(v, "load-failed", G_CALLBACK(echecChargement_cb), nullptr);
+  g_signal_connect(v, "web-process-terminated", G_CALLBACK(processusArrete_cb), nullptr);
   g_signal_connect(v, "load-changed", G_CALLBACK(documentValide_cb), nullptr);
   g_signal_connect(v, "notify::title", G_CALLBACK(titre_cb), nullptr);
   g_signal_connect(v, "create", G_CALLBACK(creer_cb), nullptr);

@@ -172,7 +172,8 @@ TEST_F(Messages, SurLaPageDAccueil) {
   }});
   EXPECT_EQ(effets(),
             (std::vector<std::string>{
-                reponse(1, true, R"({"last":"acme","recents":["acme","beta"],"erreur":)" + ixo::jsonChaine(erreurAcme) + "}"),
+                reponse(1, true, R"({"last":"acme","recents":["acme","beta"],"erreur":)" + ixo::jsonChaine(erreurAcme) +
+                                      R"(,"erreurNom":"acme"})"),
                 reponse(2, true, R"({"last":"acme","recents":["acme","beta"]})"),
                 reponse(3, true, R"({"last":"acme","recents":["acme"]})"),
                 reponse(4, true, R"({"last":"acme","recents":["acme"]})"),
@@ -311,7 +312,8 @@ TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
   derouler(etapes);
 
   std::vector<std::string> attendus = {
-      reponse(1, true, R"({"last":"acme","recents":["acme"],"erreur":)" + connexion("acme") + "}")};
+      reponse(1, true, R"({"last":"acme","recents":["acme"],"erreur":)" + connexion("acme") +
+                            R"(,"erreurNom":"acme","erreurReseau":true})")};
   for (std::size_t i = 0; i < table.size(); ++i)
     attendus.push_back(reponse(static_cast<int>(i + 2), false, table[i].horsLigne ? connexion("zzz") : introuvable("zzz")));
   attendus.push_back(reponse(99, true, "\"beta.ixo.example\""));

@@ -170,6 +170,43 @@ TEST_F(Demarrage, EchecGardeLeNomRetenu) {
   EXPECT_EQ(c.Recents, std::vector<std::string>{"x"});
 }
 
+// « ixo acme », beta retenue : le message parle d'acme, et l'accueil doit mettre acme dans
+// son champ ; seul un échec de connexion attend le retour du réseau.
+TEST_F(Demarrage, LErreurNommeLInstanceVerifiee) {
+  struct Cas {
+    const char* nom;
+    Args args;
+    ixo::Resolution reponse;
+    std::string erreurNom;
+    bool reseau;
+  };
+  const Cas cas[] = {
+      {"argument_injoignable", {"acme"}, ixo::Resolution::echec, "acme", true},
+      {"argument_introuvable", {"acme"}, ixo::Resolution::introuvable, "acme", false},
+      {"retenu_injoignable", {}, ixo::Resolution::echec, "beta", true},
+      {"adresse_injoignable", {"https://ACME." + D + "/x"}, ixo::Resolution::echec, "acme", true},
+      {"nom_refuse", {"ACME!"}, ixo::Resolution::echec, "", false},
+  };
+  for (const auto& c : cas) {
+    std::filesystem::remove_all(ixo::dossierAppli());
+    essai::viderConfig();
+    essai::ecrire(env.fichierConfig(), R"({"last":"beta","recents":["beta"]})");
+    ixo::chargerConfig();
+    reponses_["acme." + D] = reponses_["beta." + D] = c.reponse;
+    const auto a = lancer(c.args);
+    EXPECT_EQ(ixo::demarrage(a.nom, false), "") << c.nom;
+    const auto lue = ixo::lireConfig();
+    EXPECT_FALSE(lue.Erreur.empty()) << c.nom;
+    EXPECT_EQ(lue.ErreurNom, c.erreurNom) << c.nom;
+    EXPECT_EQ(lue.ErreurReseau, c.reseau) << c.nom;
+    EXPECT_EQ(lue.Last, "beta") << c.nom;
+    // Donnés une fois, comme le message.
+    const auto encore = ixo::lireConfig();
+    EXPECT_EQ(encore.ErreurNom, "") << c.nom;
+    EXPECT_FALSE(encore.ErreurReseau) << c.nom;
+  }
+}
+
 // Une adresse en argument : la page demandée est gardée ; un lien hostile mène à l'accueil
 // avec son message, sans demande DNS.
 TEST_F(Demarrage, AdressesEnArgument) {

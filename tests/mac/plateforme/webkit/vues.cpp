@@ -121,6 +121,12 @@ id goBack(id self, SEL) {
   ++v->retoursArriere;
   return nouvelleNavigation();
 }
+// - (WKNavigation *)reload : recharge la page courante, sans nouvelle entrée d’historique.
+// https://developer.apple.com/documentation/webkit/wkwebview/reload()
+id reload(id self, SEL) {
+  ++comme<VueWeb>(self)->rechargements;
+  return nouvelleNavigation();
+}
 // Actions de la vue : leur effet est l’entrée au journal.
 void actionVue(id, SEL, id) {}
 
@@ -187,6 +193,7 @@ void enregistrerVues() {
       .instance<&actionVue>("reload:")
       .instance<&actionVue>("goBack:")
       .instance<&goBack>("goBack")
+      .instance<&reload>("reload")
       .instance<&actionVue>("goForward:")
       .instance<&actionVue>("undo:")
       .instance<&actionVue>("redo:")
