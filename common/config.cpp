@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -277,6 +278,12 @@ config lireConfig() {
 config copieConfig() {
   std::lock_guard garde(verrouConfig);
   return cfg;
+}
+
+bool instanceRetenue(const std::string& nom) {
+  std::lock_guard garde(verrouConfig);
+  if (!nom.empty() && cfg.Last == nom) return true;
+  return cfg.Recents && std::find(cfg.Recents->begin(), cfg.Recents->end(), nom) != cfg.Recents->end();
 }
 
 void signalerErreur(const std::string& message) { signalerErreur(message, "", false); }

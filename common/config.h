@@ -31,6 +31,8 @@ void memoriser(const std::string& nom);
 config lireConfig();
 // Une copie des réglages, sans rien consommer (l'erreur en attente reste).
 config copieConfig();
+// Le nom est la dernière instance retenue ou l'une des récentes : l'utilisateur la connaît.
+bool instanceRetenue(const std::string& nom);
 void signalerErreur(const std::string& message);
 // Le même, avec le nom dont parle le message et s'il s'agit d'un échec de connexion.
 void signalerErreur(const std::string& message, const std::string& nom, bool reseau);

@@ -72,6 +72,12 @@ std::string instanceAVerifier(const std::string& argument, bool forcer) {
   return forcer || !c.erreur.empty() ? "" : c.nom;
 }
 
+bool lienADemander(const std::string& argument, bool forcer) {
+  if (forcer || argument.find("://") == std::string::npos) return false;
+  const auto cible = lireCible(argument);
+  return cible && !instanceRetenue(cible.valeur().nom);
+}
+
 std::string demarrage(const std::string& nom, bool forcer) { return decisionDemarrage(nom, forcer).nom; }
 
 Cible decisionDemarrage(const std::string& argument, bool forcer) {

@@ -54,12 +54,9 @@ void verifierEtOuvrir(const Coquille& coquille, uint64_t numero, Cible cible) {
   }
 }
 
-// L'utilisateur connaît-il déjà cette instance ? Celle qu'il a ouverte en dernier ou une récente.
+// L'utilisateur connaît-il déjà cette instance ? Celle qu'il regarde, ou une retenue.
 bool instanceConnue(const std::string& nom, const EtatVue* etat) {
-  if (etat && etat->instance == nom) return true;
-  const config c = copieConfig();
-  if (c.Last == nom) return true;
-  return c.Recents && std::find(c.Recents->begin(), c.Recents->end(), nom) != c.Recents->end();
+  return (etat && etat->instance == nom) || instanceRetenue(nom);
 }
 
 }  // namespace

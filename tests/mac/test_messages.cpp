@@ -506,7 +506,7 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
 // jamais l’instance mémorisée d’abord.
 TEST_F(Messages, AdressesDuLancementOuvertesParLaDecision) {
   existants_ = {"acme.ixo.example", "beta.ixo.example"};
-  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme","beta"]})");
   sim::lancementParAdresses({"ixo://acme/b", "ixo://beta/c%C3%A9?d#e"});
   derouler({}, {"acme"});
   const auto charges = sim::journal("loadRequest:");
@@ -518,6 +518,33 @@ TEST_F(Messages, AdressesDuLancementOuvertesParLaDecision) {
   // La fenêtre vient devant une fois, la page du lien déjà demandée.
   EXPECT_EQ(compte("makeKeyAndOrderFront:"), 1u);
   EXPECT_EQ(sim::fenetreCle(), s(ixo::fenetre));
+}
+
+// Un lien d’un courriel vers une instance jamais ouverte, au démarrage : l’accueil, puis la
+// question ; refusée, rien n’est vérifié ni retenu ; acceptée, l’instance s’ouvre.
+TEST_F(Messages, LienDuLancementVersUneInstanceInconnue) {
+  existants_ = {"acme.ixo.example", "evil.ixo.example"};
+  for (const bool accepte : {false, true}) {
+    ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+    ixo::chargerConfig();
+    sim::reinitialiser();
+    sim::reponses().alertes = {accepte ? 1000 : 1001};
+    sim::lancementParAdresses({"ixo://evil/connexion"});
+    derouler({[] {}, [&] { if (accepte) attendreDepots(1); }});
+    ASSERT_EQ(sim::alertesMontrees().size(), 1u) << accepte;
+    EXPECT_EQ(sim::alertesMontrees()[0].message, "Ouvrir une autre instance ?");
+    EXPECT_NE(sim::alertesMontrees()[0].informatif.find("« evil.ixo.example »"), std::string::npos);
+    const auto charges = sim::journal("loadRequest:");
+    if (accepte) {
+      ASSERT_EQ(charges.size(), 1u);
+      EXPECT_EQ(charges[0].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://evil.ixo.example/connexion>");
+      EXPECT_EQ(ixo::lireConfig().Last, "evil");
+    } else {
+      EXPECT_TRUE(charges.empty());
+      EXPECT_TRUE(ixo::surAccueil);
+      EXPECT_EQ(lire(fichierConfig()), R"({"last":"acme","recents":["acme"]})");
+    }
+  }
 }
 
 // Échap sur l’accueil atteint par « Changer d’instance » : retour en arrière à la page

@@ -234,4 +234,27 @@ TEST_F(Demarrage, AdressesEnArgument) {
   }
 }
 
+// Un lien vers une instance que l'utilisateur n'a jamais ouverte n'est pas ouvert au
+// démarrage de lui-même : il sera demandé. Un nom tapé, une instance retenue, un lien refusé
+// (dit par l'accueil) ou la touche Maj suivent le chemin ordinaire.
+TEST_F(Demarrage, LienADemander) {
+  essai::ecrire(env.fichierConfig(), R"({"last":"acme","recents":["acme","beta"]})");
+  ixo::chargerConfig();
+  const std::tuple<std::string, bool, bool> cas[] = {
+      {"ixo://evil/connexion", false, true},
+      {"https://evil." + D + "/", false, true},
+      {"IXO://Evil/", false, true},
+      {"ixo://evil/connexion", true, false},  // Maj ou --changer : l'accueil de toute façon
+      {"ixo://acme/page", false, false},
+      {"ixo://beta/", false, false},
+      {"https://beta." + D + "/doc", false, false},
+      {"evil", false, false},                 // un nom tapé à la ligne de commande
+      {"", false, false},
+      {"ixo://evil.example@acme/", false, false},  // refusé : l'accueil le dira
+      {"https://autre.test/", false, false},
+  };
+  for (const auto& [argument, forcer, attendu] : cas)
+    EXPECT_EQ(ixo::lienADemander(argument, forcer), attendu) << argument << " forcer=" << forcer;
+}
+
 }  // namespace
