@@ -202,19 +202,19 @@ TEST_F(Outils, ZoomGardeParInstanceEtRenduANaviguer) {
   EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.0);
   EXPECT_TRUE(sim::raccourci("+", cmd));
   EXPECT_TRUE(sim::raccourci("+", cmd));
-  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2000000000000002\n}");
+  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2\n}");
   // Une autre instance part de la taille réelle et garde la sienne à part.
   ixo::naviguer("globex");
   EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.0);
   EXPECT_TRUE(sim::raccourci("-", cmd));
   ixo::naviguer("acme");
-  EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.2000000000000002);
+  EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.2);
   ixo::naviguer("globex");
   EXPECT_EQ(vueSim(ixo::vue)->zoom, 0.9);
   // Sur l’accueil, le zoom change la vue mais n’est gardé pour personne.
   ixo::afficherAccueil();
   EXPECT_TRUE(sim::raccourci("+", cmd));
-  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2000000000000002,\n  \"globex\": 0.9\n}");
+  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2,\n  \"globex\": 0.9\n}");
   // Taille réelle : remise à 1 et oubliée.
   ixo::naviguer("acme");
   EXPECT_TRUE(sim::raccourci("0", cmd));
