@@ -1,15 +1,10 @@
 #include "common/zoom_memoire.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "common/config.h"
-#include "common/dossiers.h"
 #include "common/json_lecture.h"
 #include "common/json_texte.h"
 #include "common/nombres.h"
@@ -78,23 +73,9 @@ double zoomDe(const Zooms& zooms, std::string_view nom) {
 }
 
 Zooms lireZooms() {
-  const std::string chemin = joindreChemin(dossierAppli(), nomFichierZoom);
-  // O_NONBLOCK : un tube nommé à la place du fichier ne bloque pas l'ouverture.
-  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
   std::string texte;
-  struct stat etat;
-  bool ok = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && static_cast<size_t>(etat.st_size) <= tailleZoomMax;
-  char tampon[4096];
-  while (ok) {
-    const ssize_t n = ::read(fd, tampon, sizeof tampon);
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    texte.append(tampon, static_cast<size_t>(n));
-    ok = texte.size() <= tailleZoomMax;  // grossi depuis fstat
-  }
-  ::close(fd);
-  return ok ? decoderZooms(texte) : Zooms{};
+  if (!lireFichierReglages(nomFichierZoom, texte, tailleZoomMax)) return {};
+  return decoderZooms(texte);
 }
 
 double zoomMemorise(const std::string& nom) { return zoomDe(lireZooms(), nom); }
