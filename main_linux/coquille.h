@@ -81,9 +81,14 @@ bool accueilActuel(const std::string& jeton);
 void ouvrirCibleRecue(const std::string& texte);
 
 // politique.cpp
-// Ce que la fenêtre de cette vue a confié au système ; oublié quand la vue s'en va.
+// Ce que l'arbre de fenêtres de cette vue a confié au système ; une fenêtre surgissante
+// hérite de celui de l'ouvrante (uri et geste : la demande qui l'ouvre), et la vue est
+// oubliée quand elle s'en va.
 LimiteSysteme& limiteSysteme(WebKitWebView* v);
+void heriterLimite(WebKitWebView* ouvrante, WebKitWebView* nouvelle, const char* uri, bool geste);
 void oublierLimite(WebKitWebView* v);
+// Un document principal validé dans v : ce qu'il rend aux limites.
+void nouveauDocumentLimites(WebKitWebView* v);
 gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer);
 
 // echecs.cpp

@@ -30,7 +30,7 @@ namespace {
 
 void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
   if (evenement == WEBKIT_LOAD_COMMITTED) {
-    limiteSysteme(v).nouveauDocument();
+    nouveauDocumentLimites(v);
     const bool pageErreur = documentValideEchec(v);
     const auto bandeau = majBandeau(v, pageErreur);
     if (v != vue) {
