@@ -11,6 +11,7 @@
 #include "main_darwin/bandeau.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/impression.h"
 
 namespace ixo {
 namespace {
@@ -75,11 +76,13 @@ void heriterLimite(id ouvrante, id nouvelle, id action) {
 void nouveauDocumentLimites(id vueWeb) {
   const std::string adresse = texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"));
   limites.de(vueWeb).nouveauDocument(gestes[vueWeb].documentValide(adresse));
+  nouveauDocumentImpression(vueWeb);
 }
 
 void oublierLimite(id vueWeb) {
   limites.oublier(vueWeb);
   gestes.erase(vueWeb);
+  oublierImpression(vueWeb);
   oublierBandeau(vueWeb);
   adressesDemandees.erase(vueWeb);
   arreterReprise(vueWeb);

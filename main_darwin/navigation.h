@@ -15,7 +15,7 @@ void deciderAction(id vueWeb, id action, id decision);
 LimiteSysteme& limiteSysteme(id vueWeb);
 void heriterLimite(id ouvrante, id nouvelle, id action);
 void oublierLimite(id vueWeb);
-// Un document principal validé dans la vue : ce qu’il rend aux limites.
+// Un document principal validé dans la vue : ce qu’il rend aux limites (schémas, impression).
 void nouveauDocumentLimites(id vueWeb);
 // D’où part une action de navigation, et si elle vient d’un geste de l’utilisateur.
 Cadre cadreAction(id action);

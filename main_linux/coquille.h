@@ -87,7 +87,7 @@ void ouvrirCibleRecue(const std::string& texte);
 LimiteSysteme& limiteSysteme(WebKitWebView* v);
 void heriterLimite(WebKitWebView* ouvrante, WebKitWebView* nouvelle, const char* uri, bool geste);
 void oublierLimite(WebKitWebView* v);
-// Un document principal validé dans v : ce qu'il rend aux limites.
+// Un document principal validé dans v : ce qu'il rend aux limites (schémas, impression).
 void nouveauDocumentLimites(WebKitWebView* v);
 gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer);
 
@@ -153,6 +153,12 @@ void rechercher(WebKitWebView* v, long etiquette);
 // impression.cpp
 void imprimer(WebKitWebView* v);
 gboolean impressionPage_cb(WebKitWebView* v, WebKitPrintOperation* operation, gpointer);
+// Le script du cadre principal qui signe ses window.print(), et son gestionnaire.
+void connecterImpression(WebKitUserContentManager* ucm);
+// Les gestes de l'utilisateur sur la vue (touche, bouton), que l'impression d'un cadre exige.
+void suivreGestes(WebKitWebView* v);
+void nouveauDocumentImpression(WebKitWebView* v);
+void oublierImpression(WebKitWebView* v);
 
 // zoom.cpp
 // Applique un pas à la vue principale et le garde pour l'instance montrée.

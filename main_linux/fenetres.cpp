@@ -101,6 +101,7 @@ void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "permission-request", G_CALLBACK(permission_cb), nullptr);
   g_signal_connect(v, "show-notification", G_CALLBACK(montrerNotification_cb), nullptr);
   g_signal_connect(v, "print", G_CALLBACK(impressionPage_cb), nullptr);
+  suivreGestes(v);
 }
 
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,

@@ -63,11 +63,13 @@ void heriterLimite(WebKitWebView* ouvrante, WebKitWebView* nouvelle, const char*
 void oublierLimite(WebKitWebView* v) {
   limites.oublier(v);
   gestes.erase(v);
+  oublierImpression(v);
 }
 
 void nouveauDocumentLimites(WebKitWebView* v) {
   const char* uri = webkit_web_view_get_uri(v);
   limites.de(v).nouveauDocument(gestes[v].documentValide(uri ? uri : ""));
+  nouveauDocumentImpression(v);
 }
 
 gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer) {
