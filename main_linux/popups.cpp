@@ -65,6 +65,9 @@ void fenetreDetruite_cb(GtkWidget*, gpointer v) {
 }
 
 void pret_cb(WebKitWebView* v, gpointer donnees) {
+  // « Ouvrir le lien dans une nouvelle fenêtre » du menu de la page émet « ready-to-show »
+  // deux fois pour la même vue (vu) : la seconde ferait une autre fenêtre, vide.
+  if (fenetresPopup.count(v)) return;
   Demande* demande = static_cast<Demande*>(donnees);
   // Les dimensions nommées prennent la valeur que WebKit a retenue (bornée à l'écran).
   GdkRectangle g{};
