@@ -80,7 +80,6 @@ class LimitesParArbre {
   }
   // La vue s'en va ; l'arbre reste tant qu'une de ses vues vit.
   void oublier(Vue v) { limites_.erase(v); }
-  bool connue(Vue v) const { return limites_.count(v) != 0; }
 
  private:
   std::map<Vue, std::shared_ptr<LimiteSysteme>> limites_;
