@@ -1,7 +1,9 @@
 """window.print() borné. Un cadre d'une autre origine qui l'appelle toutes les 500 ms
 n'ouvre aucune boîte sans qu'on ait touché la page (il en rouvrait une toutes les 3,5 s) ;
 d'un clic sur son bouton, si. Une page qui la rappelle dès qu'on la referme : deux boîtes,
-puis plus rien de ce document. Refermer la boîte par Échap ne laisse aucun Gtk-CRITICAL."""
+puis plus rien de ce document. Refermer la boîte par Échap ne laisse aucun Gtk-CRITICAL ;
+y choisir une imprimante imprime (ici dans un fichier)."""
+import os
 import subprocess
 import time
 
@@ -62,7 +64,14 @@ def ouvrir(m, page):
 
 
 def DEROULER(m):
-    m.ixo.lancer("acme")
+    # « Imprimer dans un fichier » écrit dans le dossier courant d'ixo : celui du monde.
+    ici = os.getcwd()
+    m.ixo.binaire = os.path.abspath(m.ixo.binaire)
+    os.chdir(m.chemin())
+    try:
+        m.ixo.lancer("acme")
+    finally:
+        os.chdir(ici)
     f = m.fenetre(m.titre_acme)
     m.attendre(lambda: m.requetes("autre.test", "/rapport?appel=1"), 15, "premier window.print() du cadre")
     vues = refermer_les_boites(m, 9)
@@ -81,6 +90,31 @@ def DEROULER(m):
     m.attendre(lambda: boite(m), 15, "boîte d'impression sur un clic dans le cadre")
     vues = refermer_les_boites(m, 2)
     m.verifier(vues == 1, f"le bouton d'un cadre d'une autre origine, cliqué : {vues} boîte")
+
+    # Pour de bon : l'imprimante choisie dans la boîte reçoit la page.
+    time.sleep(3.5)
+    m.ecran.focaliser(f)
+    m.ecran.cliquer(f, 300, 150)
+    b = m.attendre(lambda: boite(m), 15, "boîte d'impression")
+    time.sleep(1)
+    m.ecran.focaliser(b)
+    m.ecran.cliquer(b, 120, 91)  # « Imprimer dans un fichier », en tête de liste
+    time.sleep(1)
+    largeur, hauteur = m.ecran.geometrie(b)
+    m.ecran.cliquer(b, largeur - 60, hauteur - 28)  # « Imprimer »
+    sortie = m.chemin("sortie.pdf")
+
+    def imprimee():
+        try:
+            with open(sortie, "rb") as fic:
+                return fic.read(5) == b"%PDF-" and os.path.getsize(sortie) > 1000
+        except OSError:
+            return False
+    try:
+        m.attendre(imprimee, 20, "le document imprimé")
+    except Exception:
+        pass
+    m.verifier(imprimee(), "« Imprimer » dans la boîte imprime la page (sortie.pdf)")
 
     critiques = [l for l in m.journal().splitlines() if "Gtk-CRITICAL" in l]
     m.verifier(not critiques, f"refermer la boîte par Échap ne laisse aucun Gtk-CRITICAL ({critiques[:1]})")
