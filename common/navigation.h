@@ -87,9 +87,9 @@ class LimitesParArbre {
 
 // Les navigations qu'une vue a laissé partir depuis son dernier document validé, avec leur
 // geste : au document suivant, on retrouve par son adresse celle qui l'a amené (WebKitGTK ne
-// dit pas quel cadre navigue, ni quelle navigation se valide). Une redirection garde le geste
-// de la navigation qu'elle poursuit. Borné : une page qui navigue sans fin n'occupe que les
-// dernières places.
+// dit pas quel cadre navigue, ni quelle navigation se valide ; il donne à une redirection le
+// geste de la navigation qu'elle poursuit). Borné : une page qui navigue sans fin n'occupe
+// que les dernières places.
 class GestesNavigation {
  public:
   static constexpr size_t retenuesMax = 16;
