@@ -21,6 +21,8 @@ std::map<id, Conteneur> conteneurs;
 std::map<id, id> chercheurs;        // fenêtre → NSTextFinder (retenu)
 std::map<id, id> conteneurDeFenetre;  // fenêtre → conteneur (retenu)
 
+// Les ancres se lisent avant l’appel, dans l’ordre écrit : des arguments imbriqués seraient
+// évalués dans l’ordre que choisit le compilateur, et les messages partiraient autrement.
 id contrainte(id ancre, id autre) { return msg<id>(ancre, "constraintEqualToAnchor:", autre); }
 void activer(id c, bool oui) {
   if (c) msg<void>(c, "setActive:", oui ? YES : NO);
@@ -32,11 +34,19 @@ void montrer(id conteneur, Conteneur& c) {
   if (!c.barre) return;
   msg<void>(conteneur, "addSubview:", c.barre);
   msg<void>(c.barre, "setTranslatesAutoresizingMaskIntoConstraints:", NO);
-  activer(contrainte(msg<id>(c.barre, "topAnchor"), msg<id>(conteneur, "topAnchor")), true);
-  activer(contrainte(msg<id>(c.barre, "leadingAnchor"), msg<id>(conteneur, "leadingAnchor")), true);
-  activer(contrainte(msg<id>(c.barre, "trailingAnchor"), msg<id>(conteneur, "trailingAnchor")), true);
+  id hautBarre = msg<id>(c.barre, "topAnchor");
+  id hautConteneur = msg<id>(conteneur, "topAnchor");
+  activer(contrainte(hautBarre, hautConteneur), true);
+  id gaucheBarre = msg<id>(c.barre, "leadingAnchor");
+  id gaucheConteneur = msg<id>(conteneur, "leadingAnchor");
+  activer(contrainte(gaucheBarre, gaucheConteneur), true);
+  id droiteBarre = msg<id>(c.barre, "trailingAnchor");
+  id droiteConteneur = msg<id>(conteneur, "trailingAnchor");
+  activer(contrainte(droiteBarre, droiteConteneur), true);
   activer(c.hautLibre, false);
-  c.sousLaBarre = contrainte(msg<id>(c.vueWeb, "topAnchor"), msg<id>(c.barre, "bottomAnchor"));
+  id hautVue = msg<id>(c.vueWeb, "topAnchor");
+  id basBarre = msg<id>(c.barre, "bottomAnchor");
+  c.sousLaBarre = contrainte(hautVue, basBarre);
   activer(c.sousLaBarre, true);
 }
 
@@ -112,10 +122,18 @@ id installerRecherche(id fenetre, id vueWeb, NSRect cadre) {
   c.vueWeb = vueWeb;
   msg<void>(conteneur, "addSubview:", vueWeb);
   msg<void>(vueWeb, "setTranslatesAutoresizingMaskIntoConstraints:", NO);
-  activer(contrainte(msg<id>(vueWeb, "leadingAnchor"), msg<id>(conteneur, "leadingAnchor")), true);
-  activer(contrainte(msg<id>(vueWeb, "trailingAnchor"), msg<id>(conteneur, "trailingAnchor")), true);
-  activer(contrainte(msg<id>(vueWeb, "bottomAnchor"), msg<id>(conteneur, "bottomAnchor")), true);
-  c.hautLibre = contrainte(msg<id>(vueWeb, "topAnchor"), msg<id>(conteneur, "topAnchor"));
+  id gaucheVue = msg<id>(vueWeb, "leadingAnchor");
+  id gaucheConteneur = msg<id>(conteneur, "leadingAnchor");
+  activer(contrainte(gaucheVue, gaucheConteneur), true);
+  id droiteVue = msg<id>(vueWeb, "trailingAnchor");
+  id droiteConteneur = msg<id>(conteneur, "trailingAnchor");
+  activer(contrainte(droiteVue, droiteConteneur), true);
+  id basVue = msg<id>(vueWeb, "bottomAnchor");
+  id basConteneur = msg<id>(conteneur, "bottomAnchor");
+  activer(contrainte(basVue, basConteneur), true);
+  id hautVue = msg<id>(vueWeb, "topAnchor");
+  id hautConteneur = msg<id>(conteneur, "topAnchor");
+  c.hautLibre = contrainte(hautVue, hautConteneur);
   msg<id>(c.hautLibre, "retain");
   activer(c.hautLibre, true);
   msg<void>(fenetre, "setContentView:", conteneur);
