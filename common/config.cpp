@@ -149,18 +149,18 @@ std::string dossierAppli() { return joindreChemin(dossierConfigUtilisateur(), "i
 
 std::string encoderConfig(const config& c) {
   std::string s = "{\n  \"last\": ";
-  ajouterJsonChaine(s, c.Last);
+  ajouterJsonChaine(s, c.derniere);
   s += ",\n  \"recents\": ";
-  if (!c.Recents) {
+  if (!c.recentes) {
     s += "null";
-  } else if (c.Recents->empty()) {
+  } else if (c.recentes->empty()) {
     s += "[]";
   } else {
     s += "[\n";
-    for (size_t i = 0; i < c.Recents->size(); ++i) {
+    for (size_t i = 0; i < c.recentes->size(); ++i) {
       s += "    ";
-      ajouterJsonChaine(s, (*c.Recents)[i]);
-      s += i + 1 < c.Recents->size() ? ",\n" : "\n";
+      ajouterJsonChaine(s, (*c.recentes)[i]);
+      s += i + 1 < c.recentes->size() ? ",\n" : "\n";
     }
     s += "  ]";
   }
@@ -176,17 +176,17 @@ bool decoderConfig(std::string_view texte, config& c) {
   if (!json.is_object()) return true;
   for (const auto& [cle, valeur] : json.items()) {
     if (memeCle(cle, "last")) {
-      lireTexte(valeur, c.Last);
+      lireTexte(valeur, c.derniere);
     } else if (memeCle(cle, "erreur")) {
-      lireTexte(valeur, c.Erreur);
+      lireTexte(valeur, c.erreur);
     } else if (memeCle(cle, "recents")) {
       if (valeur.is_null()) {
-        c.Recents.reset();
+        c.recentes.reset();
       } else if (valeur.is_array()) {
         std::vector<std::string> liste;
         liste.reserve(valeur.size());
         for (const auto& e : valeur) liste.push_back(e.is_string() ? e.get<std::string>() : std::string());
-        c.Recents = std::move(liste);
+        c.recentes = std::move(liste);
       }
     }
   }
@@ -205,7 +205,7 @@ void sauverConfig() {
   const std::string dossier = dossierAppli();
   creerDossiers(dossier);
   config copie = cfg;
-  copie.Erreur.clear();
+  copie.erreur.clear();
   // Un échec garde le changement en mémoire ; la prochaine écriture réussie le portera.
   const std::string chemin = joindreChemin(dossier, nomFichier);
   const auto cible = cibleFinale(chemin);
@@ -219,25 +219,25 @@ void sauverConfig() {
 
 void memoriser(const std::string& nom) {
   std::lock_guard garde(verrouConfig);
-  cfg.Last = nom;
+  cfg.derniere = nom;
   std::vector<std::string> liste{nom};
-  if (cfg.Recents) {
-    for (const auto& r : *cfg.Recents) {
+  if (cfg.recentes) {
+    for (const auto& r : *cfg.recentes) {
       if (r == nom) continue;
       if (liste.size() >= recentsMax) break;
       liste.push_back(r);
     }
   }
-  cfg.Recents = std::move(liste);
+  cfg.recentes = std::move(liste);
   sauverConfig();
 }
 
 config lireConfig() {
   std::lock_guard garde(verrouConfig);
   config copie = cfg;
-  cfg.Erreur.clear();
-  cfg.ErreurNom.clear();
-  cfg.ErreurReseau = false;
+  cfg.erreur.clear();
+  cfg.erreurNom.clear();
+  cfg.erreurReseau = false;
   return copie;
 }
 
@@ -248,23 +248,23 @@ config copieConfig() {
 
 bool instanceRetenue(const std::string& nom) {
   std::lock_guard garde(verrouConfig);
-  if (!nom.empty() && cfg.Last == nom) return true;
-  return cfg.Recents && std::find(cfg.Recents->begin(), cfg.Recents->end(), nom) != cfg.Recents->end();
+  if (!nom.empty() && cfg.derniere == nom) return true;
+  return cfg.recentes && std::find(cfg.recentes->begin(), cfg.recentes->end(), nom) != cfg.recentes->end();
 }
 
 void signalerErreur(const std::string& message) { signalerErreur(message, "", false); }
 
 void signalerErreur(const std::string& message, const std::string& nom, bool reseau) {
   std::lock_guard garde(verrouConfig);
-  cfg.Erreur = message;
-  cfg.ErreurNom = nom;
-  cfg.ErreurReseau = reseau;
+  cfg.erreur = message;
+  cfg.erreurNom = nom;
+  cfg.erreurReseau = reseau;
 }
 
 config oublier(const std::string& nom) {
   std::lock_guard garde(verrouConfig);
-  if (cfg.Recents) std::erase(*cfg.Recents, nom);
-  if (cfg.Last == nom) cfg.Last.clear();
+  if (cfg.recentes) std::erase(*cfg.recentes, nom);
+  if (cfg.derniere == nom) cfg.derniere.clear();
   sauverConfig();
   return cfg;
 }

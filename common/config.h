@@ -8,16 +8,17 @@
 
 namespace ixo {
 
-// L'enregistrement des réglages. Recents absent (nullopt) se distingue d'une liste vide.
+// L'enregistrement des réglages : « last », « recents » et « erreur » de config.json. recentes
+// absente (nullopt) se distingue d'une liste vide.
 struct config {
-  std::string Last;
-  std::optional<std::vector<std::string>> Recents;
-  std::string Erreur;
-  // En mémoire seulement, jamais dans config.json : le nom dont parle Erreur (l'accueil le
+  std::string derniere;                            // « last »
+  std::optional<std::vector<std::string>> recentes;  // « recents »
+  std::string erreur;                              // « erreur »
+  // En mémoire seulement, jamais dans config.json : le nom dont parle erreur (l'accueil le
   // met dans le champ), et si c'est un échec de connexion que l'accueil retentera une fois
   // au retour du réseau.
-  std::string ErreurNom{};
-  bool ErreurReseau = false;
+  std::string erreurNom{};
+  bool erreurReseau = false;
   bool operator==(const config&) const = default;
 };
 

@@ -51,7 +51,7 @@ Choix choisir(const std::string& argument) {
   Choix c;
   {
     std::lock_guard garde(verrouConfig);
-    c.nom = cfg.Last;
+    c.nom = cfg.derniere;
   }
   // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
   // sinon l'hôte construit avec lui pourrait désigner un autre domaine.

@@ -99,7 +99,7 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, const Expedi
   if (!decode) return;
   const auto methodes = methodesPage();
   const auto it = std::find_if(methodes.begin(), methodes.end(),
-                               [&](const MethodePage& m) { return m.nom == decode->Method; });
+                               [&](const MethodePage& m) { return m.nom == decode->methode; });
   if (it == methodes.end() || !autorise(*it, etat, expediteur, *decode)) return;
   it->traiter(Demande{coquille, etat, expediteur, *decode});
 }

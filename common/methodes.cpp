@@ -19,10 +19,10 @@ namespace {
 // La tâche ne garde que des copies : le message, le nom, et les opérations de la coquille
 // dont elle a besoin. Rien d'autre ne survit forcément à une vérification qui finit tard.
 void ouvrir(const Demande& d) {
-  const int64_t id = d.message.ID;
+  const int64_t id = d.message.id;
   auto tache = [surFil = d.coquille.systeme.surFilPrincipal, evalJS = d.coquille.vue.evalJS,
                 naviguer = d.coquille.vue.naviguer, accueilActuel = d.coquille.vue.accueilActuel, id,
-                jeton = d.message.JetonAccueil, nom = param(d.message, 0)]() mutable {
+                jeton = d.message.jetonPage, nom = param(d.message, 0)]() mutable {
     std::optional<Erreur> erreur;
     std::string normalise;
     if (auto r = normaliser(nom)) {
@@ -63,15 +63,15 @@ std::string_view etatPermission(std::optional<bool> retenue) {
   return *retenue ? "granted" : "denied";
 }
 
-void config_(const Demande& d) { repondreJS(d.coquille.vue.evalJS, d.message.ID, true, lireConfig()); }
+void config_(const Demande& d) { repondreJS(d.coquille.vue.evalJS, d.message.id, true, lireConfig()); }
 
-void oublier_(const Demande& d) { repondreJS(d.coquille.vue.evalJS, d.message.ID, true, oublier(param(d.message, 0))); }
+void oublier_(const Demande& d) { repondreJS(d.coquille.vue.evalJS, d.message.id, true, oublier(param(d.message, 0))); }
 
 void retour(const Demande& d) {
   // Rien à quoi revenir : la promesse est rejetée, la page ne garde pas d'attente par touche.
   // Jamais une adresse du message : seulement la page laissée, connue de la coquille.
   if (d.etat.retour && d.coquille.vue.revenir) return d.coquille.vue.revenir();
-  repondreJS(d.coquille.vue.evalJS, d.message.ID, false, Erreur{""});
+  repondreJS(d.coquille.vue.evalJS, d.message.id, false, Erreur{""});
 }
 
 // L’adresse vient de l’application, jamais du message : au pire, un essai de plus.
@@ -101,7 +101,7 @@ void annulerDL(const Demande& d) {
 
 void badge(const Demande& d) {
   if (!d.coquille.compte) return;
-  if (const auto b = decoderBadge(d.message.Params)) d.coquille.compte->montrerBadge(*b);
+  if (const auto b = decoderBadge(d.message.parametres)) d.coquille.compte->montrerBadge(*b);
 }
 
 void titre(const Demande& d) {
@@ -110,14 +110,14 @@ void titre(const Demande& d) {
 
 void notifEtat(const Demande& d) {
   if (!d.coquille.notifications) return;
-  repondreJS(repondeur(d), d.message.ID, true, std::string(etatPermission(reponseRetenue(d.expediteur.origine.hote))));
+  repondreJS(repondeur(d), d.message.id, true, std::string(etatPermission(reponseRetenue(d.expediteur.origine.hote))));
 }
 
 void notifDemander(const Demande& d) {
   if (!d.coquille.notifications) return;
   EvalJS repondre = repondeur(d);
   const std::string& hote = d.expediteur.origine.hote;
-  const int64_t id = d.message.ID;
+  const int64_t id = d.message.id;
   switch (deciderNotifications(d.expediteur.origine, d.etat.instance, reponseRetenue(hote), true)) {
     case DecisionNotifications::accorder: return repondreJS(repondre, id, true, std::string("granted"));
     case DecisionNotifications::refuser: return repondreJS(repondre, id, true, std::string("denied"));
@@ -133,13 +133,13 @@ void notifMontrer(const Demande& d) {
   // Seulement après un oui de l'utilisateur, relu ici : la page ne se l'accorde pas.
   const std::string& hote = d.expediteur.origine.hote;
   if (!d.coquille.notifications || reponseRetenue(hote) != std::optional<bool>(true)) return;
-  if (const auto n = decoderNotification(d.message.Params, hote))
+  if (const auto n = decoderNotification(d.message.parametres, hote))
     d.coquille.notifications->montrer(d.expediteur.source, *n);
 }
 
 void notifFermer(const Demande& d) {
-  if (!d.coquille.notifications || d.message.Params.empty()) return;
-  const auto numero = nlohmann::json::parse(d.message.Params[0], nullptr, false);
+  if (!d.coquille.notifications || d.message.parametres.empty()) return;
+  const auto numero = nlohmann::json::parse(d.message.parametres[0], nullptr, false);
   if (numero.is_number_unsigned()) d.coquille.notifications->fermer(d.expediteur.source, numero.get<uint64_t>());
 }
 
@@ -176,14 +176,14 @@ bool autorise(const MethodePage& m, const EtatVue& etat, const Expediteur& e, co
   if (!e.vuePrincipale && !m.surgissantes) return false;
   if (!e.cadrePrincipal) return false;
   // Le cadre principal de la vue principale : dit par le moteur, ou prouvé par le secret.
-  const bool principale = e.vuePrincipale && (e.identifie || memeJeton(message.Jeton, jetonPont()));
+  const bool principale = e.vuePrincipale && (e.identifie || memeJeton(message.jeton, jetonPont()));
   const bool instance = estOrigineInstance(e.origine, etat.instance);
   switch (m.autorite) {
     case Autorite::accueil:
       return e.vuePrincipale && etat.surAccueil && etat.documentAccueil &&
-             memeJeton(message.JetonAccueil, etat.jetonAccueil);
+             memeJeton(message.jetonPage, etat.jetonAccueil);
     case Autorite::pageErreur:
-      return e.vuePrincipale && !etat.jetonErreur.empty() && memeJeton(message.JetonAccueil, etat.jetonErreur);
+      return e.vuePrincipale && !etat.jetonErreur.empty() && memeJeton(message.jetonPage, etat.jetonErreur);
     case Autorite::instancePrincipale: return principale && instance;
     case Autorite::instance: return instance && (e.vuePrincipale ? principale : e.identifie);
     case Autorite::documentPrincipal: return principale || (!e.vuePrincipale && e.identifie);

@@ -98,32 +98,32 @@ std::optional<messageJS> decoderMessage(std::string_view texte) {
   if (const auto id = j.find("id"); id != j.end() && !id->is_null()) {
     if (id->is_number_unsigned()) {
       if (id->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
-      m.ID = static_cast<int64_t>(id->get<uint64_t>());
+      m.id = static_cast<int64_t>(id->get<uint64_t>());
     } else if (id->is_number_integer()) {
-      m.ID = id->get<int64_t>();
+      m.id = id->get<int64_t>();
     } else {
       return std::nullopt;  // 1.5, "1", true, [1] : pas un entier
     }
   }
   if (const auto methode = j.find("method"); methode != j.end() && !methode->is_null()) {
     if (!methode->is_string()) return std::nullopt;
-    m.Method = methode->get<std::string>();
+    m.methode = methode->get<std::string>();
   }
   if (const auto params = j.find("params"); params != j.end() && !params->is_null()) {
     if (!params->is_array()) return std::nullopt;
-    m.Params.reserve(params->size());
-    for (const auto& p : *params) m.Params.push_back(texteBrut(p));
+    m.parametres.reserve(params->size());
+    for (const auto& p : *params) m.parametres.push_back(texteBrut(p));
   }
   // Un jeton qui n'est pas une chaîne ne vaut rien : le message est écarté ensuite.
-  for (auto [cle, champ] : {std::pair{"jeton", &m.Jeton}, std::pair{"accueil", &m.JetonAccueil}}) {
+  for (auto [cle, champ] : {std::pair{"jeton", &m.jeton}, std::pair{"accueil", &m.jetonPage}}) {
     if (const auto v = j.find(cle); v != j.end() && v->is_string()) *champ = v->get<std::string>();
   }
   return m;
 }
 
 std::string param(const messageJS& message, size_t index) {
-  if (index >= message.Params.size()) return "";
-  const json v = json::parse(message.Params[index], nullptr, false);
+  if (index >= message.parametres.size()) return "";
+  const json v = json::parse(message.parametres[index], nullptr, false);
   return v.is_string() ? v.get<std::string>() : std::string();
 }
 
@@ -158,27 +158,27 @@ std::string scriptNoticeEchec(std::string_view titre, std::string_view texte) {
 
 std::string jsonConfigPage(const config& c) {
   std::string s = "{\"last\":";
-  ajouterJsonChaine(s, c.Last);
+  ajouterJsonChaine(s, c.derniere);
   s += ",\"recents\":";
-  if (c.Recents) {
+  if (c.recentes) {
     s += '[';
-    for (size_t i = 0; i < c.Recents->size(); ++i) {
+    for (size_t i = 0; i < c.recentes->size(); ++i) {
       if (i) s += ',';
-      ajouterJsonChaine(s, (*c.Recents)[i]);
+      ajouterJsonChaine(s, (*c.recentes)[i]);
     }
     s += ']';
   } else {
     s += "null";
   }
-  if (!c.Erreur.empty()) {
+  if (!c.erreur.empty()) {
     s += ",\"erreur\":";
-    ajouterJsonChaine(s, c.Erreur);
+    ajouterJsonChaine(s, c.erreur);
     // L'accueil met ce nom dans le champ, et retente une fois au retour du réseau.
-    if (!c.ErreurNom.empty()) {
+    if (!c.erreurNom.empty()) {
       s += ",\"erreurNom\":";
-      ajouterJsonChaine(s, c.ErreurNom);
+      ajouterJsonChaine(s, c.erreurNom);
     }
-    if (c.ErreurReseau) s += ",\"erreurReseau\":true";
+    if (c.erreurReseau) s += ",\"erreurReseau\":true";
   }
   s += '}';
   return s;

@@ -15,11 +15,11 @@ namespace ixo {
 
 // Message posté par une page au gestionnaire « ixo ».
 struct messageJS {
-  int64_t ID = 0;
-  std::string Method;
-  std::vector<std::string> Params;  // valeurs JSON brutes, lues par param
-  std::string Jeton;                // "jeton" : le secret du pont (jetonPont)
-  std::string JetonAccueil;         // "accueil" : le jeton de la page d'accueil qui demande
+  int64_t id = 0;                       // « id »
+  std::string methode;                  // « method »
+  std::vector<std::string> parametres;  // « params » : valeurs JSON brutes, lues par param
+  std::string jeton;                    // « jeton » : le secret du pont (jetonPont)
+  std::string jetonPage;                // « accueil » : le jeton d'affichage de la page d'ixo qui demande
 };
 
 // Le script de pont injecté au début de chaque document principal, sans le secret : tous les

@@ -12,7 +12,7 @@ namespace {
 void allerRetour(std::string_view texte) {
   ixo::config lu;
   if (!ixo::decoderConfig(texte, lu)) return;
-  lu.Erreur.clear();
+  lu.erreur.clear();
   const std::string ecrit = ixo::encoderConfig(lu);
   ixo::config relu;
   if (!ixo::decoderConfig(ecrit, relu) || !(relu == lu)) std::abort();

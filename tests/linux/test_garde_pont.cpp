@@ -120,7 +120,7 @@ TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
       },
       &servi);
   ASSERT_TRUE(jusqua([&] { return servi; }));
-  EXPECT_EQ(ixo::lireConfig().Recents, (std::vector<std::string>{"b"}));
+  EXPECT_EQ(ixo::lireConfig().recentes, (std::vector<std::string>{"b"}));
   EXPECT_EQ(lire(fichier), ixo::encoderConfig(ixo::lireConfig()));
   // Le « changer » du cadre n'a pas rechargé l'accueil : même jeton, même document.
   EXPECT_EQ(ixo::jetonAccueil, jeton);

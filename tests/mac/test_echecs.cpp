@@ -53,7 +53,7 @@ TEST_F(Echecs, UnLienQuiEchoueGardeLAdresseEtReessaie) {
   echouer(ixo::vue, page2);
   // Pas de retour à l’accueil : notre page, à l’adresse qui a échoué.
   EXPECT_FALSE(ixo::surAccueil);
-  EXPECT_EQ(ixo::lireConfig().Erreur, "");
+  EXPECT_EQ(ixo::lireConfig().erreur, "");
   const sim::Chargement erreur = v(ixo::vue)->chargements.back();
   EXPECT_TRUE(erreur.html);
   EXPECT_EQ(erreur.base, page2);
@@ -215,9 +215,9 @@ TEST_F(Echecs, LOuvertureRevientALAccueilCommeAvant) {
   EXPECT_TRUE(ixo::surAccueil);
   // En français d’après le code ; le champ de l’accueil portera acme, qui attend le réseau.
   const ixo::config lue = ixo::lireConfig();
-  EXPECT_EQ(lue.Erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
-  EXPECT_EQ(lue.ErreurNom, "acme");
-  EXPECT_TRUE(lue.ErreurReseau);
+  EXPECT_EQ(lue.erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
+  EXPECT_EQ(lue.erreurNom, "acme");
+  EXPECT_TRUE(lue.erreurReseau);
   EXPECT_TRUE(sim::delaisEnAttente().empty());
 }
 

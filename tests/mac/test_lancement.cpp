@@ -300,8 +300,8 @@ TEST_F(Lancement, VerificationEchoueeAccueilEtMessageEnAttente) {
   EXPECT_EQ(chargements(), accueil());
   EXPECT_EQ(lire(fichierConfig()), reglages);
   const ixo::config c = ixo::lireConfig();
-  EXPECT_EQ(c.Last, "acme");
-  EXPECT_EQ(c.Erreur, "Instance « acme.ixo.example » introuvable. Vérifiez l'orthographe.");
+  EXPECT_EQ(c.derniere, "acme");
+  EXPECT_EQ(c.erreur, "Instance « acme.ixo.example » introuvable. Vérifiez l'orthographe.");
 }
 
 TEST_F(Lancement, CadreIntrouvable) {

@@ -257,7 +257,7 @@ TEST_F(Messages, OuvrirRefuseOuSansReponse) {
                      instance("acme")[1],
                  }));
   EXPECT_EQ(requetes_, 2);  // les noms refusés ne vont pas jusqu’au DNS
-  EXPECT_EQ(ixo::lireConfig().Last, "acme");
+  EXPECT_EQ(ixo::lireConfig().derniere, "acme");
 }
 
 // Sans réseau, le résolveur de macOS répond « introuvable » à tout nom ; la coquille demande
@@ -475,7 +475,7 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
       [&] {
         // Une instance à l’écran : un lien refusé le dit en place, la page reste.
         remettreAdresses({"ixo://evil.example@acme/"});
-        EXPECT_EQ(ixo::lireConfig().Erreur, "");
+        EXPECT_EQ(ixo::lireConfig().erreur, "");
         const auto avis = sim::accessoire(s(ixo::fenetre), 1);
         EXPECT_TRUE(avis.visible);
         EXPECT_EQ(avis.textes, (std::vector<std::string>{"Lien non ouvert",
@@ -497,7 +497,7 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
                           "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/doc/mes%20notes>"}));
   EXPECT_EQ(lancements_, 2);
   EXPECT_EQ(requetes_, 3);  // acme au démarrage, puis les deux liens
-  EXPECT_EQ(ixo::lireConfig().Last, "beta");
+  EXPECT_EQ(ixo::lireConfig().derniere, "beta");
 }
 
 // ixo fermé, un lien ixo:// cliqué : AppKit remet l’adresse dans run, avant
@@ -514,7 +514,7 @@ TEST_F(Messages, AdressesDuLancementOuvertesParLaDecision) {
   EXPECT_EQ(charges[0].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/c%C3%A9?d#e>");
   EXPECT_EQ(requetes_, 1);
   EXPECT_EQ(lancements_, 0);  // vérifiée par la décision elle-même
-  EXPECT_EQ(ixo::lireConfig().Last, "beta");
+  EXPECT_EQ(ixo::lireConfig().derniere, "beta");
   // La fenêtre vient devant une fois, la page du lien déjà demandée.
   EXPECT_EQ(compte("makeKeyAndOrderFront:"), 1u);
   EXPECT_EQ(sim::fenetreCle(), s(ixo::fenetre));
@@ -538,7 +538,7 @@ TEST_F(Messages, LienDuLancementVersUneInstanceInconnue) {
     if (accepte) {
       ASSERT_EQ(charges.size(), 1u);
       EXPECT_EQ(charges[0].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://evil.ixo.example/connexion>");
-      EXPECT_EQ(ixo::lireConfig().Last, "evil");
+      EXPECT_EQ(ixo::lireConfig().derniere, "evil");
     } else {
       EXPECT_TRUE(charges.empty());
       EXPECT_TRUE(ixo::surAccueil);

@@ -156,13 +156,13 @@ TEST_F(Navigation, EchecProvisoireDeLaVuePrincipale) {
   sim::echecProvisoire(s(ixo::vue), sim::erreur(-1004, "Impossible de se connecter au serveur."));
   EXPECT_TRUE(ixo::surAccueil);
   // La raison en français d’après le domaine et le code, pas le texte du moteur.
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
+  EXPECT_EQ(ixo::lireConfig().erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
   EXPECT_EQ(sim::journal("loadHTMLString:baseURL:").size(), 1u);
 
   // Un code qu’on ne sait pas dire, sans description : la raison générale, seule.
   ixo::naviguer("acme");
   sim::echecProvisoire(s(ixo::vue), sim::erreur(-1001, std::nullopt, "WebKitErrorDomain"));
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : la page n’a pas pu être chargée.");
+  EXPECT_EQ(ixo::lireConfig().erreur, "Impossible d’ouvrir l’instance : la page n’a pas pu être chargée.");
   EXPECT_TRUE(ixo::surAccueil);
 }
 
@@ -187,7 +187,7 @@ TEST_F(Navigation, EchecsProvisoiresSansSuite) {
     sim::echecProvisoire(s(c.vueWeb), sim::erreur(c.code, "Serveur introuvable.", c.domaine));
     EXPECT_EQ(ixo::surAccueil, c.surAccueil) << c.nom;
     EXPECT_TRUE(sim::journal("loadHTMLString:baseURL:").empty()) << c.nom;
-    EXPECT_EQ(ixo::lireConfig().Erreur, "") << c.nom;
+    EXPECT_EQ(ixo::lireConfig().erreur, "") << c.nom;
   }
 }
 

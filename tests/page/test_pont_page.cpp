@@ -47,7 +47,7 @@ TEST_F(Pont, IdsDepuisUnDansChaqueDocument) {
   // Ce que la page poste, le natif le décode : un argument absent donne le nom vide.
   const auto m = ixo::decoderMessage(vue.messages[4]);
   ASSERT_TRUE(m.has_value());
-  EXPECT_EQ(m->ID, 5);
+  EXPECT_EQ(m->id, 5);
   EXPECT_EQ(ixo::param(*m, 0), "");
   EXPECT_EQ(ixo::param(*ixo::decoderMessage(vue.messages[2]), 0), "b\"<");
 

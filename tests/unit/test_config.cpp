@@ -276,7 +276,7 @@ TEST_F(Config, ChaqueFichierDeReglagesParLeMemeLecteur) {
        [] {
          essai::viderConfig();
          ixo::chargerConfig();
-         return ixo::lireConfig().Last == "acme";
+         return ixo::lireConfig().derniere == "acme";
        }},
       {"zoom.json", R"({"acme": 1.5})", [] { return ixo::zoomMemorise("acme") == 1.5; }},
       {"notifications.json", "{\"" + hote + "\": \"autorisees\"}",
@@ -354,7 +354,7 @@ TEST_F(Config, LienSymboliqueSuivi) {
     const auto lien = fs::read_symlink(reglages / "config.json");
     const bool mort = !fs::exists(c.cible);
     ixo::chargerConfig();
-    EXPECT_EQ(ixo::lireConfig().Last, mort ? "" : "x") << c.nom;
+    EXPECT_EQ(ixo::lireConfig().derniere, mort ? "" : "x") << c.nom;
     ixo::memoriser("acme");
     ASSERT_TRUE(fs::is_symlink(reglages / "config.json")) << c.nom;
     EXPECT_EQ(fs::read_symlink(reglages / "config.json"), lien) << c.nom;
@@ -394,14 +394,14 @@ TEST_F(Config, ErreurRemiseUneSeuleFois) {
   ixo::memoriser("acme");
   ixo::signalerErreur("Premier");
   ixo::signalerErreur("Second");
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Second");
-  EXPECT_EQ(ixo::lireConfig().Erreur, "");
+  EXPECT_EQ(ixo::lireConfig().erreur, "Second");
+  EXPECT_EQ(ixo::lireConfig().erreur, "");
 
   ixo::signalerErreur("Encore");
   const config apres = ixo::oublier("zzz");
-  EXPECT_EQ(apres.Erreur, "Encore");
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Encore");
-  EXPECT_EQ(ixo::lireConfig().Erreur, "");
+  EXPECT_EQ(apres.erreur, "Encore");
+  EXPECT_EQ(ixo::lireConfig().erreur, "Encore");
+  EXPECT_EQ(ixo::lireConfig().erreur, "");
   const auto texte = essai::lire(env.fichierConfig());
   ASSERT_TRUE(texte);
   EXPECT_EQ(texte->find("erreur"), std::string::npos);
@@ -460,7 +460,7 @@ TEST_F(Config, DisquePleinGardeLAncienFichier) {
     const rlimit limite{16, 16};
     ::setrlimit(RLIMIT_FSIZE, &limite);
     ixo::memoriser("un-nom-bien-plus-long-que-seize-octets");
-    ::_exit(ixo::lireConfig().Last == "un-nom-bien-plus-long-que-seize-octets" ? 0 : 1);
+    ::_exit(ixo::lireConfig().derniere == "un-nom-bien-plus-long-que-seize-octets" ? 0 : 1);
   }
   int etat = 0;
   ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);

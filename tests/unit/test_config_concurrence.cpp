@@ -31,12 +31,12 @@ TEST(ConfigConcurrence, VerrouMartele) {
     fils.emplace_back([&, f] {
       for (int i = 0; i < tours * 2; ++i) {
         const auto c = ixo::lireConfig();
-        if (!c.Erreur.empty()) remises[f].push_back(c.Erreur);
-        ASSERT_TRUE(c.Recents);
-        EXPECT_LE(c.Recents->size(), 6u);
-        EXPECT_EQ(std::set(c.Recents->begin(), c.Recents->end()).size(), c.Recents->size());
-        if (!c.Last.empty()) {
-          EXPECT_EQ(c.Recents->front(), c.Last);
+        if (!c.erreur.empty()) remises[f].push_back(c.erreur);
+        ASSERT_TRUE(c.recentes);
+        EXPECT_LE(c.recentes->size(), 6u);
+        EXPECT_EQ(std::set(c.recentes->begin(), c.recentes->end()).size(), c.recentes->size());
+        if (!c.derniere.empty()) {
+          EXPECT_EQ(c.recentes->front(), c.derniere);
         }
       }
     });
@@ -50,7 +50,7 @@ TEST(ConfigConcurrence, VerrouMartele) {
 
   // La dernière écriture est celle de l'état final.
   auto final = ixo::lireConfig();
-  final.Erreur.clear();
+  final.erreur.clear();
   EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig(final));
 }
 

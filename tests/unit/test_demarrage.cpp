@@ -149,7 +149,7 @@ TEST_F(Demarrage, TableDeDecision) {
     EXPECT_TRUE(demandes_.empty()) << trace;
     EXPECT_EQ(annonce.empty() ? Args{} : Args{annonce + "." + D}, c.demandes) << trace;
     EXPECT_EQ(ixo::demarrage(a.nom, a.forcer || c.majuscule), c.decision) << trace;
-    EXPECT_EQ(ixo::lireConfig().Erreur, c.erreur) << trace;
+    EXPECT_EQ(ixo::lireConfig().erreur, c.erreur) << trace;
     EXPECT_EQ(demandes_, c.demandes) << trace;
     const auto apres = essai::lire(env.fichierConfig());
     if (c.fichierApres == rienDeNeuf) {
@@ -160,14 +160,14 @@ TEST_F(Demarrage, TableDeDecision) {
   }
 }
 
-// Une vérification ratée laisse Last en place : la page d'accueil le montre avec le message.
+// Une vérification ratée laisse la dernière instance en place : la page d'accueil le montre avec le message.
 TEST_F(Demarrage, EchecGardeLeNomRetenu) {
   essai::ecrire(env.fichierConfig(), R"({"last":"x","recents":["x"]})");
   ixo::chargerConfig();
   EXPECT_EQ(ixo::demarrage("", false), "");
   const auto c = ixo::lireConfig();
-  EXPECT_EQ(c.Last, "x");
-  EXPECT_EQ(c.Recents, std::vector<std::string>{"x"});
+  EXPECT_EQ(c.derniere, "x");
+  EXPECT_EQ(c.recentes, std::vector<std::string>{"x"});
 }
 
 // « ixo acme », beta retenue : le message parle d'acme, et l'accueil doit mettre acme dans
@@ -196,14 +196,14 @@ TEST_F(Demarrage, LErreurNommeLInstanceVerifiee) {
     const auto a = lancer(c.args);
     EXPECT_EQ(ixo::demarrage(a.nom, false), "") << c.nom;
     const auto lue = ixo::lireConfig();
-    EXPECT_FALSE(lue.Erreur.empty()) << c.nom;
-    EXPECT_EQ(lue.ErreurNom, c.erreurNom) << c.nom;
-    EXPECT_EQ(lue.ErreurReseau, c.reseau) << c.nom;
-    EXPECT_EQ(lue.Last, "beta") << c.nom;
+    EXPECT_FALSE(lue.erreur.empty()) << c.nom;
+    EXPECT_EQ(lue.erreurNom, c.erreurNom) << c.nom;
+    EXPECT_EQ(lue.erreurReseau, c.reseau) << c.nom;
+    EXPECT_EQ(lue.derniere, "beta") << c.nom;
     // Donnés une fois, comme le message.
     const auto encore = ixo::lireConfig();
-    EXPECT_EQ(encore.ErreurNom, "") << c.nom;
-    EXPECT_FALSE(encore.ErreurReseau) << c.nom;
+    EXPECT_EQ(encore.erreurNom, "") << c.nom;
+    EXPECT_FALSE(encore.erreurReseau) << c.nom;
   }
 }
 
@@ -228,9 +228,9 @@ TEST_F(Demarrage, AdressesEnArgument) {
     demandes_.clear();
     reponses_["acme." + D] = ixo::Resolution::trouve;
     EXPECT_EQ(ixo::decisionDemarrage(lancer({argument}).nom, false), attendue) << argument;
-    EXPECT_EQ(ixo::lireConfig().Erreur, erreur) << argument;
+    EXPECT_EQ(ixo::lireConfig().erreur, erreur) << argument;
     EXPECT_EQ(demandes_, demandes) << argument;
-    EXPECT_EQ(ixo::lireConfig().Last, attendue.nom) << argument;
+    EXPECT_EQ(ixo::lireConfig().derniere, attendue.nom) << argument;
   }
 }
 

@@ -55,7 +55,7 @@ std::string signe(const std::string& texte, const std::string& accueil = jetonAc
 // Dernier nom mémorisé au moment de l'évaluation : montre que memoriser précède la réponse.
 std::string dernierMemorise() {
   std::lock_guard<std::mutex> v(ixo::verrouConfig);
-  return ixo::cfg.Last;
+  return ixo::cfg.derniere;
 }
 
 ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
@@ -249,7 +249,7 @@ TEST_F(Dispatch, TableDesConditions) {
                                    : std::vector<std::string>{})
         << quoi;
     // Non honoré, l'erreur reste pour la prochaine page d'accueil.
-    EXPECT_EQ(ixo::lireConfig().Erreur, honore ? "" : "en attente") << quoi;
+    EXPECT_EQ(ixo::lireConfig().erreur, honore ? "" : "en attente") << quoi;
 
     vider();
     fs::remove(fichierConfig());
@@ -327,7 +327,7 @@ TEST_F(Dispatch, MessagesIgnores) {
   for (const char* t : textes) recevoir(t, partout);
   EXPECT_EQ(evenements(), std::vector<std::string>{});
   EXPECT_EQ(*lancements, 0);
-  EXPECT_EQ(ixo::lireConfig().Erreur, "en attente");
+  EXPECT_EQ(ixo::lireConfig().erreur, "en attente");
 }
 
 TEST_F(Dispatch, OuvrirReussi) {
@@ -339,8 +339,8 @@ TEST_F(Dispatch, OuvrirReussi) {
   EXPECT_EQ(evenements(), (std::vector<std::string>{"eval " + reponse(7, true, "\"acme." + D + "\"") + " [last=acme]",
                                                     "naviguer acme"}));
   const auto c = ixo::lireConfig();
-  EXPECT_EQ(c.Last, "acme");
-  EXPECT_EQ(c.Recents, std::vector<std::string>{"acme"});
+  EXPECT_EQ(c.derniere, "acme");
+  EXPECT_EQ(c.recentes, std::vector<std::string>{"acme"});
   EXPECT_TRUE(fs::exists(fichierConfig()));
 }
 
@@ -382,7 +382,7 @@ TEST_F(Dispatch, DeuxOuvrirEnVol) {
   liberer();
   ASSERT_TRUE(executerProchaine());
   EXPECT_EQ(evenements(), std::vector<std::string>{});
-  EXPECT_EQ(ixo::lireConfig().Recents, (std::vector<std::string>{"vite"}));
+  EXPECT_EQ(ixo::lireConfig().recentes, (std::vector<std::string>{"vite"}));
 }
 
 // Ce que l'application écoute : le secret du pont, puis pour l'accueil le jeton de cet accueil.
@@ -417,7 +417,7 @@ TEST_F(Dispatch, Jetons) {
     recevoirBrut(signe(R"({"id":4,"method":"ouvrir","params":["evil"]})", accueilDonne), accueil);
     EXPECT_EQ(evenements(), std::vector<std::string>{}) << accueilDonne;
     EXPECT_EQ(*lancements, 0);
-    EXPECT_EQ(ixo::lireConfig().Recents, std::vector<std::string>{"acme"});
+    EXPECT_EQ(ixo::lireConfig().recentes, std::vector<std::string>{"acme"});
   }
   // Le jeton de l'accueil suffit : l'accueil parle avant d'avoir reçu le secret du pont.
   vider();
@@ -453,7 +453,7 @@ TEST_F(Dispatch, AfficherUneFoisParTelechargement) {
 TEST_F(Dispatch, IdZeroAgitSansRepondre) {
   ixo::signalerErreur("en attente");
   recevoir(R"({"method":"config"})", accueil);
-  EXPECT_EQ(ixo::lireConfig().Erreur, "");  // lue et effacée, sans réponse
+  EXPECT_EQ(ixo::lireConfig().erreur, "");  // lue et effacée, sans réponse
 
   recevoir(R"({"id":0,"method":"ouvrir","params":["acme"]})", accueil);
   ASSERT_TRUE(executerProchaine());
@@ -462,8 +462,8 @@ TEST_F(Dispatch, IdZeroAgitSansRepondre) {
   recevoir(R"({"id":0,"method":"oublier","params":["acme"]})", accueil);
   EXPECT_EQ(evenements(), std::vector<std::string>{"naviguer acme"});
   const auto c = ixo::lireConfig();
-  EXPECT_EQ(c.Last, "");
-  EXPECT_EQ(c.Recents, std::vector<std::string>{});
+  EXPECT_EQ(c.derniere, "");
+  EXPECT_EQ(c.recentes, std::vector<std::string>{});
 }
 
 TEST_F(Dispatch, OublierRepondAvecLesReglages) {
@@ -485,7 +485,7 @@ TEST_F(Dispatch, OublierRepondAvecLesReglages) {
     recevoir(R"({"id":11,"method":"oublier","params":)" + c.params + "}", accueil);
     EXPECT_EQ(evenements(),
               std::vector<std::string>{"eval " + reponse(11, true, ixo::jsonConfigPage(c.attendu)) + " [last=" +
-                                       c.attendu.Last + "]"})
+                                       c.attendu.derniere + "]"})
         << c.params;
     EXPECT_TRUE(fs::exists(fichierConfig())) << c.params;  // enregistré même sans changement
   }
@@ -609,8 +609,8 @@ TEST_F(Dispatch, OuvrirCible) {
     }
     if (question) vus.erase(vus.begin());
     EXPECT_EQ(vus, c.attendu) << c.quoi;
-    EXPECT_EQ(ixo::lireConfig().Erreur, c.erreur) << c.quoi;
-    EXPECT_EQ(ixo::lireConfig().Last, c.last) << c.quoi;
+    EXPECT_EQ(ixo::lireConfig().erreur, c.erreur) << c.quoi;
+    EXPECT_EQ(ixo::lireConfig().derniere, c.last) << c.quoi;
   }
 }
 
@@ -634,7 +634,7 @@ TEST_F(Dispatch, OuvrirCibleLaDerniereGagne) {
   liberer();
   ASSERT_TRUE(executerProchaine());  // lent, trop tard
   EXPECT_EQ(evenements(), std::vector<std::string>{"ouvrir vite https://vite." + D + "/b [last=vite]"});
-  EXPECT_EQ(ixo::lireConfig().Last, "vite");
+  EXPECT_EQ(ixo::lireConfig().derniere, "vite");
 }
 
 }  // namespace

@@ -56,9 +56,9 @@ TEST(DecoderMessage, ReglesDeType) {
     const auto m = decoderMessage(c.texte);
     ASSERT_EQ(m.has_value(), c.attendu.has_value()) << c.texte;
     if (!m) continue;
-    EXPECT_EQ(m->ID, c.attendu->ID) << c.texte;
-    EXPECT_EQ(m->Method, c.attendu->Method) << c.texte;
-    EXPECT_EQ(m->Params, c.attendu->Params) << c.texte;
+    EXPECT_EQ(m->id, c.attendu->id) << c.texte;
+    EXPECT_EQ(m->methode, c.attendu->methode) << c.texte;
+    EXPECT_EQ(m->parametres, c.attendu->parametres) << c.texte;
   }
 }
 
@@ -71,7 +71,7 @@ TEST(DecoderMessage, TailleEtProfondeurBornees) {
   // L'objet du message et la liste des paramètres comptent pour deux niveaux.
   const auto juste = decoderMessage(avecParam(imbrique(62)));
   ASSERT_TRUE(juste.has_value());
-  EXPECT_EQ(juste->Params, std::vector<std::string>{imbrique(62)});
+  EXPECT_EQ(juste->parametres, std::vector<std::string>{imbrique(62)});
   EXPECT_FALSE(decoderMessage(avecParam(imbrique(63))).has_value());
   EXPECT_FALSE(decoderMessage(avecParam("{\"a\":" + imbrique(62) + "}")).has_value());
   EXPECT_FALSE(decoderMessage(avecParam(imbrique(300000))).has_value());
@@ -115,9 +115,9 @@ TEST(DecoderMessage, NombresHorsDePortee) {
     const auto m = decoderMessage(texte);
     ASSERT_EQ(m.has_value(), attendu.has_value()) << texte;
     if (!m) continue;
-    EXPECT_EQ(m->ID, attendu->ID) << texte;
-    EXPECT_EQ(m->Method, attendu->Method) << texte;
-    EXPECT_EQ(m->Params, attendu->Params) << texte;
+    EXPECT_EQ(m->id, attendu->id) << texte;
+    EXPECT_EQ(m->methode, attendu->methode) << texte;
+    EXPECT_EQ(m->parametres, attendu->parametres) << texte;
   }
   const auto m = decoderMessage(R"({"id":5,"method":"ouvrir","params":[1e400,"acme"]})");
   ASSERT_TRUE(m.has_value());
