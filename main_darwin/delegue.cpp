@@ -7,6 +7,7 @@
 #include "main_darwin/file.h"
 #include "main_darwin/impression.h"
 #include "main_darwin/liens.h"
+#include "main_darwin/menus.h"
 #include "main_darwin/messages.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
@@ -35,6 +36,8 @@ std::vector<Methode> methodesDelegue() {
       methode("afficherTelechargement:",
               [](id, SEL, id element) { afficherTelechargement(msg<NSInteger>(element, "tag")); }),
       methode("changerInstance:", [](id, SEL, id) { changerInstance(); }),
+      methode("notificationsInstance:", [](id, SEL, id) { basculerNotificationsInstance(); }),
+      methode("validateMenuItem:", [](id, SEL, id element) -> BOOL { return validerElement(element) ? YES : NO; }),
       methode("imprimer:", [](id, SEL, id) { imprimer(); }),
       methode("printOperationDidRun:success:contextInfo:", [](id, SEL, id, BOOL, void*) { impressionFinie(); }),
       methode("zoomAvant:", [](id, SEL, id) { zoomAvant(); }),

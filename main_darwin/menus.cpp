@@ -3,6 +3,7 @@
 #include "common/liste_telechargements.h"
 #include "common/menus.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/notifications.h"
 
 namespace ixo {
 
@@ -52,6 +53,15 @@ void rafraichirMenuTelechargements() {
               element(titreEntree(e), "afficherTelechargement:", "", 0, delegue, static_cast<long>(e.numero)));
 }
 
+namespace {
+id elementNotif = nil;  // « Notifications de « acme » » du menu ixo
+}  // namespace
+
+bool validerElement(id element) {
+  if (element && element == elementNotif) return validerElementNotifications(element);
+  return true;  // les autres actions du délégué valent toujours, comme sans validation
+}
+
 // Menus, éléments et barre vivent jusqu’à la fin : rien n’est jamais libéré.
 void construireMenus() {
   std::vector<id> menus;
@@ -68,6 +78,7 @@ void construireMenus() {
         continue;
       }
       elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible), e.etiquette));
+      if (e.action == actionNotificationsInstance) elementNotif = elements.back();
     }
     menus.push_back(menu(m.titre, elements));
     if (m.titre == "Fenêtre") fenetres = menus.back();

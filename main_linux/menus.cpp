@@ -181,6 +181,10 @@ void construireMenus() {
         ajouterListeTelechargements(section, e);
         continue;
       }
+      if (e.action == actionNotificationsInstance) {
+        ajouterMenuNotifications(section);
+        continue;
+      }
       const ActionLinux* a = actionDe(e.action, e.etiquette);
       if (!a) continue;
       GSimpleAction* action = g_simple_action_new(a->nom, nullptr);

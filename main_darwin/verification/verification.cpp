@@ -95,6 +95,8 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSMenuItem", "setTarget:"},
     {"NSMenuItem", "setTag:"},
     {"NSMenuItem", "tag"},
+    {"NSMenuItem", "setTitle:"},
+    {"NSMenuItem", "setState:"},
     {"NSWindow", "alloc", true},
     {"NSWindow", "initWithContentRect:styleMask:backing:defer:"},
     {"NSWindow", "setTitle:"},

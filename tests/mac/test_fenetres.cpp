@@ -106,6 +106,8 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"ixoProgres:", "v@:@"},
     {"afficherTelechargement:", "v@:@"},
     {"changerInstance:", "v@:@"},
+    {"notificationsInstance:", "v@:@"},
+    {"validateMenuItem:", "B@:@"},
     {"imprimer:", "v@:@"},
     {"printOperationDidRun:success:contextInfo:", "v@:@B^v"},
     {"zoomAvant:", "v@:@"},

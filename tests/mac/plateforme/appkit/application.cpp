@@ -157,7 +157,7 @@ void apresFermeture() {
 
 // La cible, sinon : le premier répondeur de la fenêtre clé (sa vue de contenu), la
 // fenêtre, l’application, son délégué.
-bool envoyerAction(SEL action, id cible, id emetteur) {
+static std::vector<id> candidatsAction(id cible) {
   std::vector<id> candidats;
   if (cible) {
     candidats.push_back(cible);
@@ -171,7 +171,17 @@ bool envoyerAction(SEL action, id cible, id emetteur) {
       if (a->delegue) candidats.push_back(a->delegue);
     }
   }
-  for (id c : candidats) {
+  return candidats;
+}
+
+id cibleAction(SEL action, id cible) {
+  for (id c : candidatsAction(cible))
+    if (chercherMethode(c->isa, action)) return c;
+  return nullptr;
+}
+
+bool envoyerAction(SEL action, id cible, id emetteur) {
+  for (id c : candidatsAction(cible)) {
     if (!chercherMethode(c->isa, action)) continue;
     std::string types = encodageDe(c->isa, sel_getName(action));
     if (encodageNormalise(types) != "v@:@")
