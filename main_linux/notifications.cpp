@@ -206,12 +206,17 @@ std::string hoteAffiche() {
 void proposerRechargement(const std::string& hote) {
   const Origine o = origineDe(vue);
   if (!estPageService(o.protocole, o.hote) || hoteInstance(nomInstanceDe(o.hote)) != hote) return;
-  alerte(fenetre, elementNotifications(hote, true).titre + " : autorisées",
-         "La page de l’instance en tiendra compte une fois rechargée. Ce qui n’y est pas enregistré sera perdu.",
-         {"Recharger la page", "Plus tard"}, [hote](int bouton) {
+  std::string texte = "La page de l’instance en tiendra compte une fois rechargée. Ce qui n’y est pas enregistré sera perdu";
+  // Les surgissantes partagent son processus : elles ne lui survivraient pas.
+  texte += fenetresPopup.empty() ? "." : ", et ses fenêtres surgissantes se fermeront.";
+  alerte(fenetre, elementNotifications(hote, true).titre + " : autorisées", texte, {"Recharger la page", "Plus tard"},
+         [hote](int bouton) {
            if (bouton != 0 || hoteAffiche() != hote) return;
            g_autofree char* uri = g_strdup(webkit_web_view_get_uri(vue));
            if (!uri) return;
+           std::vector<GtkWindow*> surgissantes;
+           for (const auto& [v, w] : fenetresPopup) surgissantes.push_back(w);
+           for (GtkWindow* w : surgissantes) gtk_window_destroy(w);
            webkit_web_view_terminate_web_process(vue);
            webkit_web_view_load_uri(vue, uri);
          });

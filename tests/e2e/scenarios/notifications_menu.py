@@ -8,6 +8,9 @@ import time
 PAGE = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Boîte</title></head>
 <body style="background:#eef3ff"><p>Acme — messages</p><script>
 fetch('/rapport?charge=' + Notification.permission);
+document.addEventListener('keydown', function (e) {
+  if (e.key === 'w') window.open('/vide', '', 'width=400,height=300');
+});
 </script></body></html>"""
 
 ACTION = "notifications-instance"
@@ -46,6 +49,10 @@ def DEROULER(m):
     m.verifier("'Notifications de « acme »'" in titres_menu(), "le menu ixo nomme l'instance affichée")
     m.verifier(etat() == (True, False), f"l'élément est actif et décoché après un refus ({etat()})")
 
+    # Une fenêtre surgissante de la page partage son processus : le rechargement la ferme.
+    m.touche(f, "w")
+    m.attendre(lambda: m.ecran.fenetres("^Fenetre acme$"), 20, "la fenêtre surgissante")
+
     # Le refus levé : retenu tout de suite, coché, et la page rechargée dans un nouveau processus.
     bus("--object-path", "/fr/ixo/Ixo", "--method", "org.gtk.Actions.Activate", ACTION, "[]", "{}")
     m.attendre(lambda: "autorisees" in m.lire(fichier), 10, "le oui retenu")
@@ -57,6 +64,7 @@ def DEROULER(m):
     m.ecran.touches("Return")
     m.attendre(lambda: len(charges()) >= 2, 20, "la page rechargée")
     m.verifier(charges()[1] == "/rapport?charge=granted", f"rechargée, la page voit granted ({charges()})")
+    m.verifier(not [w for w in m.ecran.fenetres("^Fenetre acme$")], "la fenêtre surgissante de la page est fermée")
 
     # De nouveau refusées : retenu, décoché ; rien à recharger, ixo ne montre plus rien.
     bus("--object-path", "/fr/ixo/Ixo", "--method", "org.gtk.Actions.Activate", ACTION, "[]", "{}")
