@@ -14,12 +14,17 @@
   var gestionnaire = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ixo;
   var envoyer = gestionnaire && gestionnaire.postMessage;
 
-  // Ce qui distingue ce document des cadres intérieurs et des autres vues : l'application
-  // n'écoute que les messages qui le portent. Vide ici, l'application le donne ensuite au
-  // seul cadre principal de sa vue, par __ixoJeton, que la page ne peut ni remplacer ni lire.
+  // Ce qui distingue le document de l'instance des cadres intérieurs, des autres vues et des
+  // autres sites : l'application n'écoute que les messages qui le portent. Vide ici,
+  // l'application le donne ensuite au seul document de l'instance dans sa vue principale, par
+  // __ixoJeton, que la page ne peut ni remplacer ni lire ; et seulement si ce document-ci est
+  // bien de l'origine attendue, au cas où un autre aurait pris sa place entre-temps.
+  var lieu = window.location;
   var JETON = '{{JETON_PONT}}';
   Object.defineProperty(window, '__ixoJeton', {
-    value: function (j) { if (!JETON && typeof j === 'string') JETON = j; }
+    value: function (j, origine) {
+      if (!JETON && typeof j === 'string' && typeof origine === 'string' && origine === lieu.origin) JETON = j;
+    }
   });
 
   var compteur = 0;
@@ -74,6 +79,8 @@
   window.ixoRetour = function (accueil) { return appel('retour', [], accueil); };
   // jeton : celui de la page d'erreur, que seule celle-ci connaît.
   window.ixoReessayer = function (jeton) { return appel('reessayer', [], jeton); };
+  // De la page d'erreur d'un certificat refusé : son adresse au navigateur, rien d'autre.
+  window.ixoNavigateur = function (jeton) { return appel('navigateur', [], jeton); };
 
   // Pour le script des notifications, injecté juste après : ses seules méthodes. Sans
   // réponse attendue, le message part avec l'id 0 : rien ne s'accumule dans les attentes.
@@ -161,7 +168,13 @@
     return bouton;
   }
 
-  window.__ixoToast = function (titre, corps, action) {
+  // Les notices ne vont qu'au document de l'instance : ailleurs, l'application les montre
+  // elle-même, hors de la page. Ni remplaçables ni lisibles par la page avant leur appel.
+  function definir(nom, f) {
+    Object.defineProperty(window, nom, { value: function () { if (JETON) return appliquer(f, null, arguments); } });
+  }
+
+  definir('__ixoToast', function (titre, corps, action) {
     var boite = nouvelleBoite(titre, corps);
     if (!boite) return;
 
@@ -178,11 +191,11 @@
     document.body.appendChild(boite);
     // Ce minuteur ne touche que sa propre notice, jamais celle qui l'a remplacée.
     setTimeout(function () { retirer(boite); }, 12000);
-  };
+  });
 
   // Un téléchargement en cours : la même notice, mise à jour sur place tant qu'il dure ;
   // sans titre, celle de ce numéro s'en va. Les notices de fin la remplacent.
-  window.__ixoProgres = function (numero, titre, nom, avancement, action) {
+  definir('__ixoProgres', function (numero, titre, nom, avancement, action) {
     var boite = document.getElementById('__ixo_toast');
     var sienne = boite && boite.getAttribute('data-telechargement') === texte(numero);
     if (titre === undefined) {
@@ -198,5 +211,5 @@
     boite.setAttribute('data-telechargement', texte(numero));
     boite.appendChild(boutonAction(action, 'annulerDL', [texte(numero)]));
     document.body.appendChild(boite);
-  };
+  });
 })();

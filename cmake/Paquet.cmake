@@ -24,6 +24,7 @@ if(APPLE)
   if(IXO_IDENTITE_SIGNATURE)
     set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/Signer.cmake)
     set(CPACK_IXO_IDENTITE_SIGNATURE "${IXO_IDENTITE_SIGNATURE}")  # seules les CPACK_* passent
+    set(CPACK_IXO_DROITS "${PROJECT_SOURCE_DIR}/main_darwin/bundle/ixo.entitlements")
   endif()
 else()
   set(CPACK_GENERATOR DEB)

@@ -1,52 +1,15 @@
 #include "common/bandeau.h"
 
-#include <uriparser/Uri.h>
+#include <libpsl.h>
 
 #include <algorithm>
-#include <array>
+#include <string>
 
 #include "common/instance.h"
-#include "common/nom.h"
 
 namespace ixo {
 
 namespace {
-
-struct Adresse {
-  std::string schema, hote;
-};
-
-std::string minuscules(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
-std::optional<Adresse> analyser(std::string_view texte) {
-  UriUriA uri;
-  const char* erreur = nullptr;
-  if (uriParseSingleUriExA(&uri, texte.data(), texte.data() + texte.size(), &erreur) != URI_SUCCESS)
-    return std::nullopt;
-  std::optional<Adresse> a;
-  if (uri.scheme.first) {
-    a.emplace();
-    a->schema = minuscules({uri.scheme.first, static_cast<std::size_t>(uri.scheme.afterLast - uri.scheme.first)});
-    if (uri.hostText.first)
-      a->hote = minuscules(
-          {uri.hostText.first, static_cast<std::size_t>(uri.hostText.afterLast - uri.hostText.first)});
-  }
-  uriFreeUriMembersA(&uri);
-  return a;
-}
-
-// Suffixes partagés courants où l’on enregistre un troisième libellé. Une liste complète
-// n’apporterait que la mise en avant d’un libellé de plus, jamais un autre verdict.
-constexpr std::array<std::string_view, 24> suffixesPartages = {
-    "co.uk", "org.uk", "ac.uk", "gov.uk", "me.uk", "ltd.uk", "plc.uk", "net.uk",
-    "gouv.fr", "asso.fr", "com.fr", "co.jp", "ne.jp", "or.jp", "com.au", "net.au",
-    "org.au", "co.nz", "com.br", "com.cn", "co.in", "co.za", "com.mx", "com.tr",
-};
 
 bool estIP(std::string_view hote) {
   if (hote.find(':') != std::string_view::npos) return true;  // IPv6, sans ses crochets
@@ -57,37 +20,44 @@ bool estIP(std::string_view hote) {
 
 std::size_t debutDomaineEnregistrable(std::string_view hote) {
   if (estIP(hote)) return 0;
-  std::string_view h = hote;
-  if (!h.empty() && h.back() == '.') h.remove_suffix(1);  // nom absolu
-  // Les libellés, de la fin : position du début des 2 et 3 derniers.
-  std::size_t debuts[3] = {0, 0, 0};
-  int n = 0;
-  std::size_t fin = h.size();
-  while (n < 3) {
-    const std::size_t point = fin == 0 ? std::string_view::npos : h.rfind('.', fin - 1);
-    if (point == std::string_view::npos) {
-      debuts[n++] = 0;
-      break;
-    }
-    debuts[n++] = point + 1;
-    fin = point;
-  }
-  if (n < 2 || debuts[1] == 0) return 0;  // un ou deux libellés : tout l’hôte
-  const std::string_view deuxDerniers = h.substr(debuts[1]);
-  const bool partage = std::find(suffixesPartages.begin(), suffixesPartages.end(), deuxDerniers) != suffixesPartages.end();
-  return partage ? (n == 3 ? debuts[2] : 0) : debuts[1];
+  std::string h(hote);
+  if (!h.empty() && h.back() == '.') h.pop_back();  // nom absolu
+  // La liste des suffixes publics (domaines privés compris : github.io, blogspot.com…) :
+  // le libellé en gras est celui que personne d’autre ne peut enregistrer. Chargée une fois.
+  static const psl_ctx_t* const liste = psl_latest(nullptr);
+  const char* domaine = liste && !h.empty() ? psl_registrable_domain(liste, h.c_str()) : nullptr;
+  // Un suffixe public lui-même, un seul libellé ou une liste absente : tout l’hôte en gras.
+  return domaine ? static_cast<std::size_t>(domaine - h.c_str()) : 0;
 }
 
-std::optional<Bandeau> bandeauPour(std::string_view adresse) {
-  const auto a = analyser(adresse);
-  if (!a || (a->schema != "https" && a->schema != "http") || a->hote.empty()) return std::nullopt;
-  if (estHoteIxo(a->hote)) return std::nullopt;
-  return Bandeau{a->hote, debutDomaineEnregistrable(a->hote), a->schema == "https"};
+std::optional<Bandeau> bandeauPour(const Origine& origine, std::string_view nomInstance) {
+  if (estOrigineInstance(origine, nomInstance)) return std::nullopt;
+  if (origine.opaque()) return Bandeau{std::string(texteSansAdresse), 0, false, true};
+  // Le port se montre : acme.domaine:8443 n'est pas l'instance et ne doit pas en avoir l'air.
+  const bool ipv6 = origine.hote.find(':') != std::string::npos;
+  std::string hote = ipv6 ? "[" + origine.hote + "]" : origine.hote;
+  if (origine.port != -1) hote += ":" + std::to_string(origine.port);
+  const std::size_t debut = ipv6 ? 0 : debutDomaineEnregistrable(origine.hote);
+  return Bandeau{std::move(hote), debut, origine.protocole == "https" || origine.protocole == "wss"};
 }
 
-std::string titrePour(std::string_view nomInstance, std::string_view adresse) {
-  if (const auto b = bandeauPour(adresse)) return titreHote(b->hote);
+std::string titrePour(std::string_view nomInstance, const Origine& origine) {
+  if (const auto b = bandeauPour(origine, nomInstance)) return titreHote(b->hote);
   return titreInstance(nomInstance);
+}
+
+std::string titrePopupPour(std::string_view nomInstance, const Origine& origine, std::string_view titrePage) {
+  if (const auto b = bandeauPour(origine, nomInstance)) return titreHote(b->hote);
+  if (titrePage.empty()) return titreInstance(nomInstance);
+  return std::string(titrePage) + " \u2014 " + hoteInstance(nomInstance);
+}
+
+Origine origineDocument(std::string_view adresse, const Origine& heritee) {
+  const std::string a = minusculesAscii(adresse);
+  if (a.empty() || a == "about:blank" || a.starts_with("about:blank#") || a.starts_with("about:blank?") ||
+      a == "about:srcdoc")
+    return heritee;
+  return origineDe(adresse);
 }
 
 std::string titreHote(std::string_view hote) { return "ixo \u2014 " + std::string(hote); }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -269,12 +270,29 @@ config lireConfig() {
   std::lock_guard garde(verrouConfig);
   config copie = cfg;
   cfg.Erreur.clear();
+  cfg.ErreurNom.clear();
+  cfg.ErreurReseau = false;
   return copie;
 }
 
-void signalerErreur(const std::string& message) {
+config copieConfig() {
+  std::lock_guard garde(verrouConfig);
+  return cfg;
+}
+
+bool instanceRetenue(const std::string& nom) {
+  std::lock_guard garde(verrouConfig);
+  if (!nom.empty() && cfg.Last == nom) return true;
+  return cfg.Recents && std::find(cfg.Recents->begin(), cfg.Recents->end(), nom) != cfg.Recents->end();
+}
+
+void signalerErreur(const std::string& message) { signalerErreur(message, "", false); }
+
+void signalerErreur(const std::string& message, const std::string& nom, bool reseau) {
   std::lock_guard garde(verrouConfig);
   cfg.Erreur = message;
+  cfg.ErreurNom = nom;
+  cfg.ErreurReseau = reseau;
 }
 
 config oublier(const std::string& nom) {

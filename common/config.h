@@ -13,6 +13,11 @@ struct config {
   std::string Last;
   std::optional<std::vector<std::string>> Recents;
   std::string Erreur;
+  // En mémoire seulement, jamais dans config.json : le nom dont parle Erreur (l'accueil le
+  // met dans le champ), et si c'est un échec de connexion que l'accueil retentera une fois
+  // au retour du réseau.
+  std::string ErreurNom{};
+  bool ErreurReseau = false;
   bool operator==(const config&) const = default;
 };
 
@@ -24,7 +29,13 @@ void chargerConfig();
 void sauverConfig();  // l'appelant tient verrouConfig
 void memoriser(const std::string& nom);
 config lireConfig();
+// Une copie des réglages, sans rien consommer (l'erreur en attente reste).
+config copieConfig();
+// Le nom est la dernière instance retenue ou l'une des récentes : l'utilisateur la connaît.
+bool instanceRetenue(const std::string& nom);
 void signalerErreur(const std::string& message);
+// Le même, avec le nom dont parle le message et s'il s'agit d'un échec de connexion.
+void signalerErreur(const std::string& message, const std::string& nom, bool reseau);
 config oublier(const std::string& nom);
 
 std::string fichierDrapeau(std::string_view nom);

@@ -7,7 +7,6 @@
 #include "common/domaine.h"
 #include "common/json_texte.h"
 #include "common/nom.h"
-#include "common/permission.h"
 #include "ressources/ixo_ressources.h"
 
 namespace ixo {
@@ -27,13 +26,9 @@ std::string minuscules(std::string_view s) {
 
 }  // namespace
 
-bool estPageService(std::string_view protocole, std::string_view hote) {
-  return deciderCapture(protocole, hote) == DecisionPermission::accorder;
-}
-
-DecisionNotifications deciderNotifications(std::string_view protocole, std::string_view hote,
+DecisionNotifications deciderNotifications(const Origine& origine, std::string_view nomInstance,
                                            std::optional<bool> retenue, bool serviceDisponible) {
-  if (!estPageService(protocole, hote) || !serviceDisponible) return DecisionNotifications::refuser;
+  if (!estOrigineInstance(origine, nomInstance) || !serviceDisponible) return DecisionNotifications::refuser;
   if (!retenue) return DecisionNotifications::demander;
   return *retenue ? DecisionNotifications::accorder : DecisionNotifications::refuser;
 }

@@ -9,19 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "common/origine.h"
+
 namespace ixo {
 
 // Notifications des pages et compte sur l’icône : les règles communes aux deux coquilles.
 
-// Page du service : origine https d’un hôte du service, le même critère que pour la caméra.
-bool estPageService(std::string_view protocole, std::string_view hote);
-
 enum class DecisionNotifications { demander, accorder, refuser };
 
-// Une page hors du service est refusée sans question ; une page du service reçoit la
-// réponse retenue pour son hôte, sinon la question est posée. Sans service de notifications
-// sur la machine, le refus évite une question dont la réponse ne servirait à rien.
-DecisionNotifications deciderNotifications(std::string_view protocole, std::string_view hote,
+// Seule l’instance de l’utilisateur notifie sous son nom : toute autre page, une autre
+// instance du service comprise, est refusée sans question ; l’instance reçoit la réponse
+// retenue pour son hôte, sinon la question est posée. Sans service de notifications sur la
+// machine, le refus évite une question dont la réponse ne servirait à rien.
+DecisionNotifications deciderNotifications(const Origine& origine, std::string_view nomInstance,
                                            std::optional<bool> retenue, bool serviceDisponible);
 
 // Réponses retenues, par hôte d’instance (en minuscules), dans notifications.json à côté

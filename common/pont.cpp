@@ -76,9 +76,11 @@ std::string_view scriptPontSansJeton() {
   return *script;
 }
 
-std::string scriptJetonPont() {
+std::string scriptJetonPont(std::string_view origine) {
   std::string s = "window.__ixoJeton&&window.__ixoJeton(";
   ajouterJsonChaine(s, jetonPont());
+  s += ',';
+  ajouterJsonChaine(s, origine);
   s += ')';
   return s;
 }
@@ -171,6 +173,12 @@ std::string jsonConfigPage(const config& c) {
   if (!c.Erreur.empty()) {
     s += ",\"erreur\":";
     ajouterJsonChaine(s, c.Erreur);
+    // L'accueil met ce nom dans le champ, et retente une fois au retour du réseau.
+    if (!c.ErreurNom.empty()) {
+      s += ",\"erreurNom\":";
+      ajouterJsonChaine(s, c.ErreurNom);
+    }
+    if (c.ErreurReseau) s += ",\"erreurReseau\":true";
   }
   s += '}';
   return s;

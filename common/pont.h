@@ -22,13 +22,14 @@ struct messageJS {
   std::string JetonAccueil;         // "accueil" : le jeton de la page d'accueil qui demande
 };
 
-// Le script de pont injecté au début de chaque document principal, jetonPont compris.
-std::string_view scriptPont();
-// Le même sans le jeton, là où d'autres vues que la principale reçoivent les mêmes scripts
-// (WebKitGTK les donne aux fenêtres surgissantes) : la coquille évalue scriptJetonPont dans
-// la seule vue principale, à chaque document validé.
+// Le script de pont injecté au début de chaque document principal, sans le secret : tous les
+// documents le reçoivent (et WebKit le donne aux fenêtres surgissantes). La coquille donne le
+// secret par scriptJetonPont au seul document de l'instance dans la vue principale, à chaque
+// document validé de cette origine ; le pont ne le prend que si son origine est bien celle-là.
 std::string_view scriptPontSansJeton();
-std::string scriptJetonPont();
+std::string scriptJetonPont(std::string_view origine);
+// Le pont avec son secret déjà donné : le document de l'instance tel que le voient les tests.
+std::string_view scriptPont();
 
 // Bornes d'un message de page, vérifiées avant toute lecture JSON : un nom d'instance et
 // un numéro de requête tiennent largement dedans. Une coquille peut refuser un corps plus

@@ -4,8 +4,11 @@
 #include <string>
 
 #include "common/bandeau.h"
+#include "common/ouverture.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/origines.h"
+#include "main_darwin/popups.h"
 
 namespace ixo {
 namespace {
@@ -14,6 +17,7 @@ constexpr NSInteger sousLaBarre = 4;       // NSLayoutAttributeBottom
 constexpr NSInteger aGauche = 1;           // NSStackViewGravityLeading
 constexpr NSInteger aDroite = 3;           // NSStackViewGravityTrailing
 constexpr double tailleTexte = 12;
+constexpr NSRect cadreBandeau{{0, 0}, {480, 28}};
 
 struct Elements {
   id fenetre = nil;
@@ -53,7 +57,9 @@ id vueDuBouton(id emetteur) {
 void installerBandeau(id fenetre, id vueWeb, bool principale) {
   Elements e;
   e.fenetre = fenetre;
-  id pile = msg<id>(classe("NSStackView"), "new");
+  // Née de la hauteur du bandeau : sur certains macOS 11, un accessoire de hauteur nulle
+  // ne se montre pas.
+  id pile = msg<id>(msg<id>(classe("NSStackView"), "alloc"), "initWithFrame:", cadreBandeau);
   e.cadenas = msg<id>(classe("NSImageView"), "imageViewWithImage:", symbole(true));
   e.avant = etiquette(false);
   e.domaine = etiquette(true);
@@ -79,11 +85,11 @@ void installerBandeau(id fenetre, id vueWeb, bool principale) {
   bandeaux[vueWeb] = e;
 }
 
-void majBandeau(id vueWeb, bool pageErreur) {
+void majBandeau(id vueWeb) {
   auto it = bandeaux.find(vueWeb);
   if (it == bandeaux.end()) return;
   const Elements& e = it->second;
-  const auto b = pageErreur ? std::nullopt : bandeauPour(texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString")));
+  const auto b = pageIxo(vueWeb) ? std::nullopt : bandeauPour(origineVue(vueWeb), instanceCourante);
   if (b) {
     msg<void>(e.cadenas, "setImage:", symbole(b->chiffre));
     msg<void>(e.avant, "setStringValue:", nsStr(b->avant()));
@@ -96,10 +102,18 @@ void oublierBandeau(id vueWeb) { bandeaux.erase(vueWeb); }
 
 void ouvrirDansNavigateur(id emetteur) {
   id v = vueDuBouton(emetteur);
-  if (!v) return;
-  // Un clic de l’utilisateur, sur l’adresse que le bandeau montre : http ou https seulement.
+  if (!v || pageIxo(v)) return;
+  // Un clic de l’utilisateur, sur l’adresse que le bandeau montre : http ou https seulement
+  // (une page blob: ou data: n’a rien à confier au navigateur).
   const std::string adresse = texteDe(msg<id>(msg<id>(v, "URL"), "absoluteString"));
-  if (bandeauPour(adresse)) ouvrirNavigateur(adresse);
+  if (!estAdresseWeb(adresse) || !bandeauPour(origineVue(v), instanceCourante)) return;
+  ouvrirNavigateur(adresse);
+  // La page est au navigateur : la vue revient d’où l’utilisateur venait, la fenêtre
+  // surgissante se ferme, plutôt que de garder deux copies de la même page.
+  if (fenetresPopup.count(v)) return fermerPopup(v);
+  // goBack rend nil sans entrée précédente.
+  if (msg<id>(v, "goBack")) return;
+  if (!instanceCourante.empty()) naviguer(instanceCourante);
 }
 
 void revenirALInstance(id emetteur) {

@@ -1,17 +1,20 @@
 #include "main_darwin/delegue.h"
 
 #include "main_darwin/actions.h"
+#include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/dialogues.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/file.h"
 #include "main_darwin/impression.h"
+#include "main_darwin/lancement.h"
 #include "main_darwin/liens.h"
 #include "main_darwin/menus.h"
 #include "main_darwin/messages.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 #include "main_darwin/popups.h"
+#include "main_darwin/recherche.h"
 #include "main_darwin/telechargements.h"
 #include "main_darwin/zoom.h"
 
@@ -30,6 +33,7 @@ std::vector<Methode> methodesDelegue() {
   return {
       methode("applicationShouldTerminateAfterLastWindowClosed:",
               [](id, SEL, id) -> BOOL { return terminerApresDerniereFenetre() ? YES : NO; }),
+      methode("applicationDidFinishLaunching:", [](id, SEL, id) { finirLancement(); }),
       methode("application:openURLs:", [](id, SEL, id, id urls) { ouvrirAdresses(urls); }),
       methode("ixoFile:", [](id, SEL, id) { executerFile(); }),
       methode("ixoProgres:", [](id, SEL, id) { releverProgressions(); }),
@@ -37,7 +41,6 @@ std::vector<Methode> methodesDelegue() {
               [](id, SEL, id element) { afficherTelechargement(msg<NSInteger>(element, "tag")); }),
       methode("changerInstance:", [](id, SEL, id) { changerInstance(); }),
       methode("notificationsInstance:", [](id, SEL, id) { basculerNotificationsInstance(); }),
-      methode("validateMenuItem:", [](id, SEL, id element) -> BOOL { return validerElement(element) ? YES : NO; }),
       methode("imprimer:", [](id, SEL, id) { imprimer(); }),
       methode("printOperationDidRun:success:contextInfo:", [](id, SEL, id, BOOL, void*) { impressionFinie(); }),
       methode("zoomAvant:", [](id, SEL, id) { zoomAvant(); }),
@@ -61,11 +64,18 @@ std::vector<Methode> methodesDelegue() {
                 return creerPopup(vueWeb, configuration, action, caracteristiques);
               }),
       methode("webViewDidClose:", [](id, SEL, id vueWeb) { fermerPopup(vueWeb); }),
+      methode("windowWillClose:", [](id, SEL, id notification) { fenetreFermee(notification); }),
+      methode("performTextFinderAction:", [](id, SEL, id emetteur) { actionRecherche(emetteur); }),
+      methode("validateMenuItem:", [](id, SEL, id element) -> BOOL { return validerElementMenu(element) ? YES : NO; }),
       methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),
       methode("webView:didCommitNavigation:", [](id, SEL, id vueWeb, id) { documentValide(vueWeb); }),
       methode("ixoReprise:", [](id, SEL, id vueWeb) { repriseEchue(vueWeb); }),
+      methode("webViewWebContentProcessDidTerminate:", [](id, SEL, id vueWeb) { processusArrete(vueWeb); }),
       methode("ouvrirDansNavigateur:", [](id, SEL, id emetteur) { ouvrirDansNavigateur(emetteur); }),
       methode("revenirALInstance:", [](id, SEL, id emetteur) { revenirALInstance(emetteur); }),
+      methode("ixoActionAvis:", [](id, SEL, id) { actionAvis(); }),
+      methode("ixoFermerAvis:", [](id, SEL, id) { fermerAvis(); }),
+      methode("ixoFinAvis:", [](id, SEL, id) { fermerAvis(); }),
       methode("webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:",
               [](id, SEL, id, id parametres, id, id fin) { choisirFichiers(parametres, fin); }),
       methode("webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:",
@@ -73,7 +83,7 @@ std::vector<Methode> methodesDelegue() {
       methode("webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:",
               [](id, SEL, id, id message, id, id fin) { confirmationJS(message, fin); }),
       methode("webView:requestMediaCapturePermissionForOrigin:initiatedByFrame:type:decisionHandler:",
-              [](id, SEL, id, id origine, id, NSInteger, id decision) { permissionCapture(origine, decision); }),
+              [](id, SEL, id, id origine, id, NSInteger type, id decision) { permissionCapture(origine, type, decision); }),
       methode("download:decideDestinationUsingResponse:suggestedFilename:completionHandler:",
               [](id, SEL, id telechargement, id, id nom, id fin) { choisirDestination(telechargement, nom, fin); }),
       methode("userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:",

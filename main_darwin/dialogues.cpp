@@ -2,6 +2,8 @@
 
 #include "common/permission.h"
 #include "main_darwin/alerte.h"
+#include "main_darwin/etat.h"
+#include "main_darwin/origines.h"
 
 namespace ixo {
 namespace {
@@ -30,11 +32,24 @@ void confirmationJS(id message, id fin) {
   appelerBloc(fin, oui ? YES : NO);
 }
 
-void permissionCapture(id origine, id decision) {
-  // Le protocole compte aussi : en clair, une page glissée sous un hôte du service aurait la caméra.
-  const DecisionPermission d =
-      deciderCapture(texteDe(msg<id>(origine, "protocol")), texteDe(msg<id>(origine, "host")));
-  appelerBloc(decision, static_cast<NSInteger>(d));
+void permissionCapture(id origine, NSInteger type, id decision) {
+  // L’origine que WebKit donne, protocole compris : en clair, une page glissée sous l’hôte de
+  // l’instance aurait la caméra.
+  const Origine o = origineWebKit(origine);
+  const SuiteCapture suite = deciderCapture(o, instanceCourante, captureRetenue(o.hote));
+  switch (suite) {
+    case SuiteCapture::accorder: return appelerBloc(decision, static_cast<NSInteger>(DecisionPermission::accorder));
+    case SuiteCapture::refuser: return appelerBloc(decision, static_cast<NSInteger>(DecisionPermission::refuser));
+    case SuiteCapture::questionMoteur:
+      // Un autre site : la question de WebKit, qui nomme son origine.
+      return appelerBloc(decision, static_cast<NSInteger>(DecisionPermission::demander));
+    case SuiteCapture::questionIxo: break;
+  }
+  // Une autre instance du service : la question d’ixo, dont la réponse est retenue pour son hôte.
+  const bool oui = alerte(titreQuestionCapture, texteQuestionCapture(o, instanceCourante, type != 1, type != 0),
+                          {boutonAutoriserCapture, boutonRefuserCapture}) == 0;
+  retenirCapture(o.hote, oui);
+  appelerBloc(decision, static_cast<NSInteger>(oui ? DecisionPermission::accorder : DecisionPermission::refuser));
 }
 
 }  // namespace ixo

@@ -8,6 +8,7 @@ namespace ixo {
 void choisirFichiers(id parametres, id fin);    // fin : void (^)(NSArray*)
 void alerteJS(id message, id fin);              // fin : void (^)(void)
 void confirmationJS(id message, id fin);        // fin : void (^)(BOOL)
-void permissionCapture(id origine, id decision);  // decision : void (^)(NSInteger)
+// type : WKMediaCaptureType (0 caméra, 1 micro, 2 les deux) ; decision : void (^)(NSInteger)
+void permissionCapture(id origine, NSInteger type, id decision);
 
 }  // namespace ixo

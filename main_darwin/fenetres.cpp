@@ -5,6 +5,7 @@
 #include "common/jeton.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/origines.h"
 #include "main_darwin/zoom.h"
 
 namespace ixo {
@@ -40,7 +41,8 @@ id nouvelleVue(id configuration, NSRect cadre) {
 void afficherAccueil() {
   // Quitter une page d’instance affichée (ni en cours d’ouverture, ni page d’erreur) : Échap
   // sur l’accueil y ramènera. L’accueil rechargé sur lui-même garde ce qu’il savait.
-  if (!surAccueil) retourInstance = !ouverture && jetonErreur.empty() && !instanceCourante.empty();
+  // Jamais un autre site ni une autre instance : Échap n’y ramènerait que pour en repartir.
+  if (!surAccueil) retourInstance = !ouverture && jetonErreur.empty() && documentInstance();
   // Posé avant le chargement : un message de la page arrive toujours après.
   surAccueil = true;
   jetonAccueil = nouveauJeton();

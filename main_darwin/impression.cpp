@@ -9,6 +9,7 @@ namespace ixo {
 namespace {
 
 LimiteImpression limite;
+constexpr NSRect cadrePage{{0, 0}, {595, 842}};
 
 // La vue de la fenêtre clé : une fenêtre surgissante s’imprime elle-même.
 std::pair<id, id> vueEtFenetreCle() {
@@ -27,6 +28,10 @@ void lancer(id v, id f, bool parLaPage) {
     limite.finie(LimiteImpression::Horloge::now());
     return;
   }
+  // La vue d’impression de WebKit naît d’un cadre nul : sans une taille de page, la feuille
+  // peut sortir blanche. A4 en points, le papier des bureaux français ; la mise en page
+  // reprend ensuite la taille que l’utilisateur choisit.
+  msg<void>(msg<id>(operation, "view"), "setFrame:", cadrePage);
   // En feuille sur sa fenêtre ; la fin rappelle le délégué, qui rouvre la porte.
   msg<void>(operation, "runOperationModalForWindow:delegate:didRunSelector:contextInfo:", f, delegue,
             sel("printOperationDidRun:success:contextInfo:"), static_cast<void*>(nullptr));

@@ -2,26 +2,31 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "common/accueil.h"
 #include "common/config.h"
 #include "common/demarrage.h"
+#include "common/dispatch.h"
 #include "common/dossiers.h"
 #include "common/impression.h"
 #include "common/instance.h"
 #include "common/notification.h"
 #include "common/pont.h"
+#include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/installation.h"
 #include "main_darwin/liens.h"
+#include "main_darwin/messages.h"
 #include "main_darwin/menus.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 #include "main_darwin/objc.h"
+#include "main_darwin/recherche.h"
 #include "main_darwin/reseau.h"
 #include "main_darwin/zoom.h"
 
@@ -40,6 +45,14 @@ constexpr std::string_view texteBulle =
     "Faites un clic droit sur l’icône ixo dans le Dock, puis <b>Options → Garder dans le Dock</b>.";
 constexpr std::string_view drapeauBulle = "astuce-dock";
 
+// Ce que la décision du démarrage lira dans applicationDidFinishLaunching:.
+struct DemarrageEnAttente {
+  std::string nom;
+  bool forcer = false;
+  bool attendue = false;
+};
+DemarrageEnAttente enAttente;
+
 int echec(const Erreur& erreur) {
   std::fprintf(stderr, "%s\n", erreur.message.c_str());
   return EXIT_FAILURE;
@@ -56,7 +69,9 @@ void ajouterScript(id controleur, std::string_view source, NSInteger moment) {
 id configurationPrincipale() {
   id configuration = msg<id>(classe("WKWebViewConfiguration"), "new");
   id controleur = msg<id>(configuration, "userContentController");
-  ajouterScript(controleur, scriptPont(), debutDocument);
+  // Sans le secret : WebKit donne ces scripts à toute page de la vue et aux fenêtres
+  // surgissantes ; seul le document de l’instance le reçoit ensuite (documentValide).
+  ajouterScript(controleur, scriptPontSansJeton(), debutDocument);
   // WebKit ne donne pas Notification aux applications : ce script le fait, par le pont.
   ajouterScript(controleur, scriptNotifications(true), debutDocument);
   // window.print() n’est pas donné aux applications non plus.
@@ -113,28 +128,46 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   // Après le centrage : un cadre sauvé lors d’un lancement précédent l’emporte.
   msg<BOOL>(fenetre, "setFrameAutosaveName:", nsStr("ixo-fenetre-principale"));
   vue = nouvelleVue(configuration, cadrePrincipal);
-  msg<void>(fenetre, "setContentView:", vue);
+  // La vue dans le conteneur de la barre de recherche, contenu de la fenêtre.
+  installerRecherche(fenetre, vue, cadrePrincipal);
   installerBandeau(fenetre, vue, true);
+  installerAvis(fenetre);
   construireMenus();
   surveillerGestesZoom();
   htmlAccueil = pageAccueil(raccourciMac);
   // Le processus web se lance pendant que la décision attend le DNS, sans rien charger.
   evalJS(scriptReveil);
 
+  // La décision attend applicationDidFinishLaunching: : AppKit remet les adresses du
+  // lancement (application:openURLs:) dans run, juste avant.
+  enAttente = {arguments.nom, arguments.forcer || (touches & toucheMajuscule) != 0, true};
+  attendreAdressesDuDemarrage();
+  msg<void>(appli, "run");
+  msg<void>(reserve, "drain");
+  return EXIT_SUCCESS;
+}
+
+void finirLancement() {
+  if (!enAttente.attendue) return;  // une seule décision par lancement
+  enAttente.attendue = false;
   // Une adresse remise par le système avant ce point compte comme l’argument du lancement.
   const std::string adresse = prendreAdresseDuDemarrage();
+  const std::string argument = adresse.empty() ? enAttente.nom : adresse;
+  // Un lien vers une instance jamais ouverte : l’accueil, puis la question, fenêtre montrée.
+  if (lienADemander(argument, enAttente.forcer)) {
+    afficherAccueil();
+    msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
+    msg<void>(appli, "activateIgnoringOtherApps:", YES);
+    return ouvrirCible(coquille(), argument);
+  }
   // Peut attendre le DNS jusqu’à 6 s : la fenêtre n’est pas encore montrée.
-  const Cible cible = decisionDemarrage(adresse.empty() ? arguments.nom : adresse,
-                                        arguments.forcer || (touches & toucheMajuscule) != 0);
+  const Cible cible = decisionDemarrage(argument, enAttente.forcer);
   if (!cible.nom.empty())
     naviguerVers(cible.nom, cible.adresse);
   else
     afficherAccueil();
   msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
   msg<void>(appli, "activateIgnoringOtherApps:", YES);
-  msg<void>(appli, "run");
-  msg<void>(reserve, "drain");
-  return EXIT_SUCCESS;
 }
 
 }  // namespace ixo

@@ -16,4 +16,8 @@ struct Cadres {
 // texte de l’erreur est alors sur la sortie d’erreur, et aucune fenêtre n’existe).
 int lancer(int argc, const char* const* argv, const Cadres& cadres = {});
 
+// applicationDidFinishLaunching: : la décision du démarrage (adresse remise au lancement,
+// argument, Majuscule), puis la fenêtre devant. Une fois par lancement.
+void finirLancement();
+
 }  // namespace ixo

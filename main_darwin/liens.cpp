@@ -32,6 +32,11 @@ void ouvrirAdresses(id urls) {
   msg<void>(appli, "activateIgnoringOtherApps:", YES);
 }
 
+void attendreAdressesDuDemarrage() {
+  demarre = false;
+  enAttente.clear();
+}
+
 std::string prendreAdresseDuDemarrage() {
   demarre = true;
   return std::exchange(enAttente, std::string());

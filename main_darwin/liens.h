@@ -10,6 +10,9 @@ namespace ixo {
 // dernière est gardée ; ensuite elle est ouverte dans la fenêtre principale, mise devant.
 void ouvrirAdresses(id urls);
 
+// Au lancement, avant la boucle : les adresses reçues seront gardées jusqu’à la décision.
+void attendreAdressesDuDemarrage();
+
 // À la décision du démarrage : la dernière adresse reçue jusque-là (vide sans elle) ;
 // les suivantes seront ouvertes aussitôt.
 std::string prendreAdresseDuDemarrage();

@@ -4,6 +4,7 @@
 #include "common/menus.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/notifications.h"
+#include "main_darwin/recherche.h"
 
 namespace ixo {
 
@@ -53,13 +54,9 @@ void rafraichirMenuTelechargements() {
               element(titreEntree(e), "afficherTelechargement:", "", 0, delegue, static_cast<long>(e.numero)));
 }
 
-namespace {
-id elementNotif = nil;  // « Notifications de « acme » » du menu ixo
-}  // namespace
-
-bool validerElement(id element) {
-  if (element && element == elementNotif) return validerElementNotifications(element);
-  return true;  // les autres actions du délégué valent toujours, comme sans validation
+bool validerElementMenu(id element) {
+  if (msg<SEL>(element, "action") == sel(actionNotificationsInstance)) return validerElementNotifications(element);
+  return validerElement(element);  // la recherche, et les autres actions du délégué
 }
 
 // Menus, éléments et barre vivent jusqu’à la fin : rien n’est jamais libéré.
@@ -78,7 +75,6 @@ void construireMenus() {
         continue;
       }
       elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible), e.etiquette));
-      if (e.action == actionNotificationsInstance) elementNotif = elements.back();
     }
     menus.push_back(menu(m.titre, elements));
     if (m.titre == "Fenêtre") fenetres = menus.back();

@@ -2,7 +2,10 @@
 
 #include "common/jeton.h"
 #include "common/pont.h"
+#include "main_darwin/alerte.h"
+#include "main_darwin/avis.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/origines.h"
 #include "main_darwin/telechargements.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/impression.h"
@@ -22,12 +25,6 @@ void revelerFichier(const std::string& chemin) {
 
 namespace {
 
-// L’adresse du document que montre le cadre ; vide si WebKit ne la donne pas.
-std::string adresseDocument(id cadre) {
-  id requete = msg<id>(cadre, "request");
-  return texteDe(msg<id>(msg<id>(requete, "URL"), "absoluteString"));
-}
-
 // L’accueil rendu avec ce jeton est-il encore le document principal de la vue ?
 bool accueilActuel(const std::string& jeton) {
   if (!surAccueil || !memeJeton(jeton, jetonAccueil)) return false;
@@ -35,41 +32,62 @@ bool accueilActuel(const std::string& jeton) {
   return texteDe(msg<id>(msg<id>(vue, "URL"), "absoluteString")) == "about:blank";
 }
 
+
+EtatVue etatActuel() {
+  EtatVue etat;
+  etat.surAccueil = surAccueil;
+  etat.documentAccueil = texteDe(msg<id>(msg<id>(vue, "URL"), "absoluteString")) == "about:blank";
+  etat.jetonAccueil = jetonAccueil;
+  etat.dernierFichier = dernierFichier;
+  etat.jetonErreur = jetonErreur;
+  etat.retour = retourInstance;
+  etat.instance = instanceCourante;
+  return etat;
+}
+
+void confirmer(const std::string& titre, const std::string& texte, const std::string& oui, const std::string& non,
+               std::function<void(bool)> suite) {
+  suite(alerte(titre, texte, {oui, non}) == 0);
+}
+
+void aviser(const std::string& titre, const std::string& texte) { montrerAvis({titre, texte}); }
+
 }  // namespace
 
 const Coquille& coquille() {
   static const Coquille c{
-      .evalJS = evalJS,
-      .afficherAccueil = afficherAccueil,
-      .naviguer = naviguer,
-      .surFilPrincipal = surFilPrincipal,
-      .revelerFichier = revelerFichier,
-      .accueilActuel = accueilActuel,
-      .oublierDernierFichier = [] { dernierFichier.clear(); },
-      .reessayer = reessayerPrincipale,
-      .montrerBadge = montrerBadge,
-      .titreDocument = titreDocument,
-      .evalDans = evalDans,
-      .demanderNotifications = demanderNotifications,
-      .montrerNotification = montrerNotification,
-      .fermerNotification = fermerNotification,
-      .annulerTelechargement = annulerTelechargement,
-      .imprimerPage = imprimerPage,
-      .ouvrirAdresse = naviguerVers,
-      .revenir = revenirInstance,
+      .vue =
+          {
+              .evalJS = evalJS,
+              .afficherAccueil = afficherAccueil,
+              .naviguer = naviguer,
+              .ouvrirAdresse = naviguerVers,
+              .revenir = revenirInstance,
+              .reessayer = reessayerPrincipale,
+              .navigateurErreur = navigateurErreurPrincipale,
+              .accueilActuel = accueilActuel,
+              .etat = etatActuel,
+          },
+      .systeme = {.surFilPrincipal = surFilPrincipal, .confirmer = confirmer, .aviser = aviser},
+      .telechargements = Coquille::Telechargements{.revelerFichier = revelerFichier,
+                                                   .oublierDernierFichier = [] { dernierFichier.clear(); },
+                                                   .annuler = annulerTelechargement},
+      .compte = Coquille::Compte{.montrerBadge = montrerBadge, .titreDocument = titreDocument},
+      .notifications = Coquille::Notifications{.evalDans = evalDans,
+                                               .demander = demanderNotifications,
+                                               .montrer = montrerNotification,
+                                               .fermer = fermerNotification},
+      .impression = Coquille::Impression{.imprimerPage = imprimerPage},
   };
   return c;
 }
 
 void recevoirScript(id message) {
   // La vue principale parle au programme ; une fenêtre surgissante porte le même
-  // gestionnaire et ses pages n’y demandent que des notifications (voir recevoirMessage).
+  // gestionnaire, et la table des méthodes dit ce qu’elle peut y demander.
   id vueWeb = msg<id>(message, "webView");
   if (!vue || (vueWeb != vue && !fenetresPopup.count(vueWeb))) return;
-  // Un cadre intérieur (publicité, contenu tiers) peut poster au gestionnaire sans avoir
-  // reçu le pont : il n’est pas la page.
   id cadre = msg<id>(message, "frameInfo");
-  if (!vrai(cadre, "isMainFrame")) return;
   // Le pont poste toujours une chaîne ; tout autre corps est malformé.
   id corps = msg<id>(message, "body");
   std::string texte;
@@ -78,23 +96,19 @@ void recevoirScript(id message) {
   if (corps && vrai(corps, "isKindOfClass:", classe("NSString")) &&
       msg<NSUInteger>(corps, "length") <= tailleMessageMax)
     texte = texteDe(corps);
-  // La page d’accueil est chargée sans adresse de base : son document est about:blank.
-  // Une page d’instance revenue par l’historique alors que surAccueil est vrai ne passe
-  // donc pas pour elle.
-  EtatVue etat;
-  etat.surAccueil = surAccueil;
-  etat.documentAccueil = adresseDocument(cadre) == "about:blank";
-  etat.jetonAccueil = jetonAccueil;
-  etat.dernierFichier = dernierFichier;
-  etat.jetonErreur = jetonErreur;
-  etat.retour = retourInstance;
-  etat.vuePrincipale = vueWeb == vue;
-  etat.source = sourceDe(vueWeb);
-  // L’origine du document qui poste, telle que WebKit la voit : pas celle que la page dirait.
-  id origine = msg<id>(cadre, "securityOrigin");
-  etat.protocole = texteDe(msg<id>(origine, "protocol"));
-  etat.hote = texteDe(msg<id>(origine, "host"));
-  recevoirMessage(coquille(), etat, texte);
+  // WebKit dit qui poste : la vue, le cadre, et l’origine de son document telle qu’il la voit,
+  // pas celle que la page dirait.
+  Expediteur expediteur;
+  expediteur.identifie = true;
+  expediteur.vuePrincipale = vueWeb == vue;
+  expediteur.cadrePrincipal = vrai(cadre, "isMainFrame");
+  expediteur.source = sourceDe(vueWeb);
+  expediteur.origine = origineWebKit(msg<id>(cadre, "securityOrigin"));
+  // La page d’accueil est chargée sans adresse de base : son document est about:blank. Une page
+  // d’instance revenue par l’historique alors que surAccueil est vrai ne passe donc pas pour elle.
+  EtatVue etat = etatActuel();
+  etat.documentAccueil = texteDe(msg<id>(msg<id>(msg<id>(cadre, "request"), "URL"), "absoluteString")) == "about:blank";
+  recevoirMessage(coquille(), etat, expediteur, texte);
 }
 
 }  // namespace ixo

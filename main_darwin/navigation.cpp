@@ -1,6 +1,7 @@
 #include "main_darwin/navigation.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "common/bandeau.h"
@@ -10,7 +11,9 @@
 #include "common/navigation.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/etat.h"
+#include "common/pont.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/origines.h"
 
 namespace ixo {
 namespace {
@@ -28,6 +31,10 @@ std::map<id, LimiteSysteme> limites;
 // quand la navigation échoue avant tout contenu.
 std::map<id, std::string> adressesDemandees;
 std::map<id, Reprise> reprises;
+// Les vues dont notre page dit que le processus s’est arrêté : le retour du réseau ne les
+// recharge pas ; et, par vue, les arrêts qui comptent la minute.
+std::set<id> pagesArretees;
+std::map<id, Arrets> arrets;
 
 // Le sélecteur que l’attente d’un essai rappelle chez le délégué, la vue en argument.
 constexpr const char* selecteurReprise = "ixoReprise:";
@@ -41,8 +48,22 @@ void essayer(id vueWeb) {
   auto it = reprises.find(vueWeb);
   if (it == reprises.end() || !it->second.active()) return;
   annulerAttente(vueWeb);
+  // L’accueil arrêté se rend à nouveau ; il n’a pas d’adresse à recharger.
+  if (vueWeb == vue && surAccueil) return afficherAccueil();
   adressesDemandees[vueWeb] = it->second.adresse();
   charger(vueWeb, it->second.adresse());
+}
+
+// Notre page chargée à l’adresse qui a échoué (l’historique et « Recharger » la gardent), ou,
+// déjà affichée, mise à jour en place : un essai de plus n’ajoute pas d’entrée.
+void montrer(id vueWeb, const EtatPageErreur& etat, bool nouvelle) {
+  if (!nouvelle) {
+    msg<void>(vueWeb, "evaluateJavaScript:completionHandler:", nsStr(scriptMajErreur(etat)), nil);
+    return;
+  }
+  std::string jeton = nouveauJeton();
+  msg<id>(vueWeb, "loadHTMLString:baseURL:", nsStr(pageErreur(etat, jeton, vueWeb == vue)), nsURL(etat.adresse));
+  if (vueWeb == vue) jetonErreur = std::move(jeton);
 }
 
 // Le cadre d’où part l’action : un cadre intérieur qui vise le cadre principal reste intérieur.
@@ -65,6 +86,7 @@ LimiteSysteme& limiteSysteme(id vueWeb) { return limites[vueWeb]; }
 void oublierLimite(id vueWeb) {
   limites.erase(vueWeb);
   oublierBandeau(vueWeb);
+  oublierOrigine(vueWeb);
   adressesDemandees.erase(vueWeb);
   arreterReprise(vueWeb);
 }
@@ -104,27 +126,46 @@ void deciderReponse(id, id reponseNavigation, id decision) {
 void echecProvisoire(id vueWeb, id erreur) {
   const NSInteger code = msg<NSInteger>(erreur, "code");
   const std::string domaine = texteDe(msg<id>(erreur, "domain"));
-  const std::string raison = texteDe(msg<id>(erreur, "localizedDescription"));
+  const std::string detail = texteDe(msg<id>(erreur, "localizedDescription"));
   switch (suiteEchec(vueWeb == vue, surAccueil, ouverture, domaine, code, echecsIgnoresMac)) {
     case SuiteEchec::ignorer: return;
     case SuiteEchec::accueil:
-      // Noté avant l’accueil : la page le lira avec les réglages dès son chargement.
-      signalerErreur(messageEchecChargement(raison));
+      // Noté avant l’accueil : la page le lira avec les réglages dès son chargement, et
+      // mettra ce nom dans son champ.
+      signalerErreur(messageEchecChargement(domaine, code, detail), instanceCourante, true);
       afficherAccueil();
       return;
     case SuiteEchec::pageErreur: break;
   }
   Reprise& r = reprises[vueWeb];
-  r.echec(adressesDemandees[vueWeb]);
-  std::string jeton = nouveauJeton();
-  // L’adresse de base fait du document celui de l’adresse qui a échoué : l’historique et
-  // « Recharger » la gardent.
-  msg<id>(vueWeb, "loadHTMLString:baseURL:", nsStr(pageErreur(r.adresse(), raison, jeton, vueWeb == vue)),
-          nsURL(r.adresse()));
-  if (vueWeb == vue) jetonErreur = std::move(jeton);
+  const bool nouvelle = r.echec(adressesDemandees[vueWeb]);
+  pagesArretees.erase(vueWeb);
+  const EtatPageErreur etat = etatEchec(r.adresse(), domaine, code, detail, r.delai());
+  montrer(vueWeb, etat, nouvelle);
   annulerAttente(vueWeb);
-  msg<void>(delegue, "performSelector:withObject:afterDelay:", sel(selecteurReprise), vueWeb,
-            static_cast<double>(r.delai().count()));
+  // Un certificat refusé n’est pas réessayé en boucle : le retour du réseau seul le retente.
+  if (etat.attente.count() > 0)
+    msg<void>(delegue, "performSelector:withObject:afterDelay:", sel(selecteurReprise), vueWeb,
+              static_cast<double>(etat.attente.count()));
+}
+
+void processusArrete(id vueWeb) {
+  const bool accueil = vueWeb == vue && surAccueil;
+  if (arrets[vueWeb].arret(Arrets::Horloge::now())) {
+    if (accueil) return afficherAccueil();
+    msg<id>(vueWeb, "reload");
+    return;
+  }
+  annulerAttente(vueWeb);
+  Reprise& r = reprises[vueWeb];
+  r.arreter();  // le document d’avant est perdu avec son processus : une page neuve
+  r.echec(accueil ? "about:blank" : texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString")));
+  pagesArretees.insert(vueWeb);
+  EtatPageErreur etat;
+  etat.genre = EtatPageErreur::Genre::arret;
+  etat.adresse = r.adresse();
+  // WebKit ne dit pas aux applications pourquoi le processus s’est arrêté : rien sur la mémoire.
+  montrer(vueWeb, etat, true);
 }
 
 void documentValide(id vueWeb) {
@@ -134,15 +175,23 @@ void documentValide(id vueWeb) {
     if (!pageErreur) {
       annulerAttente(vueWeb);
       reprises.erase(it);
+      pagesArretees.erase(vueWeb);
     }
   }
-  majBandeau(vueWeb, pageErreur);
+  const std::string adresse = texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"));
+  // L’accueil : le document about:blank que naviguer n’a pas encore remplacé.
+  const bool accueil = vueWeb == vue && surAccueil && adresse == "about:blank";
+  noterPageIxo(vueWeb, pageErreur || accueil);
+  majBandeau(vueWeb);
   if (vueWeb != vue) return;
   ouverture = false;
   if (!pageErreur) jetonErreur.clear();
-  const std::string adresse = texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"));
-  if (adresse != "about:blank" && !instanceCourante.empty())
-    msg<void>(fenetre, "setTitle:", nsStr(titrePour(instanceCourante, adresse)));
+  const Origine origine = origineVue(vueWeb);
+  // Seul le document de l’instance a le secret du pont, et seulement s’il est encore de
+  // cette origine quand le script arrive.
+  if (documentInstance()) evalJS(scriptJetonPont(texteOrigine(origine)));
+  // Notre page d’erreur est à l’adresse qui a échoué : le titre nomme l’hôte où l’on allait.
+  if (!accueil && !instanceCourante.empty()) msg<void>(fenetre, "setTitle:", nsStr(titrePour(instanceCourante, origine)));
 }
 
 void repriseEchue(id vueWeb) { essayer(vueWeb); }
@@ -152,11 +201,20 @@ void reessayerPrincipale() { essayer(vue); }
 void reessayerToutes() {
   std::vector<id> enAttente;
   for (auto& [v, r] : reprises)
-    if (r.active()) enAttente.push_back(v);
+    if (r.active() && !pagesArretees.count(v)) enAttente.push_back(v);
   for (id v : enAttente) essayer(v);
+  // L’accueil qui montre un échec de connexion le retente une fois, de lui-même.
+  if (surAccueil) evalJS(scriptRetourReseau);
+}
+
+void navigateurErreurPrincipale() {
+  auto it = reprises.find(vue);
+  if (it != reprises.end() && it->second.pageMontree()) ouvrirNavigateur(it->second.adresse());
 }
 
 void arreterReprise(id vueWeb) {
+  pagesArretees.erase(vueWeb);
+  if (vueWeb != vue) arrets.erase(vueWeb);  // une fenêtre surgissante qui s’en va
   if (reprises.erase(vueWeb) && delegue) annulerAttente(vueWeb);
 }
 

@@ -22,7 +22,11 @@ void documentValide(id vueWeb);
 // L’attente d’un essai est échue (performSelector:withObject:afterDelay:).
 void repriseEchue(id vueWeb);
 void reessayerPrincipale();
-void reessayerToutes();  // le réseau est revenu : chaque page d’erreur réessaie aussitôt
+// Le réseau est revenu : chaque page d’erreur réessaie aussitôt, et l’accueil son échec.
+void reessayerToutes();
+// webViewWebContentProcessDidTerminate: : rechargée une fois par minute, sinon notre page.
+void processusArrete(id vueWeb);
+void navigateurErreurPrincipale();  // l’adresse de la page d’erreur de vue, au navigateur
 void arreterReprise(id vueWeb);
 
 }  // namespace ixo

@@ -81,7 +81,7 @@ void annoncerEtat(const std::string& hote, bool autorisees) {
   if (vue) vues.push_back(vue);
   for (const auto& [v, f] : fenetresPopup) vues.push_back(v);
   for (id v : vues)
-    if (hoteInstance(nomInstanceDe(hoteDe(msg<id>(v, "URL")))) == hote)
+    if (minusculesAscii(hoteDe(msg<id>(v, "URL"))) == hote)
       msg<void>(v, "evaluateJavaScript:completionHandler:", nsStr(script), nil);
 }
 
@@ -104,6 +104,9 @@ void preparerNotifications() {
   questions.clear();
   badgeApi.reset();
   badgeEnvoye.reset();
+  // Sans identifiant de paquet (l’exécutable lancé hors d’ixo.app), le système lève une
+  // exception au lieu de rendre un centre : les pages n’ont alors que des refus.
+  if (!msg<id>(msg<id>(classe("NSBundle"), "mainBundle"), "bundleIdentifier")) return;
   centre = msg<id>(c, "currentNotificationCenter");
   msg<void>(centre, "setDelegate:", delegue);
 }
@@ -143,9 +146,10 @@ void evalDans(uint64_t source, const std::string& script) {
   if (id v = vueDe(source)) msg<void>(v, "evaluateJavaScript:completionHandler:", nsStr(script), nil);
 }
 
-void clicNotification(id reponse, id fin) {
-  id requete = msg<id>(msg<id>(reponse, "notification"), "request");
-  const std::string identifiant = texteDe(msg<id>(requete, "identifier"));
+namespace {
+
+// Fil principal : la fenêtre qui a posté vient devant, puis sa page reçoit « click ».
+void ouvrirDepuisNotification(const std::string& identifiant) {
   if (const auto entree = registre.trouver(identifiant)) {
     registre.retirer(identifiant);
     // Comme un navigateur : ixo vient devant, la fenêtre qui a posté aussi, puis la page
@@ -160,7 +164,17 @@ void clicNotification(id reponse, id fin) {
     if (fenetre) msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
     if (appli) msg<void>(appli, "activateIgnoringOtherApps:", YES);
   }
+}
+
+}  // namespace
+
+void clicNotification(id reponse, id fin) {
+  // Le centre appelle son délégué sur un fil à lui : on ne lit ici que la réponse, on rend
+  // la main au système aussitôt, et le reste (fenêtres, registre) passe au fil principal.
+  id requete = msg<id>(msg<id>(reponse, "notification"), "request");
+  std::string identifiant = texteDe(msg<id>(requete, "identifier"));
   appelerBloc(fin);
+  surFilPrincipal([identifiant = std::move(identifiant)] { ouvrirDepuisNotification(identifiant); });
 }
 
 void presenterNotification(id fin) {

@@ -66,7 +66,7 @@ template <class T>
 inline constexpr bool resultatAdmis =
     std::is_void_v<T> || std::is_same_v<T, id> || std::is_same_v<T, BOOL> ||
     std::is_same_v<T, NSInteger> || std::is_same_v<T, NSUInteger> || std::is_same_v<T, double> ||
-    std::is_same_v<T, const char*>;
+    std::is_same_v<T, const char*> || std::is_same_v<T, SEL>;
 
 // Un nom de message écrit dans le code : autant de « : » que d’arguments, vérifié à la
 // compilation, pour qu’un argument oublié ne décale pas les registres.
@@ -93,7 +93,7 @@ R msg(id receveur, std::type_identity_t<detail::NomMessage<A...>> nom, A... argu
                 "argument : id, SEL, BOOL, NSInteger, NSUInteger, double, NSPoint, NSSize, "
                 "NSRect, const char*, id* ou void* (contextInfo:)");
   static_assert(detail::resultatAdmis<R>,
-                "résultat : void, id, BOOL, NSInteger, NSUInteger, double ou const char*");
+                "résultat : void, id, BOOL, NSInteger, NSUInteger, double, const char* ou SEL");
   using Prototype = R (*)(id, SEL, A...);
   return reinterpret_cast<Prototype>(detail::adresseEnvoi())(receveur, sel(nom.texte), arguments...);
 }

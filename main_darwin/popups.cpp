@@ -10,6 +10,8 @@
 #include "main_darwin/fenetres.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
+#include "main_darwin/origines.h"
+#include "main_darwin/recherche.h"
 
 namespace ixo {
 namespace {
@@ -39,38 +41,69 @@ id creerPopup(id ouvrante, id configuration, id action, id caracteristiques) {
     return nil;
   }
   const NSRect cadre{{0, 0}, {d.largeur, d.hauteur}};
+  // La fenêtre est à nous (alloc) jusqu’à sa fermeture ; son délégué apprend la fermeture
+  // par la case.
   id f = nouvelleFenetre(titrePopup, cadre);
+  msg<void>(f, "setDelegate:", delegue);
   // WebKit exige une vue faite avec la configuration qu’il passe.
   id v = nouvelleVue(configuration, cadre);
-  msg<void>(f, "setContentView:", v);
+  installerRecherche(f, v, cadre);
+  // Tenue par son conteneur : le +1 de alloc est rendu, WebKit reçoit la vue à +0.
+  msg<id>(v, "autorelease");
   installerBandeau(f, v, false);
   msg<void>(f, "center");
   msg<void>(f, "makeKeyAndOrderFront:", nil);
   fenetresPopup[v] = f;
+  // Son about:blank est de la page qui l’ouvre, telle que WebKit la donne.
+  heriterOrigine(v, origineWebKit(msg<id>(msg<id>(action, "sourceFrame"), "securityOrigin")));
   return v;
 }
+
+namespace {
+
+// Fermée par sa page ou par sa case : la page s’arrête (médias, minuteurs, connexions),
+// plus rien ne la rappelle, puis fenêtre et vue sont rendues.
+void liberer(id vueWeb, id f) {
+  fenetresPopup.erase(vueWeb);
+  oublierLimite(vueWeb);
+  oublierNotificationsDe(vueWeb);
+  msg<void>(vueWeb, "setNavigationDelegate:", nil);
+  msg<void>(vueWeb, "setUIDelegate:", nil);
+  msg<void>(vueWeb, "stopLoading");
+  // Un document vide décharge la page même si quelqu’un tient encore la vue.
+  msg<id>(vueWeb, "loadHTMLString:baseURL:", nsStr(""), nil);
+  msg<void>(f, "setDelegate:", nil);
+  oublierRecherche(f);
+  // Rendue après la fin de l’événement : AppKit peut encore s’en servir jusque-là.
+  msg<id>(f, "autorelease");
+}
+
+}  // namespace
 
 void fermerPopup(id vueWeb) {
   // Seules les fenêtres surgissantes : une page de la vue principale ne ferme pas l’application.
   auto it = fenetresPopup.find(vueWeb);
   if (it == fenetresPopup.end()) return;
   id f = it->second;
-  fenetresPopup.erase(it);
-  oublierLimite(vueWeb);
-  oublierNotificationsDe(vueWeb);
+  // Avant close : windowWillClose: ne la trouvera plus.
+  liberer(vueWeb, f);
   msg<void>(f, "close");
+}
+
+void fenetreFermee(id notification) {
+  id f = msg<id>(notification, "object");
+  for (const auto& [v, fenetrePopup] : fenetresPopup)
+    if (fenetrePopup == f) return liberer(v, f);
 }
 
 void navigationFinie(id vueWeb) {
   if (vueWeb == vue) return badgeDuTitre();
   auto it = fenetresPopup.find(vueWeb);
-  if (it == fenetresPopup.end()) return;
-  // Hors du service, la fenêtre porte le nom de l’hôte : une page ne se donne pas un autre nom.
-  if (const auto b = bandeauPour(texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"))))
-    return msg<void>(it->second, "setTitle:", nsStr(titreHote(b->hote)));
+  // Notre page d’erreur garde le titre que la fenêtre avait.
+  if (it == fenetresPopup.end() || pageIxo(vueWeb)) return;
+  // Le titre porte toujours l’hôte : une page ne se donne pas un autre nom.
   const std::string titre = texteDe(msg<id>(vueWeb, "title"));
-  // Une page sans titre laisse celui de la précédente.
-  if (!titre.empty()) msg<void>(it->second, "setTitle:", nsStr(titre));
+  msg<void>(it->second, "setTitle:", nsStr(titrePopupPour(instanceCourante, origineVue(vueWeb), titre)));
 }
 
 }  // namespace ixo

@@ -8,6 +8,8 @@ namespace ixo {
 // ouvrante : la vue dont la page demande la fenêtre.
 id creerPopup(id ouvrante, id configuration, id action, id caracteristiques);
 void fermerPopup(id vueWeb);
+// windowWillClose: : une fenêtre surgissante fermée par sa case.
+void fenetreFermee(id notification);
 void navigationFinie(id vueWeb);
 
 }  // namespace ixo

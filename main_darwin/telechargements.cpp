@@ -16,7 +16,9 @@
 #include "common/progression.h"
 #include "common/telechargement.h"
 #include "main_darwin/dock.h"
+#include "main_darwin/avis.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/origines.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/menus.h"
 #include "main_darwin/messages.h"
@@ -98,6 +100,21 @@ void retirerDuFinder(id p) {
   msg<void>(p, "release");
 }
 
+// Dans les modes communs de la boucle : l’avancement continue pendant qu’un menu ou une
+// boîte modale est ouvert, où le mode ordinaire s’arrête.
+void demarrerMinuteur() {
+  id modes = constanteFoundation("NSRunLoopCommonModes");
+  id boucle = msg<id>(classe("NSRunLoop"), "mainRunLoop");
+  if (!modes || !boucle) {
+    minuteur = msg<id>(classe("NSTimer"), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
+                       intervalleProgression, delegue, sel("ixoProgres:"), nil, YES);
+    return;
+  }
+  minuteur = msg<id>(classe("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:",
+                     intervalleProgression, delegue, sel("ixoProgres:"), nil, YES);
+  msg<void>(boucle, "addTimer:forMode:", minuteur, modes);
+}
+
 void oublierSuivi(id telechargement) {
   if (auto s = suivis.find(telechargement); s != suivis.end()) retirerDuFinder(s->second.finder);
   suivis.erase(telechargement);
@@ -148,7 +165,15 @@ void releverProgressions() {
     const std::string avancement = texteProgression(a.recus, a.total);
     if (avancement == suivi.avancement) continue;
     suivi.avancement = avancement;
-    evalJS(scriptNoticeProgression(suivi.numero, nomDeChemin(chemin->second), avancement));
+    // Dans la page de l’instance seulement : ailleurs, le nom et l’avancement d’un fichier de
+    // l’utilisateur ne regardent pas la page, la fenêtre le dit elle-même.
+    if (documentInstance()) {
+      evalJS(scriptNoticeProgression(suivi.numero, nomDeChemin(chemin->second), avancement));
+      continue;
+    }
+    const std::uint64_t numero = suivi.numero;
+    montrerAvis({std::string(titreNoticeProgression), std::string(nomDeChemin(chemin->second)) + " — " + avancement,
+                 std::string(actionAnnulerTelechargement), [numero] { annulerTelechargement(numero); }, numero, true});
   }
   poserBadge(texteBadgeDock(enCours));
 }
@@ -183,9 +208,7 @@ void choisirDestination(id telechargement, id nomSuggere, id fin) {
   suivis[telechargement].finder = publierPourLeFinder(chemin);
   listeTelechargements().commencer(suivis[telechargement].numero, chemin);
   rafraichirMenuTelechargements();
-  if (!minuteur)
-    minuteur = msg<id>(classe("NSTimer"), "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:",
-                       intervalleProgression, delegue, sel("ixoProgres:"), nil, YES);
+  if (!minuteur) demarrerMinuteur();
   appelerBloc(fin, msg<id>(classe("NSURL"), "fileURLWithPath:", nsStr(chemin)));
 }
 
@@ -194,12 +217,23 @@ void telechargementFini(id telechargement) {
   // Sans destination connue, il n’y a pas de fichier à montrer.
   if (it == telechargements.end()) return;
   const std::string chemin = it->second;
+  const std::uint64_t numero = suivis.count(telechargement) ? suivis[telechargement].numero : 0;
   telechargements.erase(it);
   finirDansLaListe(telechargement, EtatTelechargement::termine);
   oublierSuivi(telechargement);
   dernierFichier = chemin;
-  // Toujours dans la vue principale, même pour un téléchargement venu d’une fenêtre surgissante.
-  evalJS(scriptNoticeSucces(titreNoticeSucces, nomDeChemin(chemin), actionNoticeSucces));
+  retirerAvis(numero);
+  // Toujours dans la fenêtre principale, même pour un téléchargement venu d’une fenêtre
+  // surgissante ; dans la page seulement si c’est celle de l’instance.
+  if (documentInstance()) {
+    evalJS(scriptNoticeSucces(titreNoticeSucces, nomDeChemin(chemin), actionNoticeSucces));
+  } else {
+    montrerAvis({std::string(titreNoticeSucces), std::string(nomDeChemin(chemin)), std::string(actionNoticeSucces),
+                 [chemin] {
+                   revelerFichier(chemin);
+                   if (dernierFichier == chemin) dernierFichier.clear();
+                 }});
+  }
   msg<NSInteger>(appli, "requestUserAttention:", demandeInformative);
 }
 
@@ -212,13 +246,17 @@ void telechargementEchoue(id telechargement, id erreur) {
     telechargements.erase(telechargement);
     finirDansLaListe(telechargement, EtatTelechargement::annule);
     oublierSuivi(telechargement);
-    evalJS(scriptRetirerProgression(numero));
+    retirerAvis(numero);
+    if (documentInstance()) evalJS(scriptRetirerProgression(numero));
     return;
   }
+  if (suivi != suivis.end()) retirerAvis(suivi->second.numero);
   telechargements.erase(telechargement);
   finirDansLaListe(telechargement, EtatTelechargement::echoue);
   oublierSuivi(telechargement);
-  evalJS(scriptNoticeEchec(titreNoticeEchec, texteDe(msg<id>(erreur, "localizedDescription"))));
+  const std::string raison = texteDe(msg<id>(erreur, "localizedDescription"));
+  if (documentInstance()) return evalJS(scriptNoticeEchec(titreNoticeEchec, raison));
+  montrerAvis({std::string(titreNoticeEchec), raison});
 }
 
 }  // namespace ixo

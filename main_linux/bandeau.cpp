@@ -4,7 +4,10 @@
 #include <string>
 
 #include "common/bandeau.h"
+#include "common/ouverture.h"
+#include "main_linux/avis.h"
 #include "main_linux/coquille.h"
+#include "main_linux/origines.h"
 
 namespace ixo {
 
@@ -14,6 +17,8 @@ struct Elements {
   GtkWidget* boite = nullptr;
   GtkWidget* cadenas = nullptr;
   GtkWidget* texte = nullptr;
+  GtkWidget* navigateur = nullptr;
+  GtkWidget* revenir = nullptr;  // dans la fenêtre principale seulement
 };
 
 std::map<WebKitWebView*, Elements> bandeaux;
@@ -33,10 +38,18 @@ void style() {
   g_object_unref(css);
 }
 
-void navigateur_cb(GtkButton*, gpointer v) {
-  const char* uri = webkit_web_view_get_uri(static_cast<WebKitWebView*>(v));
-  // Un clic de l’utilisateur, sur une adresse du bandeau : http ou https seulement.
-  if (uri && bandeauPour(uri)) ouvrirNavigateur(uri);
+// Un clic de l’utilisateur, sur l’adresse que le bandeau montre (http ou https seulement) :
+// la page part au navigateur, et la vue revient d’où l’utilisateur venait (la fenêtre
+// surgissante se ferme), plutôt que de garder deux copies de la même page.
+void navigateur_cb(GtkButton*, gpointer p) {
+  auto* v = static_cast<WebKitWebView*>(p);
+  const char* uri = webkit_web_view_get_uri(v);
+  if (!uri || pageIxo(v)) return;
+  if (!estAdresseWeb(uri) || !bandeauPour(origineVue(v), instanceCourante)) return;
+  ouvrirNavigateur(uri);
+  if (auto it = fenetresPopup.find(v); it != fenetresPopup.end()) return gtk_window_destroy(it->second);
+  if (webkit_web_view_can_go_back(v)) return webkit_web_view_go_back(v);
+  if (!instanceCourante.empty()) naviguer(instanceCourante);
 }
 
 void revenir_cb(GtkButton*, gpointer) {
@@ -44,6 +57,35 @@ void revenir_cb(GtkButton*, gpointer) {
 }
 
 void detruite_cb(GtkWidget*, gpointer v) { bandeaux.erase(static_cast<WebKitWebView*>(v)); }
+
+// F6 (et Maj+F6) passe de la page aux commandes de la fenêtre et retour, comme dans un
+// navigateur : la page garde Tab pour elle, le bandeau reste joignable au clavier.
+gboolean f6_cb(GtkWidget*, GVariant*, gpointer p) {
+  auto* v = static_cast<WebKitWebView*>(p);
+  auto it = bandeaux.find(v);
+  if (it == bandeaux.end()) return FALSE;
+  GtkWidget* dedans = gtk_root_get_focus(gtk_widget_get_root(GTK_WIDGET(v)));
+  const bool dansLaPage = dedans && (dedans == GTK_WIDGET(v) || gtk_widget_is_ancestor(dedans, GTK_WIDGET(v)));
+  const Elements& e = it->second;
+  if (dansLaPage && gtk_widget_get_visible(e.boite)) {
+    // Le premier bouton du bandeau ; Tab passe ensuite de l'un à l'autre.
+    GtkWidget* bouton = gtk_widget_get_visible(e.navigateur) ? e.navigateur : e.revenir;
+    if (bouton) gtk_widget_grab_focus(bouton);
+    return TRUE;
+  }
+  gtk_widget_grab_focus(GTK_WIDGET(v));
+  return TRUE;
+}
+
+void passerAuBandeauParF6(GtkWidget* colonne, WebKitWebView* v) {
+  GtkEventController* raccourcis = gtk_shortcut_controller_new();
+  gtk_event_controller_set_propagation_phase(raccourcis, GTK_PHASE_CAPTURE);
+  for (const char* touche : {"F6", "<Shift>F6"})
+    gtk_shortcut_controller_add_shortcut(
+        GTK_SHORTCUT_CONTROLLER(raccourcis),
+        gtk_shortcut_new(gtk_shortcut_trigger_parse_string(touche), gtk_callback_action_new(f6_cb, v, nullptr)));
+  gtk_widget_add_controller(colonne, raccourcis);
+}
 
 }  // namespace
 
@@ -61,45 +103,51 @@ GtkWidget* habiller(WebKitWebView* v, bool principale) {
   gtk_widget_set_halign(e.texte, GTK_ALIGN_START);
   gtk_box_append(GTK_BOX(e.boite), e.cadenas);
   gtk_box_append(GTK_BOX(e.boite), e.texte);
-  GtkWidget* navigateur = gtk_button_new_with_label(std::string(boutonNavigateur).c_str());
-  g_signal_connect(navigateur, "clicked", G_CALLBACK(navigateur_cb), v);
-  gtk_box_append(GTK_BOX(e.boite), navigateur);
+  e.navigateur = gtk_button_new_with_label(std::string(boutonNavigateur).c_str());
+  g_signal_connect(e.navigateur, "clicked", G_CALLBACK(navigateur_cb), v);
+  gtk_box_append(GTK_BOX(e.boite), e.navigateur);
   if (principale) {
-    GtkWidget* revenir = gtk_button_new_with_label(std::string(boutonRevenir).c_str());
-    gtk_widget_add_css_class(revenir, "suggested-action");
-    g_signal_connect(revenir, "clicked", G_CALLBACK(revenir_cb), nullptr);
-    gtk_box_append(GTK_BOX(e.boite), revenir);
+    e.revenir = gtk_button_new_with_label(std::string(boutonRevenir).c_str());
+    gtk_widget_add_css_class(e.revenir, "suggested-action");
+    g_signal_connect(e.revenir, "clicked", G_CALLBACK(revenir_cb), nullptr);
+    gtk_box_append(GTK_BOX(e.boite), e.revenir);
   }
   gtk_widget_set_visible(e.boite, FALSE);
   gtk_box_append(GTK_BOX(colonne), e.boite);
-  // Sous le bandeau, la vue avec sa barre de recherche.
+  // Sous le bandeau, la vue avec sa barre de recherche ; dans la fenêtre principale, les avis
+  // d’ixo par-dessus.
   GtkWidget* vueHabillee = habillerVue(v);
+  if (principale) vueHabillee = habillerAvis(vueHabillee);
   gtk_widget_set_vexpand(vueHabillee, TRUE);
   gtk_box_append(GTK_BOX(colonne), vueHabillee);
   bandeaux[v] = e;
   g_signal_connect(colonne, "destroy", G_CALLBACK(detruite_cb), v);
+  passerAuBandeauParF6(colonne, v);
   return colonne;
 }
 
-std::optional<Bandeau> majBandeau(WebKitWebView* v, bool pageAnous) {
-  const char* uri = webkit_web_view_get_uri(v);
-  const std::optional<Bandeau> b = pageAnous || !uri ? std::nullopt : bandeauPour(uri);
+void majBandeau(WebKitWebView* v) {
   auto it = bandeaux.find(v);
-  if (it == bandeaux.end()) return b;
+  if (it == bandeaux.end()) return;
+  const std::optional<Bandeau> b = pageIxo(v) ? std::nullopt : bandeauPour(origineVue(v), instanceCourante);
   const Elements& e = it->second;
   if (b) {
     g_autofree char* avant = g_markup_escape_text(std::string(b->avant()).c_str(), -1);
     g_autofree char* domaine = g_markup_escape_text(std::string(b->domaine()).c_str(), -1);
-    const std::string balisage = std::string(avant) + "<b>" + domaine + "</b>";
+    const std::string balisage =
+        b->sansAdresse ? std::string("<i>") + avant + domaine + "</i>" : std::string(avant) + "<b>" + domaine + "</b>";
     gtk_label_set_markup(GTK_LABEL(e.texte), balisage.c_str());
     gtk_image_set_from_icon_name(GTK_IMAGE(e.cadenas),
                                  b->chiffre ? "channel-secure-symbolic" : "channel-insecure-symbolic");
     const std::string securite(b->chiffre ? texteChiffre : texteNonChiffre);
     gtk_widget_set_tooltip_text(e.cadenas, securite.c_str());
     gtk_accessible_update_property(GTK_ACCESSIBLE(e.cadenas), GTK_ACCESSIBLE_PROPERTY_LABEL, securite.c_str(), -1);
+    // Une page sans adresse web (blob:, data:…) n’a rien à confier au navigateur.
+    const char* uri = webkit_web_view_get_uri(v);
+    gtk_widget_set_visible(e.navigateur, uri && estAdresseWeb(uri));
   }
   gtk_widget_set_visible(e.boite, b.has_value());
-  return b;
+  g_debug("bandeau %s : %s", v == vue ? "principal" : "surgissant", b ? b->hote.c_str() : "caché");
 }
 
 const char* texteBandeau(WebKitWebView* v) {

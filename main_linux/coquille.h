@@ -65,8 +65,8 @@ void naviguerVers(const std::string& nom, const std::string& adresse);
 // Échap sur l'accueil : retour en arrière à la page d'instance laissée, sans vérification.
 void revenirInstance();
 void evalJS(const std::string& script);
-// Titre d’une fenêtre surgissante : « ixo — HÔTE » hors du service, sinon celui de sa page.
-void titrerPopup(WebKitWebView* v, const std::optional<Bandeau>& bandeau);
+// Titre d’une fenêtre surgissante : il porte toujours l’hôte de son document.
+void titrerPopup(WebKitWebView* v);
 void ouvrirNavigateur(const std::string& adresse);
 std::string hoteDe(const char* uri);
 
@@ -92,14 +92,19 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
 // Un document validé dans v : vrai si c’est notre page d’erreur ; sinon les essais cessent.
 bool documentValideEchec(WebKitWebView* v);
 void oublierEchec(WebKitWebView* v);
+// Le processus web de v s’est arrêté : rechargée une fois par minute, sinon notre page.
+void processusArrete_cb(WebKitWebView* v, WebKitWebProcessTerminationReason raison, gpointer);
 void reessayerPrincipale();
-void surveillerReseau();  // le retour du réseau relance aussitôt les essais en attente
+void navigateurErreurPrincipale();  // l’adresse de la page d’erreur de vue, au navigateur
+// Le retour du réseau relance aussitôt les essais en attente, et l’échec montré par l’accueil.
+void surveillerReseau();
 
 // bandeau.cpp
-// La vue sous son bandeau, caché tant que la page est du service.
+// La vue sous son bandeau, caché tant que la page est de l'instance ; la vue principale avec
+// ses avis (main_linux/avis.h) par-dessus.
 GtkWidget* habiller(WebKitWebView* v, bool principale);
-// Montre ou cache le bandeau de v selon son document ; pageAnous : notre page d’erreur.
-std::optional<Bandeau> majBandeau(WebKitWebView* v, bool pageAnous);
+// Montre ou cache le bandeau de v selon l'origine de son document (caché pour nos pages).
+void majBandeau(WebKitWebView* v);
 const char* texteBandeau(WebKitWebView* v);  // nul quand il est caché
 
 // popups.cpp

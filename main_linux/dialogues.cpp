@@ -4,6 +4,7 @@
 
 #include "common/permission.h"
 #include "main_linux/coquille.h"
+#include "main_linux/origines.h"
 
 namespace ixo {
 
@@ -54,13 +55,6 @@ void demander(GtkWindow* parent, const std::string& titre, const std::string& te
       new Attente{std::move(suite), boutons.size()}, [](gpointer a, GClosure*) { delete static_cast<Attente*>(a); },
       G_CONNECT_DEFAULT);
   gtk_window_present(GTK_WINDOW(d));
-}
-
-std::string texteCapture(WebKitUserMediaPermissionRequest* r, const std::string& hote) {
-  const bool son = webkit_user_media_permission_is_for_audio_device(r);
-  const bool image = webkit_user_media_permission_is_for_video_device(r);
-  const char* quoi = son && image ? "votre caméra et votre micro" : image ? "votre caméra" : "votre micro";
-  return "« " + (hote.empty() ? std::string("Cette page") : hote) + " » souhaite utiliser " + quoi + ".";
 }
 
 }  // namespace
@@ -135,25 +129,31 @@ gboolean permission_cb(WebKitWebView* v, WebKitPermissionRequest* requete, gpoin
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(requete)) return permissionNotifications(v, requete);
   const bool media = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(requete);
   if (!media && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(requete)) return FALSE;  // refus par défaut
-  // La demande ne porte pas d'origine : c'est celle de la page de la vue.
-  const char* uri = webkit_web_view_get_uri(v);
-  g_autoptr(WebKitSecurityOrigin) origine = uri ? webkit_security_origin_new_for_uri(uri) : nullptr;
-  const char* protocole = origine ? webkit_security_origin_get_protocol(origine) : nullptr;
-  const char* hoteC = origine ? webkit_security_origin_get_host(origine) : nullptr;
-  const std::string hote = hoteC ? hoteC : "";
-  if (deciderCapture(protocole ? protocole : "", hote) == DecisionPermission::accorder) {
-    webkit_permission_request_allow(requete);
-    return TRUE;
-  }
-  if (!media) {
+  // La demande ne porte pas d'origine : c'est celle du document de la vue (blob: compris).
+  const Origine origine = pageIxo(v) ? Origine{} : origineVue(v);
+  const SuiteCapture suite = deciderCapture(origine, instanceCourante, captureRetenue(origine.hote));
+  g_debug("capture %s : %s", texteOrigine(origine).c_str(),
+          suite == SuiteCapture::accorder ? "accordée" : suite == SuiteCapture::refuser ? "refusée" : "question");
+  if (suite == SuiteCapture::accorder || suite == SuiteCapture::refuser || !media) {
     // Les noms des appareils ne valent une question que pour la caméra elle-même.
-    webkit_permission_request_deny(requete);
+    if (suite == SuiteCapture::accorder)
+      webkit_permission_request_allow(requete);
+    else
+      webkit_permission_request_deny(requete);
     return TRUE;
   }
+  auto* r = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(requete);
+  const std::string texte = texteQuestionCapture(origine, instanceCourante,
+                                                 webkit_user_media_permission_is_for_video_device(r),
+                                                 webkit_user_media_permission_is_for_audio_device(r));
+  // Une autre instance du service : sa réponse est retenue pour son hôte, comme celle des
+  // notifications ; un autre site est redemandé à chaque fois.
+  const bool retenir = suite == SuiteCapture::questionIxo;
   g_object_ref(requete);
-  demander(fenetreDe(v), std::string(titreDialogue),
-           texteCapture(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(requete), hote), {"Autoriser", "Refuser"},
-           [requete](int bouton) {
+  demander(fenetreDe(v), std::string(titreQuestionCapture), texte,
+           {std::string(boutonAutoriserCapture), std::string(boutonRefuserCapture)},
+           [requete, retenir, hote = origine.hote](int bouton) {
+             if (retenir) retenirCapture(hote, bouton == 0);
              if (bouton == 0)
                webkit_permission_request_allow(requete);
              else

@@ -6,6 +6,7 @@
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "main_linux/coquille.h"
+#include "main_linux/origines.h"
 #include "main_linux/taille.h"
 
 namespace ixo {
@@ -32,33 +33,31 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
   if (evenement == WEBKIT_LOAD_COMMITTED) {
     limiteSysteme(v).nouveauDocument();
     const bool pageErreur = documentValideEchec(v);
-    const auto bandeau = majBandeau(v, pageErreur);
-    if (v != vue) {
-      titrerPopup(v, bandeau);
-      return;
-    }
+    const char* uri = webkit_web_view_get_uri(v);
+    // L'accueil : le document about:blank que naviguer n'a pas encore remplacé.
+    const bool accueil = v == vue && surAccueil && uri && std::string_view(uri) == "about:blank";
+    noterPageIxo(v, pageErreur || accueil);
+    majBandeau(v);
+    if (v != vue) return titrerPopup(v);
     ouverture = false;
     if (!pageErreur) jetonErreur.clear();
-  }
-  if (v != vue) return;
-  // Le pont ne se fie qu'au document réellement affiché, pas à la navigation en cours.
-  if (evenement == WEBKIT_LOAD_COMMITTED) {
-    evalJS(scriptJetonPont());  // seul ce document-ci peut parler au nom de la vue principale
-    const char* uri = webkit_web_view_get_uri(v);
     documentVue = uri ? uri : "";
-    if (documentVue != "about:blank" && !instanceCourante.empty())
-      gtk_window_set_title(fenetre, titrePour(instanceCourante, documentVue).c_str());
+    // Le pont ne se fie qu'au document réellement affiché : seul celui de l'instance a le
+    // secret, et seulement s'il est encore de cette origine quand le script arrive.
+    const Origine origine = origineVue(v);
+    if (documentInstance()) evalJS(scriptJetonPont(texteOrigine(origine)));
+    // Notre page d'erreur est à l'adresse qui a échoué : le titre nomme l'hôte où l'on allait.
+    if (!accueil && !instanceCourante.empty()) gtk_window_set_title(fenetre, titrePour(instanceCourante, origine).c_str());
     nouveauDocumentBadge();
     jalon("document validé");
-  } else if (evenement == WEBKIT_LOAD_FINISHED) {
+  } else if (evenement == WEBKIT_LOAD_FINISHED && v == vue) {
     jalon("page chargée");
   }
 }
 
 void titre_cb(WebKitWebView* v, GParamSpec*, gpointer) {
   if (v == vue) return badgeDuTitre();  // le titre de la fenêtre principale suit l'instance
-  const char* uri = webkit_web_view_get_uri(v);
-  titrerPopup(v, uri ? bandeauPour(uri) : std::nullopt);
+  titrerPopup(v);
 }
 
 void lancement_cb(GObject*, GAsyncResult* resultat, gpointer) {
@@ -68,14 +67,14 @@ void lancement_cb(GObject*, GAsyncResult* resultat, gpointer) {
 
 }  // namespace
 
-void titrerPopup(WebKitWebView* v, const std::optional<Bandeau>& bandeau) {
+void titrerPopup(WebKitWebView* v) {
   auto it = fenetresPopup.find(v);
   if (it == fenetresPopup.end()) return;  // le titre de la fenêtre principale suit l'instance
-  // Hors du service, la fenêtre porte le nom de l’hôte : une page ne se donne pas un autre nom.
-  if (bandeau) return gtk_window_set_title(it->second, titreHote(bandeau->hote).c_str());
+  // Notre page d'erreur garde le titre que la fenêtre avait.
+  if (pageIxo(v)) return;
   const char* titre = webkit_web_view_get_title(v);
-  // Vide pendant qu'une page se valide : on garde le dernier titre connu.
-  if (titre && *titre) gtk_window_set_title(it->second, titre);
+  const std::string t = titrePopupPour(instanceCourante, origineVue(v), titre ? titre : "");
+  gtk_window_set_title(it->second, t.c_str());
 }
 
 void jalon(const char* etape) {
@@ -92,6 +91,7 @@ GtkWindow* nouvelleFenetre(const std::string& titre, int largeur, int hauteur) {
 void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "decide-policy", G_CALLBACK(decision_cb), nullptr);
   g_signal_connect(v, "load-failed", G_CALLBACK(echecChargement_cb), nullptr);
+  g_signal_connect(v, "web-process-terminated", G_CALLBACK(processusArrete_cb), nullptr);
   g_signal_connect(v, "load-changed", G_CALLBACK(documentValide_cb), nullptr);
   g_signal_connect(v, "notify::title", G_CALLBACK(titre_cb), nullptr);
   g_signal_connect(v, "create", G_CALLBACK(creer_cb), nullptr);
@@ -115,8 +115,10 @@ WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserCo
 WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
   // Une vue liée hérite du processus, de la session et des scripts, pas des réglages. Ses
   // pages ont donc le pont, mais jamais son secret (scriptJetonPont) : rien ne leur est accordé.
+  // Son about:blank est de la page qui l'ouvre.
   auto* v = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", ouvrante, "settings",
                                          webkit_web_view_get_settings(ouvrante), nullptr));
+  heriterOrigine(v, origineVue(ouvrante));
   connecterVue(v);
   return v;
 }
@@ -124,8 +126,9 @@ WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
 void afficherAccueil() {
   // Quitter une page d'instance affichée (ni en cours d'ouverture, ni page d'erreur) : Échap
   // sur l'accueil y ramènera. L'accueil rechargé sur lui-même garde ce qu'il savait.
+  // Jamais un autre site ni une autre instance : Échap n'y ramènerait que pour en repartir.
   if (!surAccueil) {
-    retourInstance = !ouverture && jetonErreur.empty() && !instanceCourante.empty() && !documentVue.empty();
+    retourInstance = !ouverture && jetonErreur.empty() && documentInstance();
     pageLaissee = retourInstance ? documentVue : "";
   }
   surAccueil = true;

@@ -1,6 +1,7 @@
 #include "main_linux/lancement.h"
 
 #include <string>
+#include <utility>
 
 #include "common/accueil.h"
 #include "common/config.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr std::string_view raccourciLinux = "<kbd>Ctrl</kbd> <kbd>⇧</kbd> <kbd>E</kbd>";
 
 ArgumentsLancement argumentsPrimaires;
+std::string lienDuDemarrage;  // à demander à l'utilisateur une fois la fenêtre montrée
 constexpr const char* actionCible = "cible";
 
 bool majTenue() {
@@ -46,6 +48,9 @@ WebKitSettings* reglagesVues(bool logiciel) {
   if (logiciel) webkit_settings_set_hardware_acceleration_policy(r, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_javascript_can_open_windows_automatically(r, TRUE);
   webkit_settings_set_enable_fullscreen(r, TRUE);
+  // Pour les essais seulement : une caméra et un micro simulés par le moteur, sur une machine
+  // qui n'en a pas. Les demandes passent par la même décision.
+  if (g_getenv("IXO_CAPTURE_SIMULEE")) webkit_settings_set_enable_mock_capture_devices(r, TRUE);
   return r;
 }
 
@@ -93,7 +98,13 @@ void demarrer_cb(GApplication*, gpointer) {
 
   htmlAccueil = pageAccueil(raccourciLinux);
   jalon("fenêtre prête");
-  const Cible cible = decisionDemarrage(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
+  const bool forcer = argumentsPrimaires.forcer || maj;
+  // Un lien vers une instance jamais ouverte : l'accueil, puis la question, fenêtre montrée.
+  if (lienADemander(argumentsPrimaires.nom, forcer)) {
+    lienDuDemarrage = argumentsPrimaires.nom;
+    return afficherAccueil();
+  }
+  const Cible cible = decisionDemarrage(argumentsPrimaires.nom, forcer);
   jalon("décision prise");
   if (!cible.nom.empty())
     naviguerVers(cible.nom, cible.adresse);
@@ -121,6 +132,7 @@ void activer_cb(GApplication*, gpointer) {
   // Premier lancement comme lancement suivant : la fenêtre vient au premier plan.
   if (!fenetre) return;
   gtk_window_present(fenetre);
+  if (!lienDuDemarrage.empty()) ouvrirCibleRecue(std::exchange(lienDuDemarrage, std::string()));
   static bool offerte = false;
   if (!offerte) proposerInstallation(fenetre);
   offerte = true;

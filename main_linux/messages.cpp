@@ -6,7 +6,9 @@
 #include "common/dispatch.h"
 #include "common/jeton.h"
 #include "common/pont.h"
+#include "main_linux/avis.h"
 #include "main_linux/coquille.h"
+#include "main_linux/origines.h"
 #include "main_linux/garde.h"
 
 namespace ixo {
@@ -26,35 +28,69 @@ void surFilPrincipal(Tache f) {
       new Tache(std::move(f)), [](gpointer d) { delete static_cast<Tache*>(d); });
 }
 
+// La longueur d'une chaîne du moteur sans la copier, par le moteur lui-même. L'UTF-8 ne compte
+// jamais moins d'octets que la chaîne d'unités UTF-16 : au-delà de la borne, elle serait
+// écartée de toute façon.
+double longueurChaine(JSCValue* chaine) {
+  g_autoptr(JSCValue) f = jsc_context_evaluate(jsc_value_get_context(chaine), "(function (s) { return s.length; })", -1);
+  g_autoptr(JSCValue) n = f ? jsc_value_function_call(f, JSC_TYPE_VALUE, chaine, G_TYPE_NONE) : nullptr;
+  return n && jsc_value_is_number(n) ? jsc_value_to_double(n) : -1;
+}
+
+EtatVue etatActuel() {
+  EtatVue e = etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier, jetonErreur);
+  e.retour = retourInstance;
+  e.instance = instanceCourante;
+  return e;
+}
+
+void confirmer(const std::string& titre, const std::string& texte, const std::string& oui, const std::string& non,
+               std::function<void(bool)> suite) {
+  alerte(fenetre, titre, texte, {oui.c_str(), non.c_str()},
+         [suite = std::move(suite)](int bouton) { suite(bouton == 0); });
+}
+
+void aviser(const std::string& titre, const std::string& texte) { montrerAvis({titre, texte}); }
+
 const Coquille& coquille() {
   static const Coquille c{
-      .evalJS = [](const std::string& s) { evalJS(s); },
-      .afficherAccueil = [] { afficherAccueil(); },
-      .naviguer = [](const std::string& nom) { naviguer(nom); },
-      .surFilPrincipal = surFilPrincipal,
-      .revelerFichier = [](const std::string& chemin) { revelerFichier(chemin); },
-      .accueilActuel = accueilActuel,
-      .oublierDernierFichier = [] { dernierFichier.clear(); },
-      .reessayer = reessayerPrincipale,
-      // WebKitGTK a ses propres notifications : seul le compte passe par le pont.
-      .montrerBadge = badgePage,
-      .annulerTelechargement = annulerTelechargement,
-      .ouvrirAdresse = naviguerVers,
-      .revenir = revenirInstance,
+      .vue =
+          {
+              .evalJS = [](const std::string& s) { evalJS(s); },
+              .afficherAccueil = [] { afficherAccueil(); },
+              .naviguer = [](const std::string& nom) { naviguer(nom); },
+              .ouvrirAdresse = naviguerVers,
+              .revenir = revenirInstance,
+              .reessayer = reessayerPrincipale,
+              .navigateurErreur = navigateurErreurPrincipale,
+              .accueilActuel = accueilActuel,
+              .etat = etatActuel,
+          },
+      .systeme = {.surFilPrincipal = surFilPrincipal, .confirmer = confirmer, .aviser = aviser},
+      .telechargements = Coquille::Telechargements{.revelerFichier = revelerFichier,
+                                                   .oublierDernierFichier = [] { dernierFichier.clear(); },
+                                                   .annuler = annulerTelechargement},
+      // WebKitGTK a ses propres notifications et voit le titre changer : seul le compte passe
+      // par le pont.
+      .compte = Coquille::Compte{.montrerBadge = badgePage, .titreDocument = [](const std::string&) {}},
   };
   return c;
 }
 
 void messageRecu_cb(WebKitUserContentManager*, JSCValue* valeur, gpointer) {
-  // Un corps qui n'est pas une chaîne est malformé : il devient "" et sera écarté.
+  // Un corps qui n'est pas une chaîne est malformé : il devient "" et sera écarté. Un corps
+  // démesuré n'est pas même copié hors du moteur.
   std::string texte;
-  if (jsc_value_is_string(valeur)) {
+  const double longueur = jsc_value_is_string(valeur) ? longueurChaine(valeur) : -1;
+  if (longueur >= 0 && longueur <= static_cast<double>(tailleMessageMax)) {
     g_autofree char* s = jsc_value_to_string(valeur);
     if (s) texte = s;
   }
-  EtatVue etat = etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier, jetonErreur);
-  etat.retour = retourInstance;
-  recevoirMessage(coquille(), etat, texte);
+  // WebKitGTK ne dit pas qui poste : tout arrive comme de la vue principale, et seul le secret
+  // du pont, que seul le document de l'instance a reçu, prouve son cadre principal.
+  Expediteur expediteur;
+  expediteur.origine = origineVue(vue);
+  recevoirMessage(coquille(), etatActuel(), expediteur, texte);
 }
 
 void ajouterScript(WebKitUserContentManager* ucm, std::string_view source, WebKitUserScriptInjectionTime quand) {

@@ -9,6 +9,7 @@
 #include "common/notification.h"
 #include "common/permission.h"
 #include "main_linux/coquille.h"
+#include "main_linux/origines.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/x11/gdkx.h>
@@ -34,18 +35,6 @@ WebKitWebView* vueDe(uint64_t source) {
   for (const auto& [v, w] : fenetresPopup)
     if (sourceDe(v) == source) return v;
   return nullptr;
-}
-
-struct Origine {
-  std::string protocole, hote;
-};
-
-Origine origineDe(WebKitWebView* v) {
-  const char* uri = webkit_web_view_get_uri(v);
-  g_autoptr(WebKitSecurityOrigin) o = uri ? webkit_security_origin_new_for_uri(uri) : nullptr;
-  const char* p = o ? webkit_security_origin_get_protocol(o) : nullptr;
-  const char* h = o ? webkit_security_origin_get_host(o) : nullptr;
-  return {p ? p : "", h ? h : ""};
 }
 
 void fermee_cb(WebKitNotification* n, gpointer);
@@ -204,8 +193,7 @@ std::string hoteAffiche() {
 // voit un oui qu'une fois rechargée dans un nouveau processus. Un non vaut tout de suite, ixo
 // ne montrant plus rien pour l'instance.
 void proposerRechargement(const std::string& hote) {
-  const Origine o = origineDe(vue);
-  if (!estPageService(o.protocole, o.hote) || hoteInstance(nomInstanceDe(o.hote)) != hote) return;
+  if (!documentInstance()) return;  // ni l'accueil, ni une page d'ailleurs : rien à recharger
   std::string texte = "La page de l’instance en tiendra compte une fois rechargée. Ce qui n’y est pas enregistré sera perdu";
   // Les surgissantes partagent son processus : elles ne lui survivraient pas.
   texte += fenetresPopup.empty() ? "." : ", et ses fenêtres surgissantes se fermeront.";
@@ -304,8 +292,8 @@ void majMenuNotifications() {
 }
 
 gboolean permissionNotifications(WebKitWebView* v, WebKitPermissionRequest* requete) {
-  const Origine o = origineDe(v);
-  switch (deciderNotifications(o.protocole, o.hote, reponseRetenue(o.hote), true)) {
+  const Origine o = origineVue(v);
+  switch (deciderNotifications(o, instanceCourante, reponseRetenue(o.hote), true)) {
     case DecisionNotifications::accorder: webkit_permission_request_allow(requete); return TRUE;
     case DecisionNotifications::refuser: webkit_permission_request_deny(requete); return TRUE;
     case DecisionNotifications::demander: break;
@@ -322,9 +310,10 @@ gboolean permissionNotifications(WebKitWebView* v, WebKitPermissionRequest* requ
 }
 
 gboolean montrerNotification_cb(WebKitWebView* v, WebKitNotification* n, gpointer) {
-  const Origine o = origineDe(v);
-  // WebKit ne montre qu'après un oui ; relu ici, une page hors du service n'affiche rien.
-  if (!estPageService(o.protocole, o.hote) || reponseRetenue(o.hote) != std::optional<bool>(true)) return TRUE;
+  const Origine o = origineVue(v);
+  // WebKit ne montre qu'après un oui ; relu ici, une page hors de l'instance n'affiche rien.
+  if (deciderNotifications(o, instanceCourante, reponseRetenue(o.hote), true) != DecisionNotifications::accorder)
+    return TRUE;
   const char* tag = webkit_notification_get_tag(n);
   const auto ajout = registre.ajouter(RegistreNotifications::Horloge::now(), sourceDe(v), o.hote, tag ? tag : "",
                                       webkit_notification_get_id(n));
@@ -356,7 +345,8 @@ void badgePage(const Badge& b) {
 }
 
 void badgeDuTitre() {
-  if (surAccueil || !vue) return envoyerBadge(Badge{});
+  // Le compte ne vient que de l'instance : un autre site ne fait pas compter le lanceur.
+  if (surAccueil || !documentInstance()) return envoyerBadge(Badge{});
   const char* titre = webkit_web_view_get_title(vue);
   envoyerBadge(badgeAffiche(badgeApi, titre ? titre : ""));
 }

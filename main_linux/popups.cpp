@@ -81,7 +81,8 @@ void pret_cb(WebKitWebView* v, gpointer donnees) {
   gtk_window_set_child(w, habiller(v, false));
   fenetresPopup[v] = w;
   // Le premier document a pu se valider avant « ready-to-show ».
-  titrerPopup(v, majBandeau(v, false));
+  majBandeau(v);
+  titrerPopup(v);
   g_signal_connect(w, "destroy", G_CALLBACK(fenetreDetruite_cb), v);
   gtk_window_present(w);
 }

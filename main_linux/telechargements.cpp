@@ -9,7 +9,9 @@
 #include "common/pont.h"
 #include "common/progression.h"
 #include "common/telechargement.h"
+#include "main_linux/avis.h"
 #include "main_linux/coquille.h"
+#include "main_linux/origines.h"
 
 namespace ixo {
 
@@ -55,7 +57,12 @@ void donnees_cb(WebKitDownload* d, guint64, gpointer) {
   if (avancement == t.avancement || (t.montre && maintenant - t.montre < intervalleProgression)) return;
   t.avancement = std::move(avancement);
   t.montre = maintenant;
-  evalJS(scriptNoticeProgression(t.numero, nomDeChemin(t.chemin), t.avancement));
+  // Dans la page de l'instance seulement : ailleurs, le nom et l'avancement d'un fichier de
+  // l'utilisateur ne regardent pas la page, la fenêtre le dit elle-même.
+  if (documentInstance()) return evalJS(scriptNoticeProgression(t.numero, nomDeChemin(t.chemin), t.avancement));
+  const std::uint64_t numero = t.numero;
+  montrerAvis({std::string(titreNoticeProgression), std::string(nomDeChemin(t.chemin)) + " — " + t.avancement,
+               std::string(actionAnnulerTelechargement), [numero] { annulerTelechargement(numero); }, numero, true});
 }
 
 // Ce que WebKit a pu laisser du fichier : seulement un fichier ordinaire au chemin que nous
@@ -69,7 +76,10 @@ void echec_cb(WebKitDownload* d, GError* erreur, gpointer) {
   telechargements[d].echoue = true;
   if (telechargements[d].annule) return;  // l'utilisateur le sait : pas d'avis d'échec
   // Même venu d'une fenêtre surgissante, l'avis s'affiche dans la vue principale.
-  evalJS(scriptNoticeEchec(titreNoticeEchec, erreur && erreur->message ? erreur->message : ""));
+  const std::string raison = erreur && erreur->message ? erreur->message : "";
+  retirerAvis(telechargements[d].numero);
+  if (documentInstance()) return evalJS(scriptNoticeEchec(titreNoticeEchec, raison));
+  montrerAvis({std::string(titreNoticeEchec), raison});
 }
 
 void fini_cb(WebKitDownload* d, gpointer) {
@@ -83,12 +93,22 @@ void fini_cb(WebKitDownload* d, gpointer) {
   rafraichirMenuTelechargements();
   if (t.annule) {
     retirerPartiel(t.chemin);
-    evalJS(scriptRetirerProgression(t.numero));
+    retirerAvis(t.numero);
+    if (documentInstance()) evalJS(scriptRetirerProgression(t.numero));
     return;
   }
   if (t.echoue || t.chemin.empty()) return;  // « finished » suit aussi un échec
   dernierFichier = t.chemin;
-  evalJS(scriptNoticeSucces(titreNoticeSucces, nomDeChemin(t.chemin), actionNoticeLinux));
+  retirerAvis(t.numero);
+  if (documentInstance()) {
+    evalJS(scriptNoticeSucces(titreNoticeSucces, nomDeChemin(t.chemin), actionNoticeLinux));
+  } else {
+    montrerAvis({std::string(titreNoticeSucces), std::string(nomDeChemin(t.chemin)), std::string(actionNoticeLinux),
+                 [chemin = t.chemin] {
+                   revelerFichier(chemin);
+                   if (dernierFichier == chemin) dernierFichier.clear();
+                 }});
+  }
   demanderAttention();
 }
 

@@ -16,6 +16,8 @@ esac
 lancer=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libutf8proc-dev liburiparser-dev
+  # Les suffixes publics du bandeau (le domaine enregistrable en gras).
+  libpsl-dev
   libgtk-4-dev libwebkitgtk-6.0-dev libepoxy-dev
   ca-certificates
   xvfb xauth xdotool imagemagick
@@ -48,6 +50,7 @@ if [ "$ensemble" = tester ] && ! dpkg --print-foreign-architectures | grep -qx a
 fi
 tester+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 libutf8proc-dev:arm64 liburiparser1:arm64)
+tester+=(libpsl-dev:arm64)
 
 paquets=("${lancer[@]}")
 case "$ensemble" in

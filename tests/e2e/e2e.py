@@ -1017,9 +1017,21 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     attendre(lambda: lire(os.path.join(tmp, "navigateur.txt")).count("\n") > lignes, 15, "navigateur par le bandeau")
     verifier(lire(os.path.join(tmp, "navigateur.txt")).splitlines()[-1] == "https://autre.test/fenetre",
              "« Ouvrir dans le navigateur » confie la page au navigateur")
+    # La page confiée au navigateur, la vue revient d'où l'on venait : la page deux de l'instance.
+    attendre(lambda: ecran.titre(f) == titre_acme, 15, "retour après « Ouvrir dans le navigateur »")
+    revenue = attendre(lambda: (lambda t: t if "Contenu de la page deux." in t else None)(texte_page(f)), 15,
+                       "page deux après « Ouvrir dans le navigateur »")
+    verifier(revenue, "après « Ouvrir dans le navigateur », la vue revient à la page laissée")
+    avant_racine = len(requetes_acme("/"))
+    ecran.focaliser(f)
+    ecran.cliquer(f, 400, 400)
+    ecran.touches("o")
+    attendre(lambda: ecran.titre(f) == "ixo — autre.test", 15, "titre de l'autre site, à nouveau")
+    time.sleep(0.5)
     ecran.cliquer(f, largeur_f - 90, HAUT_BANDEAU)
-    attendre(lambda: ecran.titre(f) == titre_acme, 15, "retour à l'instance par le bandeau")
-    verifier(True, "« Revenir à l’instance » ramène l'instance")
+    attendre(lambda: len(requetes_acme("/")) > avant_racine and ecran.titre(f) == titre_acme, 15,
+             "retour à l'instance par le bandeau")
+    verifier(True, "« Revenir à l’instance » ramène l'instance à sa racine")
 
     # 10 quater. Une connexion par un fournisseur d'identité, dans la fenêtre principale puis
     # dans une fenêtre surgissante : rien n'est bloqué, le retour arrive sur l'instance.
@@ -1237,7 +1249,9 @@ def etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acm
 
     # Une fenêtre surgissante prend le premier plan ; le clic ramène la fenêtre principale.
     touche(f, "w")
-    pop = attendre(lambda: (ecran.fenetres("^Fenetre acme$") or [None])[0], 20, "fenêtre surgissante")
+    # Une fenêtre surgissante porte toujours l'hôte de sa page, après son titre.
+    pop = attendre(lambda: (ecran.fenetres("^Fenetre acme — " + hote_acme.replace(".", "\\.") + "$") or [None])[0],
+                   20, "fenêtre surgissante")
     ecran.focaliser(pop)
     attendre(lambda: ecran.xdo("getwindowfocus", check=False) == str(pop), 10, "fenêtre surgissante au premier plan")
     service.stdin.write(f"clic {numero}\n".encode())

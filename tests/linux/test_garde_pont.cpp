@@ -93,6 +93,7 @@ TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
   // Une page d'instance alors que surAccueil est vrai (retour arrière, par exemple) : ses
   // « oublier » ne comptent pas. « changer », toujours permis, passe après lui dans l'ordre.
   ixo::surAccueil = true;
+  ixo::instanceCourante = "acme";  // seul le document de l'instance reçoit le secret du pont
   charge = false;
   webkit_web_view_load_html(ixo::vue, "<!doctype html><p>instance</p>", "https://acme.ixo.example/");
   ASSERT_TRUE(jusqua([] { return charge; }));

@@ -71,6 +71,8 @@ class Scenario : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(ixo::chargerRuntime());
     sim::reinitialiser();
+    // ixo.app : le paquet principal a son identifiant (Info.plist).
+    sim::identifiantPaquet("example.ixo.bureau");
     static std::atomic<int> numero{0};
     maison_ = std::filesystem::temp_directory_path() /
               ("ixo-mac-" + std::to_string(::getpid()) + "-" + std::to_string(numero++));

@@ -145,6 +145,7 @@ TEST_F(Cadres, MenusVersLaCibleOuLaChaineDesRepondeurs) {
   id vue = vueWeb();
   id f = fenetre(false);
   msg<void>(f, "setContentView:", vue);
+  msg<ixo::BOOL>(f, "makeFirstResponder:", vue);
   msg<void>(f, "makeKeyAndOrderFront:", nil);
   auto element = [](const char* titre, const char* action, const char* touche, NSUInteger masque, id cible) {
     id e = msg<id>(msg<id>(ixo::classe("NSMenuItem"), "alloc"), "initWithTitle:action:keyEquivalent:",
@@ -169,7 +170,7 @@ TEST_F(Cadres, MenusVersLaCibleOuLaChaineDesRepondeurs) {
   EXPECT_TRUE(sim::choisirMenu({"Présentation", "Changer d’instance…"}));
   EXPECT_EQ(recus, std::vector<std::string>{"changerInstance:"});
   EXPECT_TRUE(sim::raccourci("r", 0x100000));
-  EXPECT_TRUE(sim::raccourci("c", 0x100000));  // premier répondeur : la vue de la fenêtre clé
+  EXPECT_TRUE(sim::raccourci("c", 0x100000));  // le premier répondeur de la fenêtre clé : la vue
   EXPECT_FALSE(sim::raccourci("e", 0x100000));  // mauvais masque
   auto actions = sim::lignes();
   ASSERT_EQ(actions.size(), 2u);

@@ -1,5 +1,9 @@
 // Dialogues de page et permissions : panneau d’ouverture, alertes, confirmations, caméra
 // et micro, demandés comme WebKit les demande, la réponse lue dans le bloc.
+#include <deque>
+
+#include "common/config.h"
+#include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
 #include "tests/mac/scenario.h"
 
@@ -51,26 +55,55 @@ TEST_F(Dialogues, ParametresSansAllowsDirectories) {
   EXPECT_FALSE(sim::panneauxMontres().at(0).dossiers);  // le réglage du panneau lui-même
 }
 
+// La caméra : l'instance affichée sans question ; une autre instance du service par la question
+// d'ixo, dont la réponse est retenue pour son hôte ; tout autre site par celle de WebKit.
 TEST_F(Dialogues, CameraEtMicro) {
+  ixo::instanceCourante = "acme";
   struct Cas {
     std::string hote, protocole;
-    NSInteger attendue;
+    NSInteger port;
+    std::deque<NSInteger> alertes;  // les réponses de l’utilisateur aux questions d’ixo
+    NSInteger attendue;              // 0 : la question de WebKit, 1 accordée, 2 refusée
   };
-  const std::vector<Cas> table = {
-      {"ixo.example", "https", 1},
-      {"ACME.Ixo.Example", "https", 1},
-      {"visio.acme.ixo.example", "HTTPS", 1},
-      {"acme.ixo.example", "http", 0},  // en clair : l’utilisateur décide
-      {"ixo.example", "http", 0},
-      {"autre-site.example", "https", 0},
-      {"ixo.example.autre-site.example", "https", 0},
-      {"acme-ixo.example", "https", 0},
-      {"", "file", 0},
+  const Cas table[] = {
+      {"acme.ixo.example", "https", 0, {}, 1},
+      {"ACME.Ixo.Example", "https", 443, {}, 1},
+      // Une autre instance (ou le service lui-même) : jamais en silence.
+      {"evil.ixo.example", "https", 0, {1001}, 2},
+      {"evil.ixo.example", "https", 0, {}, 2},  // retenue : pas de seconde question
+      {"visio.acme.ixo.example", "https", 0, {1000}, 1},
+      {"visio.acme.ixo.example", "HTTPS", 0, {}, 1},
+      {"ixo.example", "https", 0, {1001}, 2},
+      {"acme.ixo.example", "https", 8443, {}, 0},
+      {"acme.ixo.example", "http", 0, {}, 0},  // en clair : l’utilisateur décide, par WebKit
+      {"autre-site.example", "https", 0, {}, 0},
+      {"ixo.example.autre-site.example", "https", 0, {}, 0},
+      {"acme-ixo.example", "https", 0, {}, 0},
+      {"", "file", 0, {}, 0},
   };
-  for (auto& c : table)
-    for (NSInteger genre : {0, 1, 2})
-      EXPECT_EQ(sim::demanderCapture(s(ixo::vue), sim::origine(c.hote, c.protocole), genre), c.attendue)
-          << c.protocole << "://" << c.hote << " " << genre;
+  for (auto& c : table) {
+    const auto avant = sim::alertesMontrees().size();
+    sim::reponses().alertes = c.alertes;
+    EXPECT_EQ(sim::demanderCapture(s(ixo::vue), sim::origine(c.hote, c.protocole, c.port), 2), c.attendue)
+        << c.protocole << "://" << c.hote << ":" << c.port;
+    EXPECT_EQ(sim::alertesMontrees().size() - avant, c.alertes.size()) << c.hote;
+  }
+  // La question nomme qui demande et dit que ce n'est pas l'instance ; caméra seule, le texte
+  // ne parle que d'elle.
+  const auto montrees = sim::alertesMontrees();
+  ASSERT_FALSE(montrees.empty());
+  EXPECT_EQ(montrees[0].message, "Caméra et micro");
+  EXPECT_EQ(montrees[0].informatif, "« evil.ixo.example » souhaite utiliser votre caméra et votre micro. Ce n’est pas "
+                                    "votre instance (acme.ixo.example).");
+  EXPECT_EQ(montrees[0].boutons, (std::vector<std::string>{"Autoriser", "Refuser"}));
+  sim::reponses().alertes = {1001};
+  EXPECT_EQ(sim::demanderCapture(s(ixo::vue), sim::origine("autre.ixo.example"), 0), 2);
+  EXPECT_EQ(sim::alertesMontrees().back().informatif,
+            "« autre.ixo.example » souhaite utiliser votre caméra. Ce n’est pas votre instance (acme.ixo.example).");
+  // Retenu à côté des réglages, hors de config.json.
+  EXPECT_EQ(lire(ixo::dossierAppli() + "/capture.json"),
+            "{\n  \"autre.ixo.example\": \"refusee\",\n  \"evil.ixo.example\": \"refusee\",\n"
+            "  \"ixo.example\": \"refusee\",\n  \"visio.acme.ixo.example\": \"autorisee\"\n}\n");
 }
 
 TEST_F(Dialogues, AlertesEtConfirmations) {

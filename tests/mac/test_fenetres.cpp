@@ -98,16 +98,16 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
             std::vector<std::string>{"-[WKWebView evaluateJavaScript:completionHandler:] \"window.x = \\\"é\\\"\", nil"});
 }
 
-// Les 33 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
+// Les 37 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
 const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
+    {"applicationDidFinishLaunching:", "v@:@"},
     {"application:openURLs:", "v@:@@"},
     {"ixoFile:", "v@:@"},
     {"ixoProgres:", "v@:@"},
     {"afficherTelechargement:", "v@:@"},
     {"changerInstance:", "v@:@"},
     {"notificationsInstance:", "v@:@"},
-    {"validateMenuItem:", "B@:@"},
     {"imprimer:", "v@:@"},
     {"printOperationDidRun:success:contextInfo:", "v@:@B^v"},
     {"zoomAvant:", "v@:@"},
@@ -123,11 +123,18 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"webView:didFailProvisionalNavigation:withError:", "v@:@@@"},
     {"webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:", "@@:@@@@"},
     {"webViewDidClose:", "v@:@"},
+    {"windowWillClose:", "v@:@"},
+    {"performTextFinderAction:", "v@:@"},
+    {"validateMenuItem:", "B@:@"},
     {"webView:didFinishNavigation:", "v@:@@"},
     {"webView:didCommitNavigation:", "v@:@@"},
     {"ixoReprise:", "v@:@"},
+    {"webViewWebContentProcessDidTerminate:", "v@:@"},
     {"ouvrirDansNavigateur:", "v@:@"},
     {"revenirALInstance:", "v@:@"},
+    {"ixoActionAvis:", "v@:@"},
+    {"ixoFermerAvis:", "v@:@"},
+    {"ixoFinAvis:", "v@:@"},
     {"webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
     {"webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
@@ -150,7 +157,7 @@ void verifierMethodes(id classe) {
   }
   // Des méthodes facultatives des mêmes protocoles, hors de la table : la classe ne fait
   // suivre rien.
-  for (const char* autre : {"applicationDidFinishLaunching:", "webView:didStartProvisionalNavigation:",
+  for (const char* autre : {"applicationWillFinishLaunching:", "webView:didStartProvisionalNavigation:",
                             "webView:didReceiveServerRedirectForProvisionalNavigation:",
                             "webView:runJavaScriptTextInputPanelWithPrompt:defaultText:"
                                                             "initiatedByFrame:completionHandler:",
@@ -225,6 +232,7 @@ TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   sim::reponses().alertes = {1000, 1001};
   sim::alerteJS(v, "Bonjour");
   EXPECT_FALSE(sim::confirmationJS(v, "Sûr ?"));
+  ixo::instanceCourante = "acme";
   EXPECT_EQ(sim::demanderCapture(v, sim::origine("acme.ixo.example"), 1), 1);
   sim::id t = sim::telechargement();
   sim::devenirTelechargement(v, sim::actionNavigation("https://a.b/x.pdf", true), t);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <regex>
 
 #include "common/accueil.h"
 #include "common/demarrage.h"
@@ -11,6 +12,7 @@
 #include "common/notification.h"
 #include "common/pont.h"
 #include "main_darwin/chemins.h"
+#include "main_darwin/recherche.h"
 #include "tests/mac/scenario.h"
 
 namespace {
@@ -47,7 +49,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
   ASSERT_EQ(lancer(), EXIT_SUCCESS);
 
   const std::string d = sim::decrire(s(ixo::delegue));
-  const std::string scriptPont = sim::chaineCitee(ixo::scriptPont());
+  const std::string scriptPont = sim::chaineCitee(ixo::scriptPontSansJeton());
   const std::string notif = sim::chaineCitee(ixo::scriptNotifications(true));
   const std::string impression = sim::chaineCitee(ixo::scriptImpression());
   const std::string bulle = sim::chaineCitee(ixo::scriptBulle(
@@ -77,6 +79,11 @@ TEST_F(Lancement, PremierLancementSansReglages) {
   auto finMenus = std::find_if(debutMenus, lignes.end(), commence("-[NSApplication setHelpMenu:]"));
   ASSERT_NE(finMenus, lignes.end());
   lignes.erase(debutMenus + 1, finMenus + 1);
+  // Les ancres de mise en page sont des objets neufs à chaque demande : leur numéro ne dit rien.
+  const std::regex numeroAncre(R"((<NSLayout[XY]AxisAnchor)#[0-9]+>)");
+  for (auto& l : lignes) l = std::regex_replace(l, numeroAncre, "$1>");
+  const std::string vueWeb = sim::decrire(s(ixo::vue));
+  const std::string conteneur = sim::decrire(s(ixo::conteneurDe(ixo::fenetre)));
   EXPECT_EQ(lignes,
             (std::vector<std::string>{
                 "dlopen \"" + std::string(ixo::cheminCocoa) + "\", 9",
@@ -91,7 +98,10 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[NSApplication sharedApplication]",
                 "-[NSApplication setActivationPolicy:] 0",
                 "-[NSApplication setDelegate:] " + d,
-                // Avant la boucle : le délégué reçoit aussi les clics sur les notifications.
+                // Avant la boucle : le délégué reçoit aussi les clics sur les notifications, si
+                // le paquet a un identifiant (sans lui, le système lèverait une exception).
+                "+[NSBundle mainBundle]",
+                "-[NSBundle bundleIdentifier]",
                 "+[UNUserNotificationCenter currentNotificationCenter]",
                 "-[UNUserNotificationCenter setDelegate:] " + d,
                 "+[NSBundle mainBundle]",  // l’offre d’installation : hors d’un paquet, rien
@@ -100,7 +110,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "+[WKWebViewConfiguration new]",
                 "-[WKWebViewConfiguration userContentController]",
                 "+[WKUserScript alloc]",
-                chaine(ixo::scriptPont()),
+                chaine(ixo::scriptPontSansJeton()),
                 "-[WKUserScript initWithSource:injectionTime:forMainFrameOnly:] " + scriptPont + ", 0, YES",
                 "-[WKUserContentController addUserScript:] <WKUserScript 0 principal>",
                 "+[WKUserScript alloc]",
@@ -138,25 +148,50 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "-[WKWebView setNavigationDelegate:] " + d,
                 "-[WKWebView setUIDelegate:] " + d,
                 "-[WKWebView setAllowsBackForwardNavigationGestures:] YES",
-                "-[NSWindow setContentView:] " + sim::decrire(s(ixo::vue)),
+                // La vue dans le conteneur de la barre de recherche, tenue par des contraintes.
+                "+[IxoConteneurRecherche alloc]",
+                "-[IxoConteneurRecherche initWithFrame:] {{0, 0}, {1280, 840}}",
+                "-[IxoConteneurRecherche setAutoresizingMask:] 18",
+                "-[IxoConteneurRecherche addSubview:] " + vueWeb,
+                "-[WKWebView setTranslatesAutoresizingMaskIntoConstraints:] NO",
+                "-[IxoConteneurRecherche leadingAnchor]",
+                "-[WKWebView leadingAnchor]",
+                "-[NSLayoutXAxisAnchor constraintEqualToAnchor:] <NSLayoutXAxisAnchor>",
+                "-[NSLayoutConstraint setActive:] YES",
+                "-[IxoConteneurRecherche trailingAnchor]",
+                "-[WKWebView trailingAnchor]",
+                "-[NSLayoutXAxisAnchor constraintEqualToAnchor:] <NSLayoutXAxisAnchor>",
+                "-[NSLayoutConstraint setActive:] YES",
+                "-[IxoConteneurRecherche bottomAnchor]",
+                "-[WKWebView bottomAnchor]",
+                "-[NSLayoutYAxisAnchor constraintEqualToAnchor:] <NSLayoutYAxisAnchor>",
+                "-[NSLayoutConstraint setActive:] YES",
+                "-[IxoConteneurRecherche topAnchor]",
+                "-[WKWebView topAnchor]",
+                "-[NSLayoutYAxisAnchor constraintEqualToAnchor:] <NSLayoutYAxisAnchor>",
+                "-[NSLayoutConstraint retain]",
+                "-[NSLayoutConstraint setActive:] YES",
+                "-[NSWindow setContentView:] " + conteneur,
                 "+[NSEvent addLocalMonitorForEventsMatchingMask:handler:] " + std::to_string((1ul << 22) | (1ul << 30)) +
                     ", " + bloc,
                 chaine(ixo::scriptReveil),
                 "-[WKWebView evaluateJavaScript:completionHandler:] " + sim::chaineCitee(ixo::scriptReveil) + ", nil",
+                // La décision dans applicationDidFinishLaunching:, que run envoie.
+                "-[NSApplication run]",
                 chaine("ixo"),
                 "-[NSWindow setTitle:] \"ixo\"",
                 "+[NSString stringWithUTF8String:] " + html,
                 "-[WKWebView loadHTMLString:baseURL:] " + html + ", nil",
                 "-[NSWindow makeKeyAndOrderFront:] nil",
                 "-[NSApplication activateIgnoringOtherApps:] YES",
-                "-[NSApplication run]",
                 "-[NSAutoreleasePool drain]",
             }));
   EXPECT_TRUE(ixo::surAccueil);
   EXPECT_EQ(ixo::htmlAccueil, ixo::pageAccueil(ixo::raccourciMac));
   auto* f = sim::comme<sim::Fenetre>(s(ixo::fenetre));
   EXPECT_TRUE(f->visible && f->cle);
-  EXPECT_EQ(f->vueContenu.get(), s(ixo::vue));
+  EXPECT_EQ(f->vueContenu.get(), s(ixo::conteneurDe(ixo::fenetre)));
+  EXPECT_EQ(f->premierRepondeur, s(ixo::vue));
   // L’astuce est posée dès son installation ; rien d’autre n’est écrit, rien n’est cherché.
   EXPECT_EQ(lire(dossierAppli() / "astuce-dock"), "1");
   EXPECT_FALSE(std::filesystem::exists(fichierConfig()));
@@ -177,8 +212,8 @@ TEST_F(Lancement, AstuceDejaVueEtSystemeSansPleinEcranDElement) {
   EXPECT_EQ(chargements(), accueil());
   auto fin = sim::lignes();
   EXPECT_EQ(std::vector<std::string>(fin.end() - 3, fin.end()),
-            (std::vector<std::string>{"-[NSApplication activateIgnoringOtherApps:] YES", "-[NSApplication run]",
-                                      "-[NSAutoreleasePool drain]"}));
+            (std::vector<std::string>{"-[NSWindow makeKeyAndOrderFront:] nil",
+                                      "-[NSApplication activateIgnoringOtherApps:] YES", "-[NSAutoreleasePool drain]"}));
 }
 
 TEST_F(Lancement, InstanceMemoriseeVerifieePuisOuverte) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "main_darwin/fenetres.h"
+#include "main_darwin/recherche.h"
 #include "tests/mac/scenario.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(Menus, ActionsDuDelegueParLesElements) {
 TEST_F(Menus, RaccourcisAvecUneFenetreSurgissanteDevant) {
   id popup = ixo::nouvelleFenetre("surgie", {{0, 0}, {400, 300}});
   id vuePopup = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {400, 300}});
-  msg<void>(popup, "setContentView:", vuePopup);
+  ixo::installerRecherche(popup, vuePopup, {{0, 0}, {400, 300}});
   msg<void>(popup, "makeKeyAndOrderFront:", nil);
   ASSERT_EQ(sim::fenetreCle(), s(popup));
   sim::viderJournal();

@@ -46,14 +46,18 @@ class Messages : public Scenario {
     ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", corps, cadre));
   }
 
-  // Ce que la vue principale a montré ou évalué depuis le lancement, et ce que le Finder a
+  // Ce que la vue principale a montré ou évalué depuis la fin du lancement (la décision
+  // prise dans run, la fenêtre devant et l’application activée), et ce que le Finder a
   // révélé, dans l’ordre.
   static std::vector<std::string> effets() {
     std::vector<std::string> vus;
-    bool lance = false;
+    bool boucle = false, lance = false;
     for (auto& e : sim::journal()) {
-      if (e.selecteur == "run") lance = true;
-      if (!lance) continue;
+      if (!lance) {
+        if (e.selecteur == "run") boucle = true;
+        if (boucle && e.selecteur == "activateIgnoringOtherApps:") lance = true;
+        continue;
+      }
       if (e.selecteur == "evaluateJavaScript:completionHandler:")
         vus.push_back("script " + e.arguments[0]);
       else if (e.selecteur == "loadHTMLString:baseURL:")
@@ -168,7 +172,8 @@ TEST_F(Messages, SurLaPageDAccueil) {
   }});
   EXPECT_EQ(effets(),
             (std::vector<std::string>{
-                reponse(1, true, R"({"last":"acme","recents":["acme","beta"],"erreur":)" + ixo::jsonChaine(erreurAcme) + "}"),
+                reponse(1, true, R"({"last":"acme","recents":["acme","beta"],"erreur":)" + ixo::jsonChaine(erreurAcme) +
+                                      R"(,"erreurNom":"acme"})"),
                 reponse(2, true, R"({"last":"acme","recents":["acme","beta"]})"),
                 reponse(3, true, R"({"last":"acme","recents":["acme"]})"),
                 reponse(4, true, R"({"last":"acme","recents":["acme"]})"),
@@ -307,7 +312,8 @@ TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
   derouler(etapes);
 
   std::vector<std::string> attendus = {
-      reponse(1, true, R"({"last":"acme","recents":["acme"],"erreur":)" + connexion("acme") + "}")};
+      reponse(1, true, R"({"last":"acme","recents":["acme"],"erreur":)" + connexion("acme") +
+                            R"(,"erreurNom":"acme","erreurReseau":true})")};
   for (std::size_t i = 0; i < table.size(); ++i)
     attendus.push_back(reponse(static_cast<int>(i + 2), false, table[i].horsLigne ? connexion("zzz") : introuvable("zzz")));
   attendus.push_back(reponse(99, true, "\"beta.ixo.example\""));
@@ -444,6 +450,7 @@ std::size_t compte(const char* selecteur) { return sim::journal(selecteur).size(
 // un lien refusé ramène l’accueil avec son message, sans vérification.
 TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
   existants_ = {"acme.ixo.example", "beta.ixo.example"};
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
   std::size_t devant = 0;
   derouler({
       [&] {
@@ -457,39 +464,50 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
       [&] { attendreDepots(1); },
       [&] {
         EXPECT_FALSE(ixo::surAccueil);
+        // beta n’a jamais été ouverte : l’utilisateur est d’abord interrogé, et accepte.
+        sim::reponses().alertes = {1000};
         remettreAdresses({"ixo://acme/autre", "https://beta.ixo.example/doc/mes%20notes"});
+        ASSERT_EQ(sim::alertesMontrees().size(), 1u);
+        EXPECT_EQ(sim::alertesMontrees()[0].message, "Ouvrir une autre instance ?");
+        EXPECT_EQ(sim::alertesMontrees()[0].boutons, (std::vector<std::string>{"Ouvrir l’instance", "Annuler"}));
       },
       [&] { attendreDepots(2); },
       [&] {
+        // Une instance à l’écran : un lien refusé le dit en place, la page reste.
         remettreAdresses({"ixo://evil.example@acme/"});
-        EXPECT_EQ(ixo::lireConfig().Erreur, "Nom invalide : lettres, chiffres et tirets uniquement.");
+        EXPECT_EQ(ixo::lireConfig().Erreur, "");
+        const auto avis = sim::accessoire(s(ixo::fenetre), 1);
+        EXPECT_TRUE(avis.visible);
+        EXPECT_EQ(avis.textes, (std::vector<std::string>{"Lien non ouvert",
+                                                          "Nom invalide : lettres, chiffres et tirets uniquement."}));
       },
       [&] {
         remettreAdresses({"ixo://beta/..%2F"});
-        EXPECT_EQ(ixo::lireConfig().Erreur, "Lien refusé : il mènerait hors de beta.ixo.example.");
+        EXPECT_EQ(sim::accessoire(s(ixo::fenetre), 1).textes,
+                  (std::vector<std::string>{"Lien non ouvert", "Lien refusé : il mènerait hors de beta.ixo.example."}));
+        // L’utilisateur le ferme.
+        EXPECT_TRUE(sim::cliquerBouton(s(ixo::fenetre), "Fermer"));
+        EXPECT_FALSE(sim::accessoire(s(ixo::fenetre), 1).visible);
       },
   });
-  EXPECT_EQ(effets(), suite({{"-[NSWindow setTitle:] \"ixo — acme.ixo.example\"",
-                              "-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/page2?x=1#haut>",
-                              "-[NSWindow setTitle:] \"ixo — beta.ixo.example\"",
-                              "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/doc/mes%20notes>"},
-                             accueil(),
-                             accueil()}));
+  EXPECT_EQ(effets(), (std::vector<std::string>{
+                          "-[NSWindow setTitle:] \"ixo — acme.ixo.example\"",
+                          "-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/page2?x=1#haut>",
+                          "-[NSWindow setTitle:] \"ixo — beta.ixo.example\"",
+                          "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/doc/mes%20notes>"}));
   EXPECT_EQ(lancements_, 2);
-  EXPECT_EQ(requetes_, 2);
+  EXPECT_EQ(requetes_, 3);  // acme au démarrage, puis les deux liens
   EXPECT_EQ(ixo::lireConfig().Last, "beta");
 }
 
-// Avant la décision du démarrage : rien n’est ouvert tout de suite, la dernière adresse
-// reçue prend la place de l’argument et s’ouvre à la décision, vérifiée une fois.
-TEST_F(Messages, AdressesRemisesAvantLaFinDuDemarrage) {
+// ixo fermé, un lien ixo:// cliqué : AppKit remet l’adresse dans run, avant
+// applicationDidFinishLaunching:. La dernière adresse prend la place de l’argument et
+// s’ouvre à la décision, vérifiée une fois : une seule navigation, vers la page du lien,
+// jamais l’instance mémorisée d’abord.
+TEST_F(Messages, AdressesDuLancementOuvertesParLaDecision) {
   existants_ = {"acme.ixo.example", "beta.ixo.example"};
-  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
-  ixo::chargerConfig();
-  remettreAdresses({"ixo://acme/a"});
-  remettreAdresses({"ixo://acme/b", "ixo://beta/c%C3%A9?d#e"});
-  EXPECT_EQ(compte("loadRequest:"), 0u);
-  EXPECT_EQ(requetes_, 0);
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme","beta"]})");
+  sim::lancementParAdresses({"ixo://acme/b", "ixo://beta/c%C3%A9?d#e"});
   derouler({}, {"acme"});
   const auto charges = sim::journal("loadRequest:");
   ASSERT_EQ(charges.size(), 1u);
@@ -497,6 +515,36 @@ TEST_F(Messages, AdressesRemisesAvantLaFinDuDemarrage) {
   EXPECT_EQ(requetes_, 1);
   EXPECT_EQ(lancements_, 0);  // vérifiée par la décision elle-même
   EXPECT_EQ(ixo::lireConfig().Last, "beta");
+  // La fenêtre vient devant une fois, la page du lien déjà demandée.
+  EXPECT_EQ(compte("makeKeyAndOrderFront:"), 1u);
+  EXPECT_EQ(sim::fenetreCle(), s(ixo::fenetre));
+}
+
+// Un lien d’un courriel vers une instance jamais ouverte, au démarrage : l’accueil, puis la
+// question ; refusée, rien n’est vérifié ni retenu ; acceptée, l’instance s’ouvre.
+TEST_F(Messages, LienDuLancementVersUneInstanceInconnue) {
+  existants_ = {"acme.ixo.example", "evil.ixo.example"};
+  for (const bool accepte : {false, true}) {
+    ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+    ixo::chargerConfig();
+    sim::reinitialiser();
+    sim::reponses().alertes = {accepte ? 1000 : 1001};
+    sim::lancementParAdresses({"ixo://evil/connexion"});
+    derouler({[] {}, [&] { if (accepte) attendreDepots(1); }});
+    ASSERT_EQ(sim::alertesMontrees().size(), 1u) << accepte;
+    EXPECT_EQ(sim::alertesMontrees()[0].message, "Ouvrir une autre instance ?");
+    EXPECT_NE(sim::alertesMontrees()[0].informatif.find("« evil.ixo.example »"), std::string::npos);
+    const auto charges = sim::journal("loadRequest:");
+    if (accepte) {
+      ASSERT_EQ(charges.size(), 1u);
+      EXPECT_EQ(charges[0].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://evil.ixo.example/connexion>");
+      EXPECT_EQ(ixo::lireConfig().Last, "evil");
+    } else {
+      EXPECT_TRUE(charges.empty());
+      EXPECT_TRUE(ixo::surAccueil);
+      EXPECT_EQ(lire(fichierConfig()), R"({"last":"acme","recents":["acme"]})");
+    }
+  }
 }
 
 // Échap sur l’accueil atteint par « Changer d’instance » : retour en arrière à la page

@@ -155,13 +155,14 @@ TEST_F(Navigation, EchecProvisoireDeLaVuePrincipale) {
   sim::viderJournal();
   sim::echecProvisoire(s(ixo::vue), sim::erreur(-1004, "Impossible de se connecter au serveur."));
   EXPECT_TRUE(ixo::surAccueil);
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : Impossible de se connecter au serveur.");
+  // La raison en français d’après le domaine et le code, pas le texte du moteur.
+  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
   EXPECT_EQ(sim::journal("loadHTMLString:baseURL:").size(), 1u);
 
-  // Sans description, le texte s’arrête à l’espace après les deux-points.
+  // Un code qu’on ne sait pas dire, sans description : la raison générale, seule.
   ixo::naviguer("acme");
   sim::echecProvisoire(s(ixo::vue), sim::erreur(-1001, std::nullopt, "WebKitErrorDomain"));
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : ");
+  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : la page n’a pas pu être chargée.");
   EXPECT_TRUE(ixo::surAccueil);
 }
 

@@ -87,6 +87,10 @@ TEST_F(Notifications, DemandeAccordPresentationClic) {
         sim::comme<sim::Fenetre>(s(ixo::fenetre))->cle = false;
         sim::viderJournal();
         ASSERT_TRUE(sim::cliquerNotification(id));
+        // Le clic arrive sur un fil du système : rien n’a touché aux fenêtres avant la boucle.
+        EXPECT_FALSE(application()->activee);
+        EXPECT_FALSE(sim::comme<sim::Fenetre>(s(ixo::fenetre))->cle);
+        EXPECT_EQ(sim::livrerTout(), 1u);
         EXPECT_TRUE(application()->activee);
         EXPECT_TRUE(sim::comme<sim::Fenetre>(s(ixo::fenetre))->cle);
         EXPECT_EQ(dernierScript(ixo::vue), "window.__ixoNotifClic&&window.__ixoNotifClic(1)");
@@ -125,7 +129,8 @@ TEST_F(Notifications, TagFermetureSilenceEtRefus) {
     poster(ixo::vue, R"({"method":"notifFermer","params":[2]})", cadre(acme));
     EXPECT_EQ(sim::identifiantsRetires(), std::vector<std::string>{parCorps["second"]});
     EXPECT_EQ(sim::notificationsMontrees().size(), 1u);
-    // Refusée par l’utilisateur, ou page hors du service : ni question ni notification.
+    // Une autre instance (même refusée par l’utilisateur) ou une page hors du service : ni
+    // question, ni notification, ni réponse.
     const auto avant = scripts(ixo::vue).size();
     for (const auto& [hote, protocole] : std::vector<std::pair<std::string, std::string>>{
              {"beta.ixo.example", "https"}, {"ailleurs.example", "https"}, {acme, "http"}}) {
@@ -134,10 +139,7 @@ TEST_F(Notifications, TagFermetureSilenceEtRefus) {
     }
     EXPECT_EQ(sim::notificationsMontrees().size(), 1u);
     EXPECT_EQ(sim::questionsEnAttente(), 0u);
-    // beta reçoit son refus retenu ; les pages étrangères ne reçoivent rien du tout.
-    auto apres = scripts(ixo::vue);
-    ASSERT_EQ(apres.size(), avant + 1);
-    EXPECT_EQ(apres.back(), "window.__ixo&&window.__ixo.res(8,true,\"denied\")");
+    EXPECT_EQ(scripts(ixo::vue).size(), avant);
   }});
 }
 
@@ -218,6 +220,7 @@ TEST_F(Notifications, FenetreSurgissanteDuService) {
     sim::comme<sim::Fenetre>(s(ixo::fenetresPopup[v]))->cle = false;
     sim::comme<sim::Fenetre>(s(ixo::fenetre))->cle = true;
     ASSERT_TRUE(sim::cliquerNotification(montrees.begin()->first));
+    sim::livrerTout();
     EXPECT_EQ(sim::fenetreCle(), s(ixo::fenetresPopup[v]));
     EXPECT_EQ(dernierScript(v), "window.__ixoNotifClic&&window.__ixoNotifClic(4)");
     // Fermée par sa page : ses notifications partent avec elle.
@@ -225,6 +228,19 @@ TEST_F(Notifications, FenetreSurgissanteDuService) {
     sim::fermerPage(s(v));
     EXPECT_TRUE(sim::notificationsMontrees().empty());
   }});
+}
+
+// L’exécutable lancé seul, hors d’ixo.app : le paquet principal n’a pas d’identifiant et
+// le système lèverait une exception ; le centre n’est pas même demandé.
+TEST_F(Notifications, SansIdentifiantDePaquetToutEstRefuse) {
+  sim::identifiantPaquet(std::nullopt);
+  derouler({[] {
+    poster(ixo::vue, R"({"id":3,"method":"notifDemander","params":[]})", cadre(acme));
+    EXPECT_EQ(dernierScript(ixo::vue), "window.__ixo&&window.__ixo.res(3,true,\"denied\")");
+    EXPECT_EQ(sim::questionsEnAttente(), 0u);
+  }});
+  EXPECT_TRUE(sim::journal("currentNotificationCenter").empty());
+  EXPECT_EQ(sim::journal("bundleIdentifier").size(), 1u);
 }
 
 TEST_F(Notifications, SansCentreDeNotifications) {

@@ -1,9 +1,11 @@
 // Recherche dans la page, impression et zoom gardé par instance, par les menus réels.
+#include <algorithm>
 #include <filesystem>
 
 #include "common/zoom_memoire.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/menus.h"
+#include "main_darwin/recherche.h"
 #include "main_darwin/zoom.h"
 #include "tests/mac/scenario.h"
 
@@ -24,7 +26,7 @@ class Outils : public Scenario {
     ixo::htmlAccueil = "<p>accueil</p>";
     ixo::fenetre = ixo::nouvelleFenetre("ixo", {{0, 0}, {1280, 840}});
     ixo::vue = nouvelleVue({1280, 840});
-    msg<void>(ixo::fenetre, "setContentView:", ixo::vue);
+    ixo::installerRecherche(ixo::fenetre, ixo::vue, {{0, 0}, {1280, 840}});
     msg<void>(ixo::fenetre, "makeKeyAndOrderFront:", nil);
     ixo::construireMenus();
     sim::viderJournal();
@@ -41,28 +43,80 @@ class Outils : public Scenario {
   static std::pair<id, id> popupDevant() {
     id f = ixo::nouvelleFenetre("surgie", {{0, 0}, {400, 300}});
     id v = nouvelleVue({400, 300});
-    msg<void>(f, "setContentView:", v);
+    ixo::installerRecherche(f, v, {{0, 0}, {400, 300}});
     msg<void>(f, "makeKeyAndOrderFront:", nil);
     ixo::fenetresPopup[v] = f;
     return {v, f};
   }
   static sim::VueWeb* vueSim(id v) { return sim::comme<sim::VueWeb>(s(v)); }
   std::filesystem::path fichierZoom() const { return dossierAppli() / "zoom.json"; }
+
+  // Le chercheur de la fenêtre : ce qu’il a reçu de la coquille.
+  static sim::Chercheur* chercheurDe(id v) {
+    for (sim::id c : sim::chercheurs())
+      if (sim::comme<sim::Chercheur>(c)->client == s(v)) return sim::comme<sim::Chercheur>(c);
+    return nullptr;
+  }
 };
 
-TEST_F(Outils, RechercheParLaChaineDesRepondeursAvecSonEtiquette) {
-  // La vue lit l’étiquette de l’élément qui l’appelle : 1 barre, 2 suivant, 3 précédent.
+// La vue web n’est que le client : les éléments partent le long de la chaîne des
+// répondeurs jusqu’au délégué, qui passe leur étiquette au chercheur de la fenêtre clé.
+TEST_F(Outils, RechercheParLeChercheurDeLaFenetreCle) {
+  EXPECT_FALSE(ixo::repond(ixo::vue, "performTextFinderAction:"));
+  sim::Chercheur* principal = chercheurDe(ixo::vue);
+  ASSERT_NE(principal, nullptr);
+  id conteneur = ixo::conteneurDe(ixo::fenetre);
+  ASSERT_TRUE(conteneur);
+  EXPECT_EQ(principal->conteneur, s(conteneur));
+  EXPECT_TRUE(principal->incrementale);
+  EXPECT_EQ(sim::comme<sim::Fenetre>(s(ixo::fenetre))->vueContenu.get(), s(conteneur));
+  EXPECT_EQ(msg<id>(conteneur, "contentView"), ixo::vue);
+  EXPECT_TRUE(ixo::vrai(ixo::classe("IxoConteneurRecherche"), "conformsToProtocol:",
+                        reinterpret_cast<id>(ixo::protocole("NSTextFinderBarContainer"))));
+
   EXPECT_TRUE(sim::raccourci("f", cmd));
   EXPECT_TRUE(sim::raccourci("g", cmd));
   EXPECT_TRUE(sim::raccourci("g", cmdMaj));
   EXPECT_TRUE(sim::choisirMenu({"Édition", "Rechercher le suivant"}));
-  EXPECT_EQ(vueSim(ixo::vue)->actionsRecherche, (std::vector<NSInteger>{1, 2, 3, 2}));
-  // Une fenêtre surgissante devant : c’est sa page qu’on cherche.
+  EXPECT_EQ(principal->actions, (std::vector<NSInteger>{1, 2, 3, 2}));
+  // La barre montrée au-dessus de la page, dans le conteneur.
+  EXPECT_TRUE(ixo::vrai(conteneur, "isFindBarVisible"));
+  id barre = msg<id>(conteneur, "findBarView");
+  ASSERT_TRUE(barre);
+  EXPECT_EQ(msg<id>(barre, "superview"), conteneur);
+  const std::string nomBarre = sim::decrire(s(barre)), nomVue = sim::decrire(s(ixo::vue)),
+                    nomConteneur = sim::decrire(s(conteneur));
+  auto contraintes = sim::contraintesActives(s(ixo::vue));
+  EXPECT_NE(std::find(contraintes.begin(), contraintes.end(), "haut " + nomVue + " = bas " + nomBarre),
+            contraintes.end());
+  // Cachée : la page reprend toute la hauteur.
+  msg<void>(conteneur, "setFindBarVisible:", ixo::NO);
+  EXPECT_FALSE(msg<id>(barre, "superview"));
+  contraintes = sim::contraintesActives(s(ixo::vue));
+  EXPECT_NE(std::find(contraintes.begin(), contraintes.end(), "haut " + nomVue + " = haut " + nomConteneur),
+            contraintes.end());
+
+  // Une fenêtre surgissante devant : son propre chercheur.
   auto [vuePopup, f] = popupDevant();
   (void)f;
   EXPECT_TRUE(sim::raccourci("f", cmd));
-  EXPECT_EQ(vueSim(vuePopup)->actionsRecherche, (std::vector<NSInteger>{1}));
-  EXPECT_EQ(vueSim(ixo::vue)->actionsRecherche.size(), 4u);
+  ASSERT_NE(chercheurDe(vuePopup), nullptr);
+  EXPECT_EQ(chercheurDe(vuePopup)->actions, (std::vector<NSInteger>{1}));
+  EXPECT_EQ(principal->actions.size(), 4u);
+}
+
+// Une fenêtre sans chercheur devant : l’élément est grisé (validateMenuItem:), rien ne part.
+TEST_F(Outils, SansChercheurLaRechercheEstGrisee) {
+  id f = ixo::nouvelleFenetre("nue", {{0, 0}, {400, 300}});
+  id v = nouvelleVue({400, 300});
+  msg<void>(f, "setContentView:", v);
+  msg<ixo::BOOL>(f, "makeFirstResponder:", v);
+  msg<void>(f, "makeKeyAndOrderFront:", nil);
+  EXPECT_FALSE(sim::raccourci("f", cmd));
+  EXPECT_FALSE(sim::raccourci("g", cmd));
+  EXPECT_TRUE(chercheurDe(ixo::vue)->actions.empty());
+  // Les autres actions du délégué restent permises.
+  EXPECT_TRUE(sim::raccourci("0", cmd));
 }
 
 TEST_F(Outils, EtiquettesEnvoyeesALaConstruction) {
@@ -85,6 +139,9 @@ TEST_F(Outils, ImpressionDeLaFenetreDevant) {
   EXPECT_EQ(lancees[0].delegue, s(ixo::delegue));
   EXPECT_STREQ(sim::sel_getName(lancees[0].selecteur), "printOperationDidRun:success:contextInfo:");
   EXPECT_EQ(lancees[0].contexte, nullptr);
+  // La vue d’impression a la taille d’une page A4 quand l’opération part : pas de feuille blanche.
+  EXPECT_EQ(lancees[0].cadre.size.width, 595);
+  EXPECT_EQ(lancees[0].cadre.size.height, 842);
   // Les infos partagées, passées telles quelles à la vue.
   auto appels = sim::journal("printOperationWithPrintInfo:");
   ASSERT_EQ(appels.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "main_darwin/fenetres.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/recherche.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ class Popups : public Scenario {
   void SetUp() override {
     Scenario::SetUp();
     ixo::fenetresPopup.clear();
+    ixo::instanceCourante = "acme";
     ixo::fenetre = ixo::nouvelleFenetre("ixo — acme.ixo.example", {{0, 0}, {1280, 840}});
     ixo::vue = ixo::nouvelleVue(configuration(), {{0, 0}, {1280, 840}});
     msg<void>(ixo::fenetre, "setContentView:", ixo::vue);
@@ -45,7 +47,12 @@ class Popups : public Scenario {
     EXPECT_EQ(f->contenu.size.height, hauteur) << cas;
     EXPECT_TRUE(f->centree) << cas;
     EXPECT_TRUE(f->visible && f->cle) << cas;
-    EXPECT_EQ(f->vueContenu.get(), s(v)) << cas;
+    // Dans le conteneur de la barre de recherche, premier répondeur de sa fenêtre.
+    id conteneur = ixo::conteneurDe(ixo::fenetresPopup[v]);
+    EXPECT_EQ(f->vueContenu.get(), s(conteneur)) << cas;
+    EXPECT_EQ(msg<id>(conteneur, "contentView"), v) << cas;
+    EXPECT_EQ(f->premierRepondeur, s(v)) << cas;
+    EXPECT_EQ(f->delegue, s(ixo::delegue)) << cas;
     EXPECT_EQ(f->style, 15u) << cas;
     auto* vw = sim::comme<sim::VueWeb>(s(v));
     EXPECT_EQ(vw->cadre.size.width, largeur) << cas;
@@ -145,11 +152,12 @@ TEST_F(Popups, TitreApresChaqueNavigation) {
   auto* f = sim::comme<sim::Fenetre>(s(ixo::fenetresPopup[v]));
   sim::comme<sim::VueWeb>(s(v))->titre = "Rapport « mars »";
   sim::finirNavigation(s(v));
-  EXPECT_EQ(f->titre, "Rapport « mars »");
-  // Une page sans titre garde celui de la précédente.
+  // Le titre porte toujours l’hôte : celui de la page, puis l’hôte de l’instance.
+  EXPECT_EQ(f->titre, "Rapport « mars » — acme.ixo.example");
+  // Une page sans titre : l’hôte seul.
   sim::comme<sim::VueWeb>(s(v))->titre = "";
   sim::finirNavigation(s(v));
-  EXPECT_EQ(f->titre, "Rapport « mars »");
+  EXPECT_EQ(f->titre, "ixo — acme.ixo.example");
   // La fenêtre principale n’est pas retitrée ici.
   sim::comme<sim::VueWeb>(s(ixo::vue))->titre = "Accueil Acme";
   sim::finirNavigation(s(ixo::vue));
@@ -162,7 +170,8 @@ TEST_F(Popups, FermetureParLaPage) {
   ASSERT_TRUE(v && autre);
   id f = ixo::fenetresPopup[v];
   sim::fermerPage(s(v));
-  EXPECT_TRUE(sim::comme<sim::Fenetre>(s(f))->fermee);
+  // Fermée puis rendue, à la fin de l’appel de WebKit.
+  EXPECT_FALSE(sim::vivant(s(f)));
   EXPECT_FALSE(ixo::fenetresPopup.count(v));
   EXPECT_TRUE(ixo::fenetresPopup.count(autre));
   EXPECT_FALSE(sim::comme<sim::Fenetre>(s(ixo::fenetresPopup[autre]))->fermee);
@@ -185,6 +194,48 @@ TEST_F(Popups, UnePopupQuiOuvreUnePopup) {
   sim::fermerPage(s(seconde));
   EXPECT_TRUE(ixo::fenetresPopup.count(premiere));
   EXPECT_FALSE(ixo::fenetresPopup.count(seconde));
+}
+
+// La vue rendue à WebKit est à +0 (tenue par sa fenêtre) ; fermée par sa page ou par sa
+// case, la fenêtre surgissante rend fenêtre et vue, et sa page s’arrête.
+TEST_F(Popups, FermeeLaFenetreEtLaVueSontRendues) {
+  struct Cas {
+    const char* nom;
+    bool parLaCase;
+  };
+  for (const Cas& c : {Cas{"par sa page", false}, Cas{"par sa case", true}}) {
+    id v = nil, f = nil;
+    std::uint64_t numero = 0;
+    {
+      sim::ReserveLocale reserve;  // celle de l’appel de WebKit, vidée après lui
+      v = demander(ixo::vue, "https://acme.ixo.example/fenetre");
+      ASSERT_TRUE(v) << c.nom;
+      f = ixo::fenetresPopup[v];
+      numero = sim::comme<sim::VueWeb>(s(v))->numero;
+    }
+    // Seule la hiérarchie de la fenêtre tient la vue : WebKit n’en a pas reçu un +1.
+    EXPECT_EQ(sim::compteReferences(s(v)), 1) << c.nom;
+    sim::viderJournal();
+    // L’événement de fermeture a sa réserve, comme l’appel de WebKit.
+    if (c.parLaCase)
+      sim::fermerFenetre(s(f));
+    else
+      sim::fermerPage(s(v));
+    EXPECT_FALSE(ixo::fenetresPopup.count(v)) << c.nom;
+    // Avant d’être rendue : plus de délégués, chargement arrêté, page déchargée.
+    std::vector<std::string> envoyes;
+    for (const auto& e : sim::journal())
+      if (e.receveur == static_cast<const void*>(s(v))) envoyes.push_back(e.selecteur + " " +
+                                                                          (e.arguments.empty() ? "" : e.arguments[0]));
+    EXPECT_EQ(envoyes, (std::vector<std::string>{"setNavigationDelegate: nil", "setUIDelegate: nil", "stopLoading ",
+                                                 "loadHTMLString:baseURL: \"\""}))
+        << c.nom;
+    // La fenêtre, puis la vue et sa page, s’en sont allées.
+    EXPECT_FALSE(sim::vivant(s(f))) << c.nom;
+    EXPECT_FALSE(sim::vivant(s(v))) << c.nom;
+    const auto liberees = sim::vuesWebLiberees();
+    EXPECT_NE(std::find(liberees.begin(), liberees.end(), numero), liberees.end()) << c.nom;
+  }
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ class Telechargements : public Scenario {
     ixo::appli = msg<id>(ixo::classe("NSApplication"), "sharedApplication");
     ixo::vue = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {1280, 840}});
     popup_ = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {560, 720}});
+    // La vue principale montre une page de l’instance : ses notices vont dans sa page.
+    ixo::instanceCourante = "acme";
+    ixo::surAccueil = false;
+    sim::naviguerPage(s(ixo::vue), "https://acme.ixo.example/");
+    sim::comme<sim::VueWeb>(s(ixo::vue))->scripts.clear();  // le secret du pont, donné à la page
     sim::viderJournal();
   }
   void TearDown() override {
@@ -153,6 +158,22 @@ class Progression : public Telechargements {
   }
   static int annulations(id t) { return sim::comme<sim::Telechargement>(s(t))->annulations; }
 };
+
+// Une alerte de page ouverte (boucle modale), puis un menu suivi : l’avancement continue,
+// le minuteur est dans les modes communs de la boucle, pas seulement dans l’ordinaire.
+TEST_F(Progression, AvanceAussiPendantUneBoucleModale) {
+  id t = demarrer(ixo::vue);
+  destination(t, "gros.iso");
+  avancer(t, 1000, 4000);
+  std::size_t vus = 0;
+  sim::reponses().alertes = {1000};
+  sim::reponses().pendantAlerte = [] { EXPECT_EQ(sim::declencherMinuteurs(), 1); };
+  sim::alerteJS(s(ixo::vue), "Patientez");
+  EXPECT_EQ(nouveauxScripts(vus), std::vector<std::string>{ixo::scriptNoticeProgression(1, "gros.iso", "25\u00a0%")});
+  avancer(t, 2000, 4000);
+  EXPECT_EQ(sim::declencherMinuteurs(sim::modeSuivi), 1);
+  EXPECT_EQ(nouveauxScripts(vus), std::vector<std::string>{ixo::scriptNoticeProgression(1, "gros.iso", "50\u00a0%")});
+}
 
 TEST_F(Progression, NoticeMiseAJourSeulementQuandElleChange) {
   id t = demarrer(popup_);  // même venu d’une fenêtre surgissante : la vue principale
@@ -287,8 +308,11 @@ TEST_F(Progression, AnnulerParLePontSeulementCeQuiEstAnnonce) {
   sim::comme<sim::Telechargement>(s(u))->progression = nullptr;
   poster(R"({"id":0,"method":"annulerDL","params":["2"]})");
   EXPECT_EQ(annulations(u), 0);
-  // Sans le secret du pont, ou avec un numéro inconnu : rien.
-  ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(R"({"id":0,"method":"annulerDL","params":["1"]})")));
+  // D’un cadre intérieur (même de l’instance), d’un autre site, ou avec un numéro inconnu : rien.
+  for (sim::id cadre : {sim::infoCadre(false, nullptr, "https://acme.ixo.example/cadre"),
+                        sim::infoCadre(true, nullptr, "https://evil.ixo.example/")})
+    ASSERT_TRUE(
+        sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(R"({"id":0,"method":"annulerDL","params":["1"]})"), cadre));
   poster(R"({"id":0,"method":"annulerDL","params":["9"]})");
   EXPECT_EQ(annulations(t), 0);
   poster(R"({"id":0,"method":"annulerDL","params":["1"]})");

@@ -34,18 +34,18 @@ Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
     return i == r->hotes.end() ? ixo::Resolution::introuvable : i->second;
   });
 
-  coquille_.evalJS = [this](const std::string& s) { vue_.evalJS(s); };
-  coquille_.afficherAccueil = [this] {
+  coquille_.vue.evalJS = [this](const std::string& s) { vue_.evalJS(s); };
+  coquille_.vue.afficherAccueil = [this] {
     etat.surAccueil = etat.documentAccueil = true;
     webkit_web_view_load_html(vue_.vue(), accueil().c_str(), nullptr);
   };
-  coquille_.naviguer = [this](const std::string& nom) {
+  coquille_.vue.naviguer = [this](const std::string& nom) {
     etat.surAccueil = etat.documentAccueil = false;
     etat.jetonAccueil.clear();
     navigations.push_back(nom);
     webkit_web_view_load_html(vue_.vue(), ("<p>instance " + nom + "</p>").c_str(), nullptr);
   };
-  coquille_.surFilPrincipal = [](std::function<void()> f) {
+  coquille_.systeme.surFilPrincipal = [](std::function<void()> f) {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         +[](gpointer d) {
@@ -54,13 +54,22 @@ Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
         },
         new std::function<void()>(std::move(f)), +[](gpointer d) { delete static_cast<std::function<void()>*>(d); });
   };
-  coquille_.revelerFichier = [](const std::string&) {};
-  coquille_.accueilActuel = [this](const std::string& jeton) {
+  coquille_.vue.accueilActuel = [this](const std::string& jeton) {
     return etat.surAccueil && etat.documentAccueil && jeton == etat.jetonAccueil;
   };
-  coquille_.oublierDernierFichier = [this] { etat.dernierFichier.clear(); };
+  coquille_.vue.etat = [this] { return etat; };
+  coquille_.telechargements = ixo::Coquille::Telechargements{
+      .revelerFichier = [](const std::string&) {},
+      .oublierDernierFichier = [this] { etat.dernierFichier.clear(); },
+      .annuler = [](std::uint64_t) {}};
   etat.surAccueil = etat.documentAccueil = true;
-  vue_.recevoir = [this](const std::string& corps) { ixo::recevoirMessage(coquille_, etat, corps); };
+  // Comme sous Linux : tout arrive comme de la vue principale, dont le document validé est
+  // celui de l'adresse de base du banc.
+  vue_.recevoir = [this](const std::string& corps) {
+    ixo::Expediteur e;
+    e.origine = origine;
+    ixo::recevoirMessage(coquille_, etat, e, corps);
+  };
 }
 
 Natif::~Natif() {

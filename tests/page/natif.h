@@ -42,6 +42,7 @@ class Natif {
   void repondreHote(const std::string& hote, ixo::Resolution r);
 
   ixo::EtatVue etat;
+  ixo::Origine origine;  // celle du document qui poste, telle que la coquille la verrait
   std::vector<std::string> navigations;
 
  private:

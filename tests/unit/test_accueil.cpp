@@ -100,7 +100,9 @@ TEST(Pont, JetonDuPontDansLeScript) {
   // Sans jeton écrit, la coquille le donne ensuite par un script qu'elle seule évalue.
   EXPECT_EQ(occurrences(std::string(ixo::scriptPontSansJeton()), "var JETON = '';"), 1u);
   EXPECT_EQ(ixo::scriptPontSansJeton().size() + 32, script.size());
-  EXPECT_EQ(ixo::scriptJetonPont(), "window.__ixoJeton&&window.__ixoJeton(\"" + ixo::jetonPont() + "\")");
+  // Avec l'origine attendue : le pont ne le prend que d'un document de cette origine.
+  EXPECT_EQ(ixo::scriptJetonPont("https://acme.exemple"),
+            "window.__ixoJeton&&window.__ixoJeton(\"" + ixo::jetonPont() + "\",\"https://acme.exemple\")");
 }
 
 TEST(PageAccueil, DocumentAutonomeEnFrancais) {

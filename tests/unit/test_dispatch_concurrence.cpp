@@ -39,6 +39,8 @@ struct Journal {
   std::vector<std::string> evenements;
   std::deque<std::function<void()>> file;
   std::string accueilAffiche = jetonAccueil;  // vide quand la vue a quitté l'accueil
+  ixo::EtatVue etat{};           // ce que la coquille dit de sa vue principale maintenant
+  bool reponseQuestion = true;  // ce que l'utilisateur répond aux questions
 };
 
 // Le message tel que le poste le pont du cadre principal : son secret, et le jeton de
@@ -62,29 +64,46 @@ ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
     j->evenements.push_back(std::move(e));
   };
   ixo::Coquille c;
-  c.evalJS = [noter](const std::string& s) { noter("eval " + s + " [last=" + dernierMemorise() + "]"); };
-  c.afficherAccueil = [noter] { noter("accueil"); };
-  c.naviguer = [noter, j](const std::string& nom) {
+  c.vue.evalJS = [noter](const std::string& s) { noter("eval " + s + " [last=" + dernierMemorise() + "]"); };
+  c.vue.afficherAccueil = [noter] { noter("accueil"); };
+  c.vue.naviguer = [noter, j](const std::string& nom) {
     noter("naviguer " + nom);
     std::lock_guard<std::mutex> l(j->m);
     j->accueilAffiche.clear();
   };
-  c.revelerFichier = [noter](const std::string& chemin) { noter("reveler " + chemin); };
-  c.oublierDernierFichier = [noter] { noter("montre"); };
-  c.reessayer = [noter] { noter("reessayer"); };
-  c.revenir = [noter] { noter("revenir"); };
-  c.ouvrirAdresse = [noter](const std::string& nom, const std::string& adresse) {
+  c.vue.reessayer = [noter] { noter("reessayer"); };
+  c.vue.revenir = [noter] { noter("revenir"); };
+  c.vue.ouvrirAdresse = [noter](const std::string& nom, const std::string& adresse) {
     noter("ouvrir " + nom + " " + adresse + " [last=" + dernierMemorise() + "]");
   };
-  c.accueilActuel = [j](const std::string& jeton) {
+  c.vue.accueilActuel = [j](const std::string& jeton) {
     std::lock_guard<std::mutex> l(j->m);
     return !j->accueilAffiche.empty() && jeton == j->accueilAffiche;
   };
-  c.surFilPrincipal = [j](std::function<void()> f) {
+  c.vue.etat = [j] {
+    std::lock_guard<std::mutex> l(j->m);
+    return j->etat;
+  };
+  c.systeme.surFilPrincipal = [j](std::function<void()> f) {
     std::lock_guard<std::mutex> l(j->m);
     j->file.push_back(std::move(f));
     j->cv.notify_all();
   };
+  c.systeme.confirmer = [noter, j](const std::string& titre, const std::string& texte, const std::string& oui,
+                                   const std::string& non, std::function<void(bool)> suite) {
+    noter("question " + titre + " | " + texte + " | " + oui + " / " + non);
+    bool reponse;
+    {
+      std::lock_guard<std::mutex> l(j->m);
+      reponse = j->reponseQuestion;
+    }
+    suite(reponse);
+  };
+  c.systeme.aviser = [noter](const std::string& titre, const std::string& texte) { noter("avis " + titre + " | " + texte); };
+  c.telechargements = ixo::Coquille::Telechargements{
+      .revelerFichier = [noter](const std::string& chemin) { noter("reveler " + chemin); },
+      .oublierDernierFichier = [noter] { noter("montre"); },
+      .annuler = nullptr};
   return c;
 }
 
@@ -114,7 +133,7 @@ class Dispatch : public ::testing::Test {
       ixo::cfg = {};
     }
     auto r = resolveur;
-    r->connus = {"acme." + D, "lent." + D, "vite." + D};
+    r->connus = {"acme." + D, "beta." + D, "lent." + D, "vite." + D};
     ancienResolveur = ixo::remplacerResolveur([r](const std::string& hote) {
       if (hote == "lent." + D) {
         std::unique_lock<std::mutex> l(r->m);
@@ -144,8 +163,17 @@ class Dispatch : public ::testing::Test {
     resolveur->cv.notify_all();
   }
 
-  void recevoir(const std::string& texte, const ixo::EtatVue& etat) {
-    ixo::recevoirMessage(coquille, etat, signe(texte));
+  // Comme sous Linux : tout vient de la vue principale, dont le document validé est celui de
+  // l'instance acme ; le secret du pont prouve le cadre principal.
+  void recevoir(const std::string& texte, const ixo::EtatVue& etat) { recevoirBrut(signe(texte), etat); }
+  void recevoirBrut(const std::string& texte, ixo::EtatVue etat, ixo::Expediteur e = documentAcme()) {
+    if (etat.instance.empty()) etat.instance = "acme";
+    ixo::recevoirMessage(coquille, etat, e, texte);
+  }
+  static ixo::Expediteur documentAcme() {
+    ixo::Expediteur e;
+    e.origine = ixo::origineDe("https://acme." + D + "/");
+    return e;
   }
 
   // Attend la prochaine fermeture (sans jamais bloquer le test) et la passe sur ce fil,
@@ -248,8 +276,8 @@ TEST_F(Dispatch, TableDesConditions) {
   }
 }
 
-// Un nouvel essai : seulement du document qui porte le secret du pont et le jeton de la page
-// d'erreur affichée ; l'adresse n'est jamais lue dans le message.
+// Un nouvel essai : seulement de la page d'erreur affichée, reconnue au jeton de cet affichage ;
+// l'adresse n'est jamais lue dans le message.
 TEST_F(Dispatch, Reessayer) {
   const std::string jErreur = ixo::nouveauJeton();
   struct Cas {
@@ -262,7 +290,8 @@ TEST_F(Dispatch, Reessayer) {
       {"sans page d'erreur", "", jErreur, true, false},
       {"jeton vide des deux côtés", "", "", true, false},
       {"une autre page d'erreur", jErreur, ixo::nouveauJeton(), true, false},
-      {"sans le secret du pont", jErreur, jErreur, false, false},
+      // Nos pages n'ont pas le secret du pont : le jeton de cet affichage suffit.
+      {"sans le secret du pont", jErreur, jErreur, false, true},
   };
   for (const auto& c : cas) {
     vider();
@@ -271,7 +300,7 @@ TEST_F(Dispatch, Reessayer) {
     const std::string corps = R"({"id":7,"method":"reessayer","params":["https://evil.example/"]})";
     const std::string texte = c.avecSecret ? signe(corps, c.jetonMessage)
                                            : corps.substr(0, corps.size() - 1) + R"(,"accueil":")" + c.jetonMessage + "\"}";
-    ixo::recevoirMessage(coquille, e, texte);
+    recevoirBrut(texte, e, ixo::Expediteur{});
     EXPECT_EQ(evenements(), c.honore ? std::vector<std::string>{"reessayer"} : std::vector<std::string>{}) << c.quoi;
   }
 }
@@ -375,7 +404,7 @@ TEST_F(Dispatch, Jetons) {
   const ixo::EtatVue instance{false, false, "", "/tmp/f"};
   for (const auto& c : cas) {
     vider();
-    ixo::recevoirMessage(coquille, instance, c.texte);
+    recevoirBrut(c.texte, instance);
     EXPECT_EQ(evenements().size(), c.entendu ? 1u : 0u) << c.texte;
   }
 
@@ -383,17 +412,16 @@ TEST_F(Dispatch, Jetons) {
   ixo::memoriser("acme");
   for (const std::string& accueilDonne : {std::string(), std::string("jeton-d-un-accueil-precedent"), jetonAccueil + "x"}) {
     vider();
-    ixo::recevoirMessage(coquille, accueil, signe(R"({"id":2,"method":"oublier","params":["acme"]})", accueilDonne));
-    ixo::recevoirMessage(coquille, accueil, signe(R"({"id":3,"method":"config","params":[]})", accueilDonne));
-    ixo::recevoirMessage(coquille, accueil, signe(R"({"id":4,"method":"ouvrir","params":["evil"]})", accueilDonne));
+    recevoirBrut(signe(R"({"id":2,"method":"oublier","params":["acme"]})", accueilDonne), accueil);
+    recevoirBrut(signe(R"({"id":3,"method":"config","params":[]})", accueilDonne), accueil);
+    recevoirBrut(signe(R"({"id":4,"method":"ouvrir","params":["evil"]})", accueilDonne), accueil);
     EXPECT_EQ(evenements(), std::vector<std::string>{}) << accueilDonne;
     EXPECT_EQ(*lancements, 0);
     EXPECT_EQ(ixo::lireConfig().Recents, std::vector<std::string>{"acme"});
   }
   // Le jeton de l'accueil suffit : l'accueil parle avant d'avoir reçu le secret du pont.
   vider();
-  ixo::recevoirMessage(coquille, accueil,
-                       R"({"id":5,"method":"config","params":[],"accueil":")" + jetonAccueil + "\"}");
+  recevoirBrut(R"({"id":5,"method":"config","params":[],"accueil":")" + jetonAccueil + "\"}", accueil);
   EXPECT_EQ(evenements().size(), 1u);
 }
 
@@ -413,7 +441,7 @@ TEST_F(Dispatch, OuvrirPourUnAccueilRemplace) {
 // « afficherDL » une fois par téléchargement : la coquille oublie le fichier montré.
 TEST_F(Dispatch, AfficherUneFoisParTelechargement) {
   ixo::EtatVue e{false, false, "", "/tmp/r.pdf"};
-  coquille.oublierDernierFichier = [&e, j = journal] {
+  coquille.telechargements->oublierDernierFichier = [&e, j = journal] {
     e.dernierFichier.clear();
     std::lock_guard<std::mutex> l(j->m);
     j->evenements.push_back("montre");
@@ -504,56 +532,102 @@ TEST_F(Dispatch, Retour) {
   };
   for (const auto& c : cas) {
     vider();
-    ixo::recevoirMessage(coquille, c.etat,
-                         signe(R"({"id":7,"method":"retour","params":)" + c.params + "}", c.jetonMessage));
+    recevoirBrut(signe(R"({"id":7,"method":"retour","params":)" + c.params + "}", c.jetonMessage), c.etat);
     EXPECT_EQ(evenements(), c.attendu) << c.quoi;
   }
   // D'une vue surgissante, jamais.
   vider();
-  auto surgie = etat(true, true, j, true);
+  ixo::Expediteur surgie = documentAcme();
+  surgie.identifie = true;
   surgie.vuePrincipale = false;
-  recevoir(R"({"id":7,"method":"retour","params":[]})", surgie);
+  recevoirBrut(signe(R"({"id":7,"method":"retour","params":[]})"), etat(true, true, j, true), surgie);
   EXPECT_TRUE(evenements().empty());
 }
 
 // Un lien ou un second lancement : relu, vérifié hors du fil principal, retenu puis ouvert.
+// Une instance que l'utilisateur n'a jamais ouverte lui est d'abord demandée ; un refus ou un
+// échec est dit en place quand une instance est à l'écran, par l'accueil sinon.
 TEST_F(Dispatch, OuvrirCible) {
   struct Cas {
+    const char* quoi;
     std::string texte;
+    bool instanceAffichee;  // sinon l'accueil (ou rien encore)
+    bool question, reponse;
     bool lance;  // une vérification DNS a lieu
     std::vector<std::string> attendu;
     std::string erreur, last;
   };
   const std::string introuvable = "Instance « zut." + D + " » introuvable. Vérifiez l'orthographe.";
+  const std::string invalide = "Nom invalide : lettres, chiffres et tirets uniquement.";
+  const std::string hors = "Lien refusé : il mènerait hors de acme." + D + ".";
+  const std::string avis = "avis " + std::string(ixo::titreLienNonOuvert) + " | ";
   const Cas cas[] = {
-      {"ixo://acme/page2?x=1#f", true, {"ouvrir acme https://acme." + D + "/page2?x=1#f [last=acme]"}, "", "acme"},
-      {"https://Acme." + D + "/doc", true, {"ouvrir acme https://acme." + D + "/doc [last=acme]"}, "", "acme"},
-      {"acme", true, {"ouvrir acme https://acme." + D + "/ [last=acme]"}, "", "acme"},
-      {"ixo://zut/", true, {"accueil"}, introuvable, ""},
-      {"ixo://evil.example@acme/", false, {"accueil"}, "Nom invalide : lettres, chiffres et tirets uniquement.", ""},
-      {"ixo://acme/..%2F", false, {"accueil"}, "Lien refusé : il mènerait hors de acme." + D + ".", ""},
+      {"une page de l'instance", "ixo://acme/page2?x=1#f", true, false, true, true,
+       {"ouvrir acme https://acme." + D + "/page2?x=1#f [last=acme]"}, "", "acme"},
+      {"une adresse web", "https://Acme." + D + "/doc", false, false, true, true,
+       {"ouvrir acme https://acme." + D + "/doc [last=acme]"}, "", "acme"},
+      {"un nom", "acme", false, false, true, true, {"ouvrir acme https://acme." + D + "/ [last=acme]"}, "", "acme"},
+      {"une récente", "ixo://beta/", true, false, true, true, {"ouvrir beta https://beta." + D + "/ [last=beta]"}, "",
+       "beta"},
+      // Jamais ouverte : nommée à l'utilisateur d'abord ; « Annuler » ne vérifie ni ne retient rien.
+      {"inconnue acceptée", "ixo://vite/x", true, true, true, true, {"ouvrir vite https://vite." + D + "/x [last=vite]"},
+       "", "vite"},
+      {"inconnue refusée", "ixo://vite/x", true, true, false, false, {}, "", "acme"},
+      // Un échec, sur l'instance : un avis, la page reste, rien n'attend l'accueil.
+      {"introuvable, instance affichée", "ixo://zut/", true, true, true, true, {avis + introuvable}, "", "acme"},
+      {"invalide, instance affichée", "ixo://evil.example@acme/", true, false, true, false, {avis + invalide}, "", "acme"},
+      {"hors de l'hôte, instance affichée", "ixo://acme/..%2F", true, false, true, false, {avis + hors}, "", "acme"},
+      {"une autre adresse, instance affichée", "https://autre.test/x", true, false, true, false,
+       {avis + invalide}, "", "acme"},
+      // Sur l'accueil : l'accueil le dit, comme au démarrage.
+      {"introuvable, sur l'accueil", "ixo://zut/", false, true, true, true, {"accueil"}, introuvable, "acme"},
+      {"invalide, sur l'accueil", "ixo://evil.example@acme/", false, false, true, false, {"accueil"}, invalide, "acme"},
   };
   for (const auto& c : cas) {
     {
       std::lock_guard<std::mutex> v(ixo::verrouConfig);
-      ixo::cfg = {};
+      ixo::cfg = {"acme", std::vector<std::string>{"acme", "beta"}, ""};
+    }
+    {
+      std::lock_guard<std::mutex> l(journal->m);
+      journal->etat = {};
+      journal->etat.surAccueil = !c.instanceAffichee;
+      journal->etat.instance = "acme";
+      journal->reponseQuestion = c.reponse;
     }
     vider();
     const int avant = *lancements;
     ixo::ouvrirCible(coquille, c.texte);
-    EXPECT_EQ(*lancements - avant, c.lance ? 1 : 0) << c.texte;
+    auto vus = evenements();
+    const bool question = !vus.empty() && vus.front().starts_with("question ");
+    EXPECT_EQ(question, c.question) << c.quoi;
+    EXPECT_EQ(*lancements - avant, c.lance ? 1 : 0) << c.quoi;
     if (c.lance) {
-      EXPECT_TRUE(evenements().empty()) << c.texte;  // rien avant la fin de la vérification
-      ASSERT_TRUE(executerProchaine()) << c.texte;
+      EXPECT_EQ(vus.size(), question ? 1u : 0u) << c.quoi;  // rien avant la fin de la vérification
+      ASSERT_TRUE(executerProchaine()) << c.quoi;
+      vus = evenements();
     }
-    EXPECT_EQ(evenements(), c.attendu) << c.texte;
-    EXPECT_EQ(ixo::lireConfig().Erreur, c.erreur) << c.texte;
-    EXPECT_EQ(ixo::lireConfig().Last, c.last) << c.texte;
+    if (question) vus.erase(vus.begin());
+    EXPECT_EQ(vus, c.attendu) << c.quoi;
+    EXPECT_EQ(ixo::lireConfig().Erreur, c.erreur) << c.quoi;
+    EXPECT_EQ(ixo::lireConfig().Last, c.last) << c.quoi;
   }
+}
+
+// La question nomme l'instance demandée par son hôte entier.
+TEST_F(Dispatch, OuvrirCibleInconnueNommee) {
+  ixo::ouvrirCible(coquille, "ixo://evil/connexion");
+  ASSERT_FALSE(evenements().empty());
+  EXPECT_EQ(evenements().front(), "question " + std::string(ixo::titreAutreInstance) + " | " +
+                                      ixo::texteQuestionAutreInstance("evil") + " | Ouvrir l’instance / Annuler");
+  EXPECT_NE(ixo::texteQuestionAutreInstance("evil").find("« evil." + D + " »"), std::string::npos);
+  ASSERT_TRUE(executerProchaine());
 }
 
 // Deux liens coup sur coup : le premier, plus lent, finit après ; seul le second est ouvert.
 TEST_F(Dispatch, OuvrirCibleLaDerniereGagne) {
+  ixo::memoriser("vite");
+  ixo::memoriser("lent");
   ixo::ouvrirCible(coquille, "ixo://lent/a");
   ixo::ouvrirCible(coquille, "ixo://vite/b");
   ASSERT_TRUE(executerProchaine());  // vite

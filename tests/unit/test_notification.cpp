@@ -25,30 +25,31 @@ const std::string d(ixo::domaineService);
 
 TEST(Notifications, QuiPeutDemander) {
   struct Cas {
-    std::string protocole, hote;
+    std::string adresse;
     std::optional<bool> retenue;
     bool service;
     DecisionNotifications attendu;
   };
   const Cas cas[] = {
-      {"https", "acme." + d, std::nullopt, true, DecisionNotifications::demander},
-      {"HTTPS", "ACME." + d, std::nullopt, true, DecisionNotifications::demander},
-      {"https", "acme." + d, true, true, DecisionNotifications::accorder},
-      {"https", "acme." + d, false, true, DecisionNotifications::refuser},
-      // Hors du service : refus sans question, même avec une réponse retenue par erreur.
-      {"http", "acme." + d, std::nullopt, true, DecisionNotifications::refuser},
-      {"https", "ailleurs.example", std::nullopt, true, DecisionNotifications::refuser},
-      {"https", "ailleurs.example", true, true, DecisionNotifications::refuser},
-      {"https", "acme" + d, std::nullopt, true, DecisionNotifications::refuser},
-      {"https", "", std::nullopt, true, DecisionNotifications::refuser},
-      {"about", "", std::nullopt, true, DecisionNotifications::refuser},
+      {"https://acme." + d + "/", std::nullopt, true, DecisionNotifications::demander},
+      {"HTTPS://ACME." + d + "/", std::nullopt, true, DecisionNotifications::demander},
+      {"https://acme." + d + "/", true, true, DecisionNotifications::accorder},
+      {"https://acme." + d + "/", false, true, DecisionNotifications::refuser},
+      // Hors de l'instance : refus sans question, même avec une réponse retenue par erreur.
+      {"https://evil." + d + "/", std::nullopt, true, DecisionNotifications::refuser},
+      {"https://evil." + d + "/", true, true, DecisionNotifications::refuser},
+      {"https://" + d + "/", std::nullopt, true, DecisionNotifications::refuser},
+      {"http://acme." + d + "/", std::nullopt, true, DecisionNotifications::refuser},
+      {"https://ailleurs.example/", true, true, DecisionNotifications::refuser},
+      {"https://acme" + d + "/", std::nullopt, true, DecisionNotifications::refuser},
+      {"about:blank", std::nullopt, true, DecisionNotifications::refuser},
       // Pas de service de notifications : « denied », ni question ni attente.
-      {"https", "acme." + d, std::nullopt, false, DecisionNotifications::refuser},
-      {"https", "acme." + d, true, false, DecisionNotifications::refuser},
+      {"https://acme." + d + "/", std::nullopt, false, DecisionNotifications::refuser},
+      {"https://acme." + d + "/", true, false, DecisionNotifications::refuser},
   };
   for (const auto& c : cas)
-    EXPECT_EQ(ixo::deciderNotifications(c.protocole, c.hote, c.retenue, c.service), c.attendu)
-        << c.protocole << "://" << c.hote << " retenue=" << (c.retenue ? int(*c.retenue) : -1) << " service=" << c.service;
+    EXPECT_EQ(ixo::deciderNotifications(ixo::origineDe(c.adresse), "acme", c.retenue, c.service), c.attendu)
+        << c.adresse << " retenue=" << (c.retenue ? int(*c.retenue) : -1) << " service=" << c.service;
 }
 
 TEST(Notifications, FichierDesReponses) {
@@ -309,15 +310,19 @@ struct Appels {
 
 ixo::Coquille coquilleNotif(Appels& a) {
   ixo::Coquille c;
-  c.evalJS = [&a](const std::string& s) { a.scripts.emplace_back(0, s); };
-  c.evalDans = [&a](uint64_t source, const std::string& s) { a.scripts.emplace_back(source, s); };
-  c.montrerBadge = [&a](const Badge& b) { a.badges.push_back(b); };
-  c.demanderNotifications = [&a](const std::string& hote, std::function<void(std::optional<bool>)> r) {
-    a.questions.push_back(hote);
-    a.reponse = std::move(r);
+  c.vue.evalJS = [&a](const std::string& s) { a.scripts.emplace_back(0, s); };
+  c.notifications = ixo::Coquille::Notifications{
+      .evalDans = [&a](uint64_t source, const std::string& s) { a.scripts.emplace_back(source, s); },
+      .demander =
+          [&a](const std::string& hote, std::function<void(std::optional<bool>)> r) {
+            a.questions.push_back(hote);
+            a.reponse = std::move(r);
+          },
+      .montrer = [&a](uint64_t s, const ixo::NotificationPage& n) { a.montrees.emplace_back(s, n); },
+      .fermer = [&a](uint64_t s, uint64_t p) { a.fermees.emplace_back(s, p); },
   };
-  c.montrerNotification = [&a](uint64_t s, const ixo::NotificationPage& n) { a.montrees.emplace_back(s, n); };
-  c.fermerNotification = [&a](uint64_t s, uint64_t p) { a.fermees.emplace_back(s, p); };
+  c.compte = ixo::Coquille::Compte{.montrerBadge = [&a](const Badge& b) { a.badges.push_back(b); },
+                                   .titreDocument = nullptr};
   return c;
 }
 
@@ -326,58 +331,52 @@ std::string corps(const std::string& methode, const std::string& params, bool je
          (jeton ? ",\"jeton\":\"" + ixo::jetonPont() + "\"" : "") + "}";
 }
 
-ixo::EtatVue expediteur(bool principale, const std::string& protocole, const std::string& hote) {
-  ixo::EtatVue e;
+// Un message d'une page, l'instance de l'utilisateur étant instance. Comme sous macOS, WebKit
+// dit qui poste ; sous Linux (identifie faux), seul le secret du pont prouve la vue principale.
+void envoyer(const ixo::Coquille& c, bool principale, const std::string& adresse, const std::string& texte,
+             bool identifie = true, const std::string& instance = "acme") {
+  ixo::EtatVue etat;
+  etat.instance = instance;
+  ixo::Expediteur e;
+  e.identifie = identifie;
   e.vuePrincipale = principale;
   e.source = principale ? 0 : 7;
-  e.protocole = protocole;
-  e.hote = hote;
-  return e;
+  e.origine = ixo::origineDe(adresse);
+  ixo::recevoirMessage(c, etat, e, texte);
 }
 
-TEST(NotificationsPont, BadgeSeulementDuDocumentPrincipalDuService) {
+TEST(NotificationsPont, BadgeEtTitreSeulementDuDocumentDeLInstance) {
   struct Cas {
-    bool principale, jeton;
-    std::string protocole, hote, params;
+    bool principale, jeton, identifie;
+    std::string adresse, params;
     std::vector<Badge> attendu;
   };
+  const std::string acme = "https://acme." + d + "/";
   const Cas cas[] = {
-      {true, true, "https", "acme." + d, "[3]", {{false, 3}}},
-      {true, true, "https", "acme." + d, "[]", {{true, 0}}},
-      {true, true, "https", "acme." + d, "[0]", {{false, 0}}},
-      {true, true, "https", "acme." + d, "[-3]", {}},
-      {true, false, "https", "acme." + d, "[3]", {}},          // cadre intérieur : pas de secret
-      {false, true, "https", "acme." + d, "[3]", {}},          // surgissante
-      {true, true, "https", "ailleurs.example", "[3]", {}},    // page étrangère dans la vue
-      {true, true, "http", "acme." + d, "[3]", {}},
-  };
-  for (const auto& c : cas) {
-    Appels a;
-    ixo::recevoirMessage(coquilleNotif(a), expediteur(c.principale, c.protocole, c.hote),
-                         corps("badge", c.params, c.jeton));
-    EXPECT_EQ(a.badges, c.attendu) << c.principale << c.jeton << c.protocole << c.hote << c.params;
-  }
-}
-
-TEST(NotificationsPont, TitreSeulementDuDocumentPrincipalDuService) {
-  struct Cas {
-    bool principale, jeton;
-    std::string hote;
-    std::vector<std::string> attendu;
-  };
-  const Cas cas[] = {
-      {true, true, "acme." + d, {"(3) Boîte"}},
-      {true, false, "acme." + d, {}},
-      {false, true, "acme." + d, {}},
-      {true, true, "ailleurs.example", {}},
+      {true, true, false, acme, "[3]", {{false, 3}}},
+      {true, true, false, acme, "[]", {{true, 0}}},
+      {true, true, false, acme, "[0]", {{false, 0}}},
+      {true, true, false, acme, "[-3]", {}},
+      {true, false, false, acme, "[3]", {}},          // Linux, sans secret : un cadre intérieur
+      {true, false, true, acme, "[3]", {{false, 3}}},  // macOS : WebKit dit lui-même qui poste
+      {false, true, true, acme, "[3]", {}},           // surgissante
+      {true, true, false, "https://evil." + d + "/", "[3]", {}},  // une autre instance
+      {true, true, false, "https://ailleurs.example/", "[3]", {}},
+      {true, true, false, "http://acme." + d + "/", "[3]", {}},
   };
   for (const auto& c : cas) {
     Appels a;
     std::vector<std::string> titres;
     auto coquille = coquilleNotif(a);
-    coquille.titreDocument = [&](const std::string& t) { titres.push_back(t); };
-    ixo::recevoirMessage(coquille, expediteur(c.principale, "https", c.hote), corps("titre", "[\"(3) Boîte\"]", c.jeton));
-    EXPECT_EQ(titres, c.attendu) << c.principale << c.jeton << c.hote;
+    coquille.compte->titreDocument = [&](const std::string& t) { titres.push_back(t); };
+    envoyer(coquille, c.principale, c.adresse, corps("badge", c.params, c.jeton), c.identifie);
+    envoyer(coquille, c.principale, c.adresse, corps("titre", "[\"(3) Boîte\"]", c.jeton), c.identifie);
+    const std::string quoi = std::to_string(c.principale) + std::to_string(c.jeton) + c.adresse + c.params;
+    EXPECT_EQ(a.badges, c.attendu) << quoi;
+    // Le titre suit la même autorité que le compte (la ligne « [-3] » est autorisée, mais son
+    // compte est refusé).
+    const bool autorise = !c.attendu.empty() || c.params == "[-3]";
+    EXPECT_EQ(titres, autorise ? std::vector<std::string>{"(3) Boîte"} : std::vector<std::string>{}) << quoi;
   }
 }
 
@@ -386,11 +385,11 @@ TEST(NotificationsPont, DemandeQuestionReponseRetenue) {
   Appels a;
   const auto c = coquilleNotif(a);
   // Surgissante du service : la question est posée, la réponse lui revient à elle seule.
-  ixo::recevoirMessage(c, expediteur(false, "https", "acme." + d), corps("notifEtat", "[]", false, 4));
-  ixo::recevoirMessage(c, expediteur(false, "https", "acme." + d), corps("notifDemander", "[]", false));
+  envoyer(c, false, "https://acme." + d + "/", corps("notifEtat", "[]", false, 4));
+  envoyer(c, false, "https://acme." + d + "/", corps("notifDemander", "[]", false));
   ASSERT_EQ(a.questions, (std::vector<std::string>{"acme." + d}));
   // Avant le oui, rien ne se montre.
-  ixo::recevoirMessage(c, expediteur(false, "https", "acme." + d), corps("notifMontrer", "[1,\"t\",\"c\"]"));
+  envoyer(c, false, "https://acme." + d + "/", corps("notifMontrer", "[1,\"t\",\"c\"]"));
   EXPECT_TRUE(a.montrees.empty());
   a.reponse(true);
   EXPECT_EQ(a.scripts, (std::vector<std::pair<uint64_t, std::string>>{
@@ -398,15 +397,15 @@ TEST(NotificationsPont, DemandeQuestionReponseRetenue) {
                            {7, "window.__ixo&&window.__ixo.res(5,true,\"granted\")"}}));
   EXPECT_EQ(ixo::reponseRetenue("acme." + d), std::optional<bool>(true));
   // Ensuite, sans question, et la notification passe avec ses textes bornés.
-  ixo::recevoirMessage(c, expediteur(true, "https", "acme." + d), corps("notifDemander", "[]", false, 6));
+  envoyer(c, true, "https://acme." + d + "/", corps("notifDemander", "[]", false, 6));
   EXPECT_EQ(a.questions.size(), 1u);
   EXPECT_EQ(a.scripts.back(), (std::pair<uint64_t, std::string>{0, "window.__ixo&&window.__ixo.res(6,true,\"granted\")"}));
-  ixo::recevoirMessage(c, expediteur(false, "https", "acme." + d),
-                       corps("notifMontrer", "[9,\"Titre\",\"" + std::string(5000, 'x') +
-                                                 "\",\"fil\",\"https://acme." + d + "/i.png\",true]"));
-  ixo::recevoirMessage(c, expediteur(false, "https", "acme." + d), corps("notifMontrer", "[10,\"A\",\"B\",\"\",\"http://x/i.png\"]"));
-  ixo::recevoirMessage(c, expediteur(false, "https", "acme." + d), corps("notifMontrer", "[\"11\",\"A\"]"));
-  ixo::recevoirMessage(c, expediteur(false, "https", "acme." + d), corps("notifFermer", "[9]"));
+  envoyer(c, false, "https://acme." + d + "/",
+          corps("notifMontrer",
+                "[9,\"Titre\",\"" + std::string(5000, 'x') + "\",\"fil\",\"https://acme." + d + "/i.png\",true]"));
+  envoyer(c, false, "https://acme." + d + "/", corps("notifMontrer", "[10,\"A\",\"B\",\"\",\"http://x/i.png\"]"));
+  envoyer(c, false, "https://acme." + d + "/", corps("notifMontrer", "[\"11\",\"A\"]"));
+  envoyer(c, false, "https://acme." + d + "/", corps("notifFermer", "[9]"));
   ASSERT_EQ(a.montrees.size(), 2u);
   const auto& n = a.montrees[0].second;
   EXPECT_EQ(a.montrees[0].first, 7u);
@@ -425,27 +424,31 @@ TEST(NotificationsPont, PagesEtrangeresEtRefus) {
   essai::Environnement env;
   Appels a;
   const auto c = coquilleNotif(a);
-  // Autre origine : ni question, ni réponse, ni notification, même après un oui pour acme.
+  // Autre origine, une autre instance comprise : ni question, ni réponse, ni notification,
+  // même après un oui retenu pour son hôte ou pour acme.
   ASSERT_TRUE(ixo::retenirReponse("acme." + d, true));
-  for (const auto& [p, h] : std::vector<std::pair<std::string, std::string>>{
-           {"https", "ailleurs.example"}, {"http", "acme." + d}, {"about", ""}}) {
-    for (const char* m : {"notifEtat", "notifDemander"}) ixo::recevoirMessage(c, expediteur(false, p, h), corps(m, "[]"));
-    ixo::recevoirMessage(c, expediteur(true, p, h), corps("notifMontrer", "[1,\"t\"]"));
+  ASSERT_TRUE(ixo::retenirReponse("evil." + d, true));
+  for (const std::string& adresse : std::vector<std::string>{"https://ailleurs.example/", "http://acme." + d + "/",
+                                                              "about:blank", "https://evil." + d + "/",
+                                                              "https://acme." + d + ":8443/"}) {
+    for (const char* m : {"notifEtat", "notifDemander"}) envoyer(c, false, adresse, corps(m, "[]"));
+    envoyer(c, true, adresse, corps("notifMontrer", "[1,\"t\"]"));
   }
   EXPECT_TRUE(a.questions.empty());
   EXPECT_TRUE(a.scripts.empty());
   EXPECT_TRUE(a.montrees.empty());
   // Un non : retenu, rien ne se montre, la page l'apprend sans seconde question.
-  ixo::recevoirMessage(c, expediteur(true, "https", "beta." + d), corps("notifDemander", "[]"));
+  const std::string beta = "https://beta." + d + "/";
+  envoyer(c, true, beta, corps("notifDemander", "[]"), true, "beta");
   ASSERT_EQ(a.questions.size(), 1u);
   a.reponse(false);
-  ixo::recevoirMessage(c, expediteur(true, "https", "beta." + d), corps("notifDemander", "[]", true, 8));
-  ixo::recevoirMessage(c, expediteur(true, "https", "beta." + d), corps("notifMontrer", "[1,\"t\"]"));
+  envoyer(c, true, beta, corps("notifDemander", "[]", true, 8), true, "beta");
+  envoyer(c, true, beta, corps("notifMontrer", "[1,\"t\"]"), true, "beta");
   EXPECT_EQ(a.questions.size(), 1u);
   EXPECT_TRUE(a.montrees.empty());
   EXPECT_EQ(a.scripts.back().second, "window.__ixo&&window.__ixo.res(8,true,\"denied\")");
   // Sans service de notifications : refus, rien de retenu, la question reviendra.
-  ixo::recevoirMessage(c, expediteur(true, "https", "gamma." + d), corps("notifDemander", "[]", true, 9));
+  envoyer(c, true, "https://gamma." + d + "/", corps("notifDemander", "[]", true, 9), true, "gamma");
   ASSERT_EQ(a.questions.size(), 2u);
   a.reponse(std::nullopt);
   EXPECT_EQ(a.scripts.back().second, "window.__ixo&&window.__ixo.res(9,true,\"denied\")");
@@ -453,10 +456,10 @@ TEST(NotificationsPont, PagesEtrangeresEtRefus) {
   // Une surgissante ne fait rien d'autre que des notifications, même avec le secret.
   bool accueil = false;
   auto c2 = c;
-  c2.afficherAccueil = [&] { accueil = true; };
-  ixo::recevoirMessage(c2, expediteur(false, "https", "acme." + d), corps("changer", "[]"));
+  c2.vue.afficherAccueil = [&] { accueil = true; };
+  envoyer(c2, false, "https://acme." + d + "/", corps("changer", "[]"));
   EXPECT_FALSE(accueil);
-  ixo::recevoirMessage(c2, expediteur(true, "https", "acme." + d), corps("changer", "[]"));
+  envoyer(c2, true, "https://acme." + d + "/", corps("changer", "[]"));
   EXPECT_TRUE(accueil);
 }
 

@@ -71,34 +71,38 @@ TEST(Impression, UneBoiteALaFoisEtPasDeBoucleDepuisLaPage) {
   EXPECT_TRUE(l.ouverte());
 }
 
-// « imprimer » : de tout document principal, vue principale comme surgissante, avec ou sans
-// le secret du pont ; la coquille reçoit la vue qui demande, et rien d'autre.
+// « imprimer » : de tout document principal que WebKit nomme, vue principale comme surgissante ;
+// la coquille reçoit la vue qui demande, et rien d'autre.
 TEST(Impression, WindowPrintParLePont) {
   std::vector<uint64_t> sources;
   ixo::Coquille c;
-  c.imprimerPage = [&](uint64_t source) { sources.push_back(source); };
-  ixo::EtatVue principale;
+  c.impression = ixo::Coquille::Impression{.imprimerPage = [&](uint64_t source) { sources.push_back(source); }};
+  const ixo::EtatVue etat;
+  ixo::Expediteur principale;
+  principale.identifie = true;
   principale.source = 1;
-  ixo::EtatVue surgie;
+  ixo::Expediteur surgie = principale;
   surgie.vuePrincipale = false;
   surgie.source = 2;
-  surgie.protocole = "https";
-  surgie.hote = "ailleurs.example";
+  surgie.origine = ixo::origineDe("https://ailleurs.example/");
+  ixo::Expediteur cadre = principale;
+  cadre.cadrePrincipal = false;
   const std::string avecPont = R"({"method":"imprimer","jeton":")" + ixo::jetonPont() + "\"}";
-  ixo::recevoirMessage(c, principale, R"({"method":"imprimer"})");
-  ixo::recevoirMessage(c, principale, avecPont);
-  ixo::recevoirMessage(c, surgie, R"({"id":3,"method":"imprimer","params":["x"]})");
-  ixo::recevoirMessage(c, surgie, R"({"method":"Imprimer"})");
-  ixo::recevoirMessage(c, surgie, R"({"method":"imprimer ")");
+  ixo::recevoirMessage(c, etat, principale, R"({"method":"imprimer"})");
+  ixo::recevoirMessage(c, etat, principale, avecPont);
+  ixo::recevoirMessage(c, etat, surgie, R"({"id":3,"method":"imprimer","params":["x"]})");
+  ixo::recevoirMessage(c, etat, surgie, R"({"method":"Imprimer"})");
+  ixo::recevoirMessage(c, etat, surgie, R"({"method":"imprimer ")");
+  ixo::recevoirMessage(c, etat, cadre, R"({"method":"imprimer"})");
   EXPECT_EQ(sources, (std::vector<uint64_t>{1, 1, 2}));
   // Une surgissante n'obtient rien d'autre pour autant.
   bool change = false;
-  c.afficherAccueil = [&] { change = true; };
-  ixo::recevoirMessage(c, surgie, avecPont.substr(0, avecPont.find("imprimer")) + "changer" +
-                                      avecPont.substr(avecPont.find("imprimer") + 8));
+  c.vue.afficherAccueil = [&] { change = true; };
+  ixo::recevoirMessage(c, etat, surgie, avecPont.substr(0, avecPont.find("imprimer")) + "changer" +
+                                            avecPont.substr(avecPont.find("imprimer") + 8));
   EXPECT_FALSE(change);
   // Une coquille dont le moteur imprime lui-même n'a rien à faire.
-  ixo::recevoirMessage(ixo::Coquille{}, principale, R"({"method":"imprimer"})");
+  ixo::recevoirMessage(ixo::Coquille{}, etat, principale, R"({"method":"imprimer"})");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/dispatch.h"
+#include "common/domaine.h"
 #include "common/jeton.h"
 #include "common/liste_telechargements.h"
 
@@ -82,12 +83,15 @@ TEST(Progression, NumerosLus) {
   for (const auto& c : cas) EXPECT_EQ(ixo::lireNumeroTelechargement(c.texte), c.attendu) << c.texte;
 }
 
-// « annulerDL » : seulement avec le secret du pont, un numéro en chaîne ; la coquille reçoit
-// le numéro et rien d'autre (c'est elle qui sait ce qui est en cours et annoncé).
+// « annulerDL » : seulement du document de l'instance avec le secret du pont, un numéro en
+// chaîne ; la coquille reçoit le numéro et rien d'autre (c'est elle qui sait ce qui est en
+// cours et annoncé).
 TEST(Progression, AnnulerParLePont) {
   std::vector<std::uint64_t> annules;
   ixo::Coquille c;
-  c.annulerTelechargement = [&](std::uint64_t n) { annules.push_back(n); };
+  c.telechargements = ixo::Coquille::Telechargements{
+      .revelerFichier = nullptr, .oublierDernierFichier = nullptr,
+      .annuler = [&](std::uint64_t n) { annules.push_back(n); }};
   const std::string pont = ixo::jetonPont();
   struct Cas {
     std::string texte;
@@ -102,14 +106,24 @@ TEST(Progression, AnnulerParLePont) {
       {R"({"id":0,"method":"annulerDL","params":["../../x"],"jeton":")" + pont + "\"}", {}},
       {R"({"id":0,"method":"annulerDL","params":["0"],"jeton":")" + pont + "\"}", {}},
   };
-  const ixo::EtatVue instance{false, false, "", ""};
+  ixo::EtatVue instance;
+  instance.instance = "acme";
+  ixo::Expediteur document;
+  document.origine = ixo::origineDe("https://acme." + std::string(ixo::domaineService) + "/");
   for (const auto& k : cas) {
     annules.clear();
-    ixo::recevoirMessage(c, instance, k.texte);
+    ixo::recevoirMessage(c, instance, document, k.texte);
     EXPECT_EQ(annules, k.attendu) << k.texte;
   }
-  // Une coquille sans annulation ne plante pas.
-  ixo::recevoirMessage(ixo::Coquille{}, instance, cas[0].texte);
+  // Le secret seul ne suffit pas : le document d'un autre site ne l'a jamais, et s'il l'avait
+  // volé, son origine le trahirait.
+  annules.clear();
+  ixo::Expediteur ailleurs;
+  ailleurs.origine = ixo::origineDe("https://autre.test/");
+  ixo::recevoirMessage(c, instance, ailleurs, cas[0].texte);
+  EXPECT_TRUE(annules.empty());
+  // Une coquille sans téléchargements ne plante pas.
+  ixo::recevoirMessage(ixo::Coquille{}, instance, document, cas[0].texte);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ ACTION = "notifications-instance"
 
 def PREPARER(m):
     m.serveur.routes[(m.hote_acme, "/notif")] = PAGE
+    # acme déjà ouverte une fois : le lien y mène sans question.
+    m.ecrire(m.reglages + "/config.json", '{"last":"acme","recents":["acme"]}')
     m.ecrire(os.path.join(m.reglages, "notifications.json"), json.dumps({m.hote_acme: "refusees"}))
 
 
@@ -51,7 +53,7 @@ def DEROULER(m):
 
     # Une fenêtre surgissante de la page partage son processus : le rechargement la ferme.
     m.touche(f, "w")
-    m.attendre(lambda: m.ecran.fenetres("^Fenetre acme$"), 20, "la fenêtre surgissante")
+    m.attendre(lambda: m.ecran.fenetres("^Fenetre acme"), 20, "la fenêtre surgissante")
 
     # Le refus levé : retenu tout de suite, coché, et la page rechargée dans un nouveau processus.
     bus("--object-path", "/fr/ixo/Ixo", "--method", "org.gtk.Actions.Activate", ACTION, "[]", "{}")
@@ -64,7 +66,7 @@ def DEROULER(m):
     m.ecran.touches("Return")
     m.attendre(lambda: len(charges()) >= 2, 20, "la page rechargée")
     m.verifier(charges()[1] == "/rapport?charge=granted", f"rechargée, la page voit granted ({charges()})")
-    m.verifier(not [w for w in m.ecran.fenetres("^Fenetre acme$")], "la fenêtre surgissante de la page est fermée")
+    m.verifier(not [w for w in m.ecran.fenetres("^Fenetre acme")], "la fenêtre surgissante de la page est fermée")
 
     # De nouveau refusées : retenu, décoché ; rien à recharger, ixo ne montre plus rien.
     bus("--object-path", "/fr/ixo/Ixo", "--method", "org.gtk.Actions.Activate", ACTION, "[]", "{}")

@@ -11,6 +11,8 @@ PAGE = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Text
 
 def PREPARER(m):
     m.serveur.routes[(m.hote_acme, "/texte")] = PAGE
+    # acme déjà ouverte une fois : le lien y mène sans question.
+    m.ecrire(m.reglages + "/config.json", '{"last":"acme","recents":["acme"]}')
 
 
 def DEROULER(m):

@@ -3,6 +3,7 @@
 // WebKit et l’utilisateur : réponses préparées, appels vers le délégué avec de vrais
 // blocs, boucle d’événements qui déroule un scénario, journal des messages reçus.
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -39,10 +40,13 @@ R appeler(id receveur, const char* nom, A... arguments) {
 }
 
 // Un bloc void (^)(A...) disposé selon l’ABI des blocs ; sa fonction invoke note chaque
-// appel et exige le fil principal.
+// appel et exige le fil principal, sauf pour un bloc que le système accepte de tout fil.
 template <class... A>
 class Bloc {
  public:
+  struct ToutFil {};
+  static constexpr ToutFil deToutFil{};
+  explicit Bloc(ToutFil) : Bloc() { toutFil_ = true; }
   Bloc() {
     litteral_.isa = classeInterne("NSBlock");
     litteral_.invoke = &Bloc::invoke;
@@ -77,8 +81,9 @@ class Bloc {
 
   // Le bloc garde ce qu’il reçoit, comme le gestionnaire de WebKit qui s’en sert ensuite.
   static void invoke(Litteral* l, A... valeurs) {
-    if (!estFilPrincipal()) abandonner("bloc appelé hors du fil principal");
+    if (!l->bloc->toutFil_ && !estFilPrincipal()) abandonner("bloc appelé hors du fil principal");
     (retenirValeur(valeurs), ...);
+    std::lock_guard garde(l->bloc->verrou_);
     l->bloc->appels_.emplace_back(valeurs...);
   }
   template <class V>
@@ -92,6 +97,8 @@ class Bloc {
 
   static constexpr Descripteur descripteur_{0, sizeof(Litteral)};
   Litteral litteral_{};
+  bool toutFil_ = false;
+  std::mutex verrou_;
   std::vector<std::tuple<A...>> appels_;
 };
 

@@ -250,6 +250,17 @@ R rappeler(id receveur, const char* nom, A... arguments) {
   }
 }
 
+// Vers le programme depuis un fil du système (centre des notifications) : même vérification
+// d’encodage, réserve de ce fil, sans exiger le fil principal.
+template <class R, class... A>
+R rappelerDeCeFil(id receveur, const char* nom, A... arguments) {
+  SEL s = selecteur(nom);
+  verifierEncodage(receveur, s, encodageMethode<R, A...>());
+  VersProgramme vers;
+  ReserveLocale reserve;
+  return envoyer<R>(receveur, s, arguments...);
+}
+
 // ---- L’enveloppe : même prototype que la fonction, plus le journal et le fil.
 template <auto F, bool toutFil>
 struct Enveloppe;

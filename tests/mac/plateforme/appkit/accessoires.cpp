@@ -166,14 +166,17 @@ void enregistrerAccessoires() {
       .enregistrer();
 }
 
-BandeauVu bandeau(id fenetre) {
+BandeauVu bandeau(id fenetre) { return accessoire(fenetre, 0); }
+
+BandeauVu accessoire(id fenetre, std::size_t rang) {
   BandeauVu b;
   auto* f = comme<Fenetre>(fenetre);
-  if (f->accessoires.empty()) return b;
-  auto* c = static_cast<ControleurAccessoire*>(f->accessoires.front().get());
+  if (f->accessoires.size() <= rang) return b;
+  auto* c = static_cast<ControleurAccessoire*>(f->accessoires[rang].get());
   b.present = true;
   b.visible = !c->cache;
   b.position = c->position;
+  b.hauteur = static_cast<Vue*>(c->vue.get())->cadre.size.height;
   std::vector<id> vues;
   aplatir(c->vue.get(), vues);
   for (id v : vues) {

@@ -9,6 +9,8 @@ void enregistrerPanneaux();
 void enregistrerEspace();
 void enregistrerAccessoires();
 void enregistrerImpression();
+void enregistrerRecherche();
+void remettreRecherche();
 void remettreImpression();
 void remettreApplication();
 void remettreFenetres();
@@ -31,6 +33,7 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::enregistrerEspace();
   sim::enregistrerAccessoires();
   sim::enregistrerImpression();
+  sim::enregistrerRecherche();
   sim::declarerProtocole("NSApplicationDelegate");
   sim::surReinitialisation(&sim::remettreApplication);
   sim::surReinitialisation(&sim::remettreFenetres);
@@ -38,4 +41,5 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::surReinitialisation(&sim::remettreEspace);
   sim::surReinitialisation(&sim::remettreImpression);
   sim::surReinitialisation(&sim::remettreReponses);
+  sim::surReinitialisation(&sim::remettreRecherche);
 }

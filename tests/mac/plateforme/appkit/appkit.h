@@ -32,7 +32,10 @@ struct Vue : ObjetSim {
   static constexpr const char* nomClasse = "NSView";
   CGRect cadre{};
   NSUInteger masqueRedimensionnement = 0;
-  id fenetre = nullptr;  // non retenue
+  id fenetre = nullptr;     // non retenue
+  id superVue = nullptr;    // non retenue : elle tient ses sous-vues
+  std::vector<Ref> sousVues;
+  bool contraintesDuMasque = true;  // translatesAutoresizingMaskIntoConstraints
 };
 
 struct Bouton : Vue {
@@ -95,6 +98,9 @@ struct Fenetre : ObjetSim {
   bool visible = false;
   bool cle = false;
   bool fermee = false;
+  id premierRepondeur = nullptr;  // non retenu ; nul : la fenêtre elle-même
+  id delegue = nullptr;           // non retenu, comme le vrai
+  ~Fenetre();                     // sort de la liste des fenêtres d’AppKit
 };
 
 struct ElementMenu : ObjetSim {
@@ -138,14 +144,16 @@ struct InfosImpression : ObjetSim {
 
 struct OperationImpression : ObjetSim {
   static constexpr const char* nomClasse = "NSPrintOperation";
-  Ref vue;    // ce qui s’imprime
-  Ref infos;  // NSPrintInfo
+  Ref vue;     // la vue d’impression que WebKit fabrique, de cadre nul au départ
+  Ref vueWeb;  // la vue web dont la page s’imprime
+  Ref infos;   // NSPrintInfo
 };
 
 // Une opération lancée par runOperationModalForWindow:delegate:didRunSelector:contextInfo:.
 struct ImpressionLancee {
   id operation;  // retenue par la plateforme jusqu’à la réinitialisation
-  id vue;
+  id vue;        // la vue web imprimée
+  CGRect cadre;  // celui de la vue de l’opération au lancement : vide, la page sort blanche
   id fenetre;
   id delegue;
   SEL selecteur;
@@ -156,7 +164,7 @@ std::vector<ImpressionLancee> impressionsLancees();
 // son sélecteur de fin, avec le contexte donné.
 void finirImpression(std::size_t i, bool imprimee);
 // Ce que -[WKWebView printOperationWithPrintInfo:] fabrique (WebKit l’appelle) .
-id nouvelleOperationImpression(id vue, id infos);
+id nouvelleOperationImpression(id vueWeb, id infos);
 
 // ---- Réponses préparées par le test ; une question sans réponse arrête le test.
 struct ChoixPanneau {
@@ -169,6 +177,9 @@ struct Reponses {
   std::deque<NSInteger> alertes;       // ce que runModal rend (1000 : premier bouton)
   std::deque<ChoixPanneau> panneaux;   // -[NSOpenPanel runModal]
   bool ouvertureReussie = true;        // -[NSWorkspace openURL:]
+  // Ce qui se passe pendant qu’une alerte attend l’utilisateur, boucle en mode modal
+  // (le temps qui passe : declencherMinuteurs()).
+  std::function<void()> pendantAlerte;
 };
 Reponses& reponses();
 
@@ -201,6 +212,9 @@ void cadreSauve(std::string nom, CGRect cadre);
 // Les étapes que -[NSApplication run] déroulera, chacune dans sa réserve, les livraisons
 // en attente passant avant chaque étape et à la fin ; puis run rend la main.
 void scenario(std::vector<std::function<void()>> etapes);
+// L’application est lancée par l’ouverture de ces adresses (un lien ixo:// cliqué, ixo
+// fermé) : run les remet par application:openURLs:, avant applicationDidFinishLaunching:.
+void lancementParAdresses(std::vector<std::string> adresses);
 
 // L’utilisateur : un élément de menu par ses titres ({"Présentation", "Agrandir"}) ou
 // par son raccourci ; faux si rien ne répond à l’action. L’action part vers la cible
@@ -227,6 +241,7 @@ struct BandeauVu {
   bool present = false;
   bool visible = false;
   NSInteger position = 0;
+  double hauteur = 0;                // celle du cadre de la vue de l’accessoire
   std::string symbole;               // l’image SF Symbol en tête
   std::string description;           // sa description pour VoiceOver
   std::vector<std::string> textes;   // les étiquettes, dans l’ordre
@@ -234,6 +249,24 @@ struct BandeauVu {
   std::vector<std::string> boutons;  // titres, dans l’ordre
 };
 BandeauVu bandeau(id fenetre);
+// Le rang-ième accessoire de barre de titre de la fenêtre (0 : le bandeau, 1 : les avis).
+BandeauVu accessoire(id fenetre, std::size_t rang);
+// NSTextFinder : ce que le chercheur d’une fenêtre a reçu.
+struct Chercheur : ObjetSim {
+  static constexpr const char* nomClasse = "NSTextFinder";
+  id client = nullptr;     // non retenu (weak), comme le vrai
+  id conteneur = nullptr;  // non retenu (weak)
+  bool incrementale = false;
+  std::vector<NSInteger> actions;  // performAction:, dans l’ordre
+};
+// Les chercheurs créés depuis la remise à zéro, vivants.
+std::vector<id> chercheurs();
+// Les contraintes actives où figure cette vue, en texte (« haut = haut <vue> »).
+std::vector<std::string> contraintesActives(id vue);
+// Les vues web libérées depuis la remise à zéro (leurs numéros) : leur page est fermée.
+std::vector<std::uint64_t> vuesWebLiberees();
+void noterVueWebLiberee(std::uint64_t numero);  // WebKit, quand une vue web s’en va
+
 // L’utilisateur clique le bouton de ce titre dans les accessoires de la fenêtre.
 bool cliquerBouton(id fenetre, std::string_view titre);
 

@@ -12,6 +12,8 @@ namespace {
 struct EtatApplication {
   id application = nullptr;
   std::vector<std::function<void()>> etapes;
+  bool lancee = false;                          // finishLaunching fait, pour ce test
+  std::vector<std::string> adressesLancement;  // l’événement d’ouverture qui a lancé l’application
 };
 
 EtatApplication& etatApp() {
@@ -32,6 +34,11 @@ BOOL setActivationPolicy(id self, SEL, NSInteger politique) {
 }
 void setDelegate(id self, SEL, id delegue) { comme<Application>(self)->delegue = delegue; }
 id delegate(id self, SEL) { return comme<Application>(self)->delegue; }
+// https://developer.apple.com/documentation/appkit/nsapplication/keywindow
+id keyWindow(id self, SEL) {
+  comme<Application>(self);
+  return fenetreCle();
+}
 
 void activateIgnoringOtherApps(id self, SEL, BOOL) { comme<Application>(self)->activee = true; }
 void setMainMenu(id self, SEL, id menu) { comme<Application>(self)->menuPrincipal = menu; }
@@ -61,11 +68,44 @@ NSInteger requestUserAttention(id self, SEL, NSUInteger genre) {
   return static_cast<NSInteger>(a->demandesAttention.size());
 }
 
+bool delegueRepond(Application* a, const char* nom) {
+  return a->delegue && chercherMethode(a->delegue->isa, selecteur(nom));
+}
+
+// finishLaunching, au début de run : applicationWillFinishLaunching:, puis l’événement
+// d’ouverture qui a lancé l’application (application:openURLs:), puis
+// applicationDidFinishLaunching:.
+// https://developer.apple.com/documentation/appkit/nsapplication/finishlaunching()
+// https://developer.apple.com/documentation/appkit/nsapplicationdelegate/application(_:open:)
+void finirLancement(Application* a) {
+  ReserveLocale reserve;
+  if (delegueRepond(a, "applicationWillFinishLaunching:"))
+    rappeler<void>(a->delegue, "applicationWillFinishLaunching:",
+                   notification("NSApplicationWillFinishLaunchingNotification", a));
+  std::vector<std::string> adresses;
+  adresses.swap(etatApp().adressesLancement);
+  if (!adresses.empty() && delegueRepond(a, "application:openURLs:")) {
+    std::vector<id> urls;
+    for (const auto& t : adresses)
+      if (id u = url(t)) urls.push_back(autoliberer(u));
+    id liste = tableau(urls);
+    rappeler<void>(a->delegue, "application:openURLs:", static_cast<id>(a), liste);
+    relacher(liste);
+  }
+  if (delegueRepond(a, "applicationDidFinishLaunching:"))
+    rappeler<void>(a->delegue, "applicationDidFinishLaunching:",
+                   notification("NSApplicationDidFinishLaunchingNotification", a));
+}
+
 // La vraie ne rend jamais la main ; celle-ci déroule le scénario du test, puis rend.
 void run(id self, SEL) {
   auto* a = comme<Application>(self);
   if (a->enCours) abandonner("-[NSApplication run] : déjà en cours");
   a->enCours = true;
+  if (!etatApp().lancee) {
+    etatApp().lancee = true;
+    finirLancement(a);
+  }
   std::vector<std::function<void()>> etapes;
   etapes.swap(etatApp().etapes);
   for (auto& etape : etapes) {
@@ -102,6 +142,7 @@ void enregistrerApplication() {
       .instance<&setActivationPolicy>("setActivationPolicy:")
       .instance<&setDelegate>("setDelegate:")
       .instance<&delegate>("delegate")
+      .instance<&keyWindow>("keyWindow")
       .instance<&activateIgnoringOtherApps>("activateIgnoringOtherApps:")
       .instance<&setMainMenu>("setMainMenu:")
       .instance<&mainMenu>("mainMenu")
@@ -122,6 +163,8 @@ void enregistrerApplication() {
 // L’objet partagé survit d’un test à l’autre ; son état repart de zéro.
 void remettreApplication() {
   etatApp().etapes.clear();
+  etatApp().lancee = false;
+  etatApp().adressesLancement.clear();
   if (auto* a = static_cast<Application*>(etatApp().application)) {
     a->politique.reset();
     a->delegue = nullptr;
@@ -144,6 +187,11 @@ std::optional<std::string> etiquetteDock() {
 
 void scenario(std::vector<std::function<void()>> etapes) { etatApp().etapes = std::move(etapes); }
 
+void lancementParAdresses(std::vector<std::string> adresses) {
+  if (etatApp().lancee) abandonner("lancementParAdresses : l’application a déjà fini son lancement");
+  etatApp().adressesLancement = std::move(adresses);
+}
+
 // Quand la dernière fenêtre visible se ferme, AppKit demande au délégué s’il faut finir.
 void apresFermeture() {
   auto* a = static_cast<Application*>(etatApp().application);
@@ -155,16 +203,22 @@ void apresFermeture() {
     envoyer<void>(a, selecteur("terminate:"), static_cast<id>(nullptr));
 }
 
-// La cible, sinon : le premier répondeur de la fenêtre clé (sa vue de contenu), la
-// fenêtre, l’application, son délégué.
+// La cible, sinon la chaîne des répondeurs des messages d’action : le premier répondeur
+// de la fenêtre clé et ses super-vues, la fenêtre, son délégué, l’application, son
+// délégué (AppKit, « responder chain » des actions).
 static std::vector<id> candidatsAction(id cible) {
   std::vector<id> candidats;
   if (cible) {
     candidats.push_back(cible);
   } else {
     if (id f = fenetreCle()) {
-      if (auto& v = static_cast<Fenetre*>(f)->vueContenu) candidats.push_back(v.get());
+      auto* fen = static_cast<Fenetre*>(f);
+      if (id r = fen->premierRepondeur; r && r != f) {
+        for (id v = r; v; v = estSorteDe(v, classeInterne("NSView")) ? static_cast<Vue*>(v)->superVue : nullptr)
+          candidats.push_back(v);
+      }
       candidats.push_back(f);
+      if (fen->delegue) candidats.push_back(fen->delegue);
     }
     if (auto* a = static_cast<Application*>(etatApp().application)) {
       candidats.push_back(a);
@@ -183,6 +237,14 @@ id cibleAction(SEL action, id cible) {
 bool envoyerAction(SEL action, id cible, id emetteur) {
   for (id c : candidatsAction(cible)) {
     if (!chercherMethode(c->isa, action)) continue;
+    // Un élément de menu est validé par la cible trouvée avant de partir : grisé, il ne
+    // part pas (NSMenuItemValidation, validateMenuItem:).
+    if (emetteur && estSorteDe(emetteur, classeInterne("NSMenuItem")) &&
+        chercherMethode(c->isa, selecteur("validateMenuItem:")) && c->isa->nom != "NSMenuItem") {
+      VersProgramme vers;
+      ReserveLocale reserve;
+      if (!envoyer<BOOL>(c, selecteur("validateMenuItem:"), emetteur)) return false;
+    }
     std::string types = encodageDe(c->isa, sel_getName(action));
     if (encodageNormalise(types) != "v@:@")
       abandonner(std::string("action ") + sel_getName(action) + " de " + c->isa->nom + " : encodage « " +

@@ -7,7 +7,9 @@ namespace sim {
 namespace {
 
 struct EtatFenetres {
-  std::vector<Ref> toutes;  // AppKit garde ses fenêtres tant qu’elles existent
+  // Les fenêtres qui existent, sans les retenir : NSApp.windows ne fait pas vivre une
+  // fenêtre que son propriétaire a rendue.
+  std::vector<id> toutes;
   id cle = nullptr;
   std::map<std::string, CGRect> cadresSauves;
 };
@@ -25,6 +27,38 @@ id initWithFrame(id self, SEL, CGRect cadre) {
 void setAutoresizingMask(id self, SEL, NSUInteger masque) { comme<Vue>(self)->masqueRedimensionnement = masque; }
 NSUInteger autoresizingMask(id self, SEL) { return comme<Vue>(self)->masqueRedimensionnement; }
 id vueWindow(id self, SEL) { return comme<Vue>(self)->fenetre; }
+// https://developer.apple.com/documentation/appkit/nsview/frame
+void setFrame(id self, SEL, CGRect cadre) { comme<Vue>(self)->cadre = cadre; }
+// https://developer.apple.com/documentation/appkit/nsview/addsubview(_:)
+void rattacherFenetre(id vue, id fenetre) {
+  auto* v = static_cast<Vue*>(vue);
+  v->fenetre = fenetre;
+  for (auto& sv : v->sousVues) rattacherFenetre(sv.get(), fenetre);
+}
+void detacher(id vue) {
+  auto* v = comme<Vue>(vue);
+  if (!v->superVue) return;
+  Ref garde(vue);
+  auto& freres = static_cast<Vue*>(v->superVue)->sousVues;
+  std::erase_if(freres, [&](const Ref& r) { return r.get() == vue; });
+  v->superVue = nullptr;
+  retirerContraintesDe(vue);
+  rattacherFenetre(vue, nullptr);
+}
+void addSubview(id self, SEL, id sousVue) {
+  if (!sousVue) abandonner("-[NSView addSubview:] : nil");
+  comme<Vue>(sousVue);
+  Ref garde(sousVue);
+  detacher(sousVue);
+  comme<Vue>(self)->sousVues.emplace_back(sousVue);  // retenue par sa super-vue
+  static_cast<Vue*>(sousVue)->superVue = self;
+  rattacherFenetre(sousVue, comme<Vue>(self)->fenetre);
+}
+// https://developer.apple.com/documentation/appkit/nsview/removefromsuperview()
+void removeFromSuperview(id self, SEL) { detacher(self); }
+id superview(id self, SEL) { return comme<Vue>(self)->superVue; }
+// https://developer.apple.com/documentation/appkit/nsview/translatesautoresizingmaskintoconstraints
+void setTranslatesAutoresizingMask(id self, SEL, BOOL oui) { comme<Vue>(self)->contraintesDuMasque = oui; }
 
 // ---- NSWindow
 id initWithContentRect(id self, SEL, CGRect contenu, NSUInteger style, NSUInteger stockage, BOOL differee) {
@@ -57,10 +91,24 @@ BOOL setFrameAutosaveName(id self, SEL, id nom) {
 }
 void setContentView(id self, SEL, id vue) {
   auto* f = comme<Fenetre>(self);
-  if (f->vueContenu) static_cast<Vue*>(f->vueContenu.get())->fenetre = nullptr;
+  if (vue) comme<Vue>(vue);
+  Ref garde(vue);
+  if (f->vueContenu) rattacherFenetre(f->vueContenu.get(), nullptr);
   f->vueContenu = vue;
-  if (vue) comme<Vue>(vue)->fenetre = self;
+  if (vue) rattacherFenetre(vue, self);
 }
+// https://developer.apple.com/documentation/appkit/nswindow/makefirstresponder(_:)
+BOOL makeFirstResponder(id self, SEL, id repondeur) {
+  comme<Fenetre>(self)->premierRepondeur = repondeur;
+  return YES;
+}
+id firstResponder(id self, SEL) {
+  auto* f = comme<Fenetre>(self);
+  return f->premierRepondeur ? f->premierRepondeur : self;
+}
+// https://developer.apple.com/documentation/appkit/nswindow/delegate
+void setWindowDelegate(id self, SEL, id d) { comme<Fenetre>(self)->delegue = d; }
+id windowDelegate(id self, SEL) { return comme<Fenetre>(self)->delegue; }
 id contentView(id self, SEL) { return comme<Fenetre>(self)->vueContenu.get(); }
 void makeKeyAndOrderFront(id self, SEL, id) {
   auto* f = comme<Fenetre>(self);
@@ -73,27 +121,27 @@ BOOL isVisible(id self, SEL) { return comme<Fenetre>(self)->visible ? YES : NO; 
 void fermer(id self) {
   auto* f = comme<Fenetre>(self);
   if (f->fermee) return;
+  // Tenue le temps de la fermeture, comme AppKit tient ce qu’il manipule.
+  Ref garde(self);
   f->fermee = true;
+  // https://developer.apple.com/documentation/appkit/nswindow/close() : la notification
+  // NSWindowWillCloseNotification part avant que la fenêtre ne quitte l’écran.
+  if (f->delegue && chercherMethode(f->delegue->isa, selecteur("windowWillClose:"))) {
+    ReserveLocale reserve;
+    rappeler<void>(f->delegue, "windowWillClose:", notification("NSWindowWillCloseNotification", self));
+  }
   f->visible = false;
   if (etatF().cle == self) {
     etatF().cle = nullptr;
     for (auto it = etatF().toutes.rbegin(); it != etatF().toutes.rend(); ++it)
-      if (static_cast<Fenetre*>(it->get())->visible) {
-        rendreCle(it->get());
+      if (static_cast<Fenetre*>(*it)->visible) {
+        rendreCle(*it);
         break;
       }
   }
-  if (f->libereeALaFermeture) {
-    // AppKit la libère : la référence de son créateur s’en va avec, et un message
-    // ultérieur arrête tout, comme sur un Mac.
-    auto& toutes = etatF().toutes;
-    for (auto it = toutes.begin(); it != toutes.end(); ++it)
-      if (it->get() == self) {
-        toutes.erase(it);
-        break;
-      }
-    relacher(self);
-  }
+  // AppKit la libère : la référence de son créateur s’en va avec, et un message
+  // ultérieur arrête tout, comme sur un Mac.
+  if (f->libereeALaFermeture) relacher(self);
   apresFermeture();
 }
 void close(id self, SEL) { fermer(self); }
@@ -108,7 +156,12 @@ std::string decrireFenetre(id self) {
 
 }  // namespace
 
-void inscrireFenetre(id fenetre) { etatF().toutes.emplace_back(fenetre); }
+void inscrireFenetre(id fenetre) { etatF().toutes.push_back(fenetre); }
+
+Fenetre::~Fenetre() {
+  std::erase(etatF().toutes, static_cast<id>(this));
+  if (etatF().cle == this) etatF().cle = nullptr;
+}
 
 void rendreCle(id fenetre) {
   if (id ancienne = etatF().cle) static_cast<Fenetre*>(ancienne)->cle = false;
@@ -123,6 +176,11 @@ void enregistrerFenetres() {
       .instance<&setAutoresizingMask>("setAutoresizingMask:")
       .instance<&autoresizingMask>("autoresizingMask")
       .instance<&vueWindow>("window")
+      .instance<&setFrame>("setFrame:")
+      .instance<&addSubview>("addSubview:")
+      .instance<&removeFromSuperview>("removeFromSuperview")
+      .instance<&superview>("superview")
+      .instance<&setTranslatesAutoresizingMask>("setTranslatesAutoresizingMaskIntoConstraints:")
       .enregistrer();
   Classe<Fenetre>("NSWindow", "NSResponder")
       .filPrincipal()
@@ -139,6 +197,10 @@ void enregistrerFenetres() {
       .instance<&makeKeyAndOrderFront>("makeKeyAndOrderFront:")
       .instance<&isVisible>("isVisible")
       .instance<&isKeyWindow>("isKeyWindow")
+      .instance<&makeFirstResponder>("makeFirstResponder:")
+      .instance<&firstResponder>("firstResponder")
+      .instance<&setWindowDelegate>("setDelegate:")
+      .instance<&windowDelegate>("delegate")
       .instance<&close>("close")
       .instance<&performClose>("performClose:")
       .instance<&actionFenetre>("performMiniaturize:")
@@ -157,7 +219,7 @@ void remettreFenetres() {
 
 std::vector<id> fenetres() {
   std::vector<id> liste;
-  for (auto& f : etatF().toutes) liste.push_back(f.get());
+  for (id f : etatF().toutes) liste.push_back(f);
   return liste;
 }
 

@@ -26,18 +26,26 @@ void runOperationModalForWindow(id self, SEL, id fenetre, id delegue, SEL select
   // Un sélecteur de fin sans délégué, ou l’inverse, serait une faute du programme.
   if ((delegue == nullptr) != (selecteur == nullptr))
     abandonner("runOperationModalForWindow: délégué et sélecteur de fin vont ensemble");
-  etatI().lancees.push_back({retenir(self), o->vue.get(), fenetre, delegue, selecteur, contexte});
+  etatI().lancees.push_back({retenir(self), o->vueWeb.get(), comme<Vue>(o->vue.get())->cadre, fenetre, delegue,
+                             selecteur, contexte});
 }
 
 std::string decrireOperation(id self) {
-  return "<NSPrintOperation de " + decrire(static_cast<OperationImpression*>(self)->vue.get()) + ">";
+  return "<NSPrintOperation de " + decrire(static_cast<OperationImpression*>(self)->vueWeb.get()) + ">";
 }
+
+// https://developer.apple.com/documentation/appkit/nsprintoperation/view
+id operationView(id self, SEL) { return comme<OperationImpression>(self)->vue.get(); }
 
 }  // namespace
 
-id nouvelleOperationImpression(id vue, id infos) {
+id nouvelleOperationImpression(id vueWeb, id infos) {
   auto* o = static_cast<OperationImpression*>(allouerInstance(classeInterne("NSPrintOperation")));
+  // La vue d’impression de WebKit naît d’un cadre nul.
+  id vue = allouerInstance(classeInterne("NSView"));
   o->vue = vue;
+  relacher(vue);
+  o->vueWeb = vueWeb;
   o->infos = infos;
   return autoliberer(o);
 }
@@ -48,6 +56,7 @@ void enregistrerImpression() {
       .filPrincipal()
       .decrire(&decrireOperation)
       .instance<&runOperationModalForWindow>("runOperationModalForWindow:delegate:didRunSelector:contextInfo:")
+      .instance<&operationView>("view")
       .enregistrer();
 }
 

@@ -10,5 +10,6 @@ bool envoyerAction(SEL action, id cible, id emetteur);
 id cibleAction(SEL action, id cible);
 void inscrireFenetre(id fenetre);
 void rendreCle(id fenetre);
+void retirerContraintesDe(id vue);
 
 }  // namespace sim

@@ -44,6 +44,7 @@ void setKeyEquivalentModifierMask(id self, SEL, NSUInteger masque) { comme<Eleme
 void setTarget(id self, SEL, id cible) { comme<ElementMenu>(self)->cible = cible; }
 void setTag(id self, SEL, NSInteger etiquette) { comme<ElementMenu>(self)->etiquette = etiquette; }
 NSInteger tag(id self, SEL) { return comme<ElementMenu>(self)->etiquette; }
+SEL itemAction(id self, SEL) { return comme<ElementMenu>(self)->action; }
 void setSubmenu(id self, SEL, id menu) {
   if (menu) comme<Menu>(menu);
   comme<ElementMenu>(self)->sousMenu = menu;
@@ -57,8 +58,6 @@ void setItemTitle(id self, SEL, id titre) {
 // https://developer.apple.com/documentation/appkit/nsmenuitem/state (NSControlStateValue).
 void setState(id self, SEL, NSInteger etat) { comme<ElementMenu>(self)->etat = etat; }
 NSInteger state(id self, SEL) { return comme<ElementMenu>(self)->etat; }
-// https://developer.apple.com/documentation/appkit/nsmenuitem/action
-SEL itemAction(id self, SEL) { return comme<ElementMenu>(self)->action; }
 // https://developer.apple.com/documentation/appkit/nsmenuitem/isenabled
 BOOL isEnabled(id self, SEL) { return comme<ElementMenu>(self)->actif ? YES : NO; }
 id submenu(id self, SEL) { return comme<ElementMenu>(self)->sousMenu.get(); }
@@ -73,8 +72,9 @@ Menu* menuPrincipal() {
   return a && a->menuPrincipal ? static_cast<Menu*>(a->menuPrincipal.get()) : nullptr;
 }
 
-// NSMenu autoenablesItems (oui par défaut) : sans cible qui réponde, l’élément est grisé ;
-// une cible qui a validateMenuItem: (protocole NSMenuItemValidation) en décide.
+// Le menu s’ouvre (NSMenu autoenablesItems, oui par défaut) : sans cible qui réponde,
+// l’élément est grisé ; une cible qui a validateMenuItem: (NSMenuItemValidation) en décide.
+// Choisi, l’élément est validé de nouveau par envoyerAction avant de partir.
 // https://developer.apple.com/documentation/appkit/nsmenuitemvalidation/validatemenuitem(_:)
 bool valider(ElementMenu* e) {
   id c = e->action ? cibleAction(e->action, e->cible) : nullptr;
@@ -84,9 +84,8 @@ bool valider(ElementMenu* e) {
   return e->actif;
 }
 
-// Comme AppKit, l’élément est validé avant que son action parte : grisé, il ne fait rien.
 bool declencher(ElementMenu* e) {
-  if (!e->action || !valider(e)) return false;
+  if (!e->action) return false;
   return envoyerAction(e->action, e->cible, e);
 }
 
@@ -134,12 +133,12 @@ void enregistrerMenus() {
       .instance<&setTarget>("setTarget:")
       .instance<&setTag>("setTag:")
       .instance<&tag>("tag")
+      .instance<&itemAction>("action")
       .instance<&setSubmenu>("setSubmenu:")
       .instance<&itemTitle>("title")
       .instance<&setItemTitle>("setTitle:")
       .instance<&setState>("setState:")
       .instance<&state>("state")
-      .instance<&itemAction>("action")
       .instance<&isEnabled>("isEnabled")
       .instance<&submenu>("submenu")
       .instance<&isSeparatorItem>("isSeparatorItem")

@@ -32,6 +32,15 @@ NSInteger alerteRunModal(id self, SEL) {
   if (file.empty()) abandonner("-[NSAlert runModal] « " + a->message + " » : le test n’a prévu aucune réponse");
   NSInteger r = file.front();
   file.pop_front();
+  // runModal fait tourner la boucle en NSModalPanelRunLoopMode jusqu’à la réponse.
+  if (auto pendant = reponses().pendantAlerte) {
+    entrerModal();
+    {
+      VersProgramme vers;
+      pendant();
+    }
+    sortirModal();
+  }
   std::size_t nombre = a->boutons.empty() ? 1 : a->boutons.size();  // sans bouton : « OK »
   if (r < 1000 || r >= 1000 + static_cast<NSInteger>(nombre))
     abandonner("-[NSAlert runModal] : réponse prévue " + std::to_string(r) + " sans bouton correspondant");

@@ -20,7 +20,19 @@ struct Minuteur : ObjetSim {
   Ref infos;
   bool repete = false;
   bool valide = true;
+  std::vector<std::string> modes;  // modes de la boucle où il est programmé
 };
+
+// Les modes de la boucle principale (NSRunLoopMode) : la boucle ordinaire, une fenêtre
+// modale (runModal), un menu ou un glissement suivi.
+inline constexpr const char* modeOrdinaire = "kCFRunLoopDefaultMode";
+inline constexpr const char* modeModal = "NSModalPanelRunLoopMode";
+inline constexpr const char* modeSuivi = "NSEventTrackingRunLoopMode";
+// Le mode où tourne la boucle à cet instant : ordinaire, sauf pendant runModal.
+const char* modeCourant();
+// Posé par AppKit le temps d’une boucle modale.
+void entrerModal();
+void sortirModal();
 
 struct Progression : ObjetSim {
   static constexpr const char* nomClasse = "NSProgress";
@@ -33,8 +45,9 @@ struct Progression : ObjetSim {
   bool annulee = false;          // cancel, du Finder
 };
 
-// Le temps passe : chaque minuteur valide appelle sa cible une fois. Rend le nombre d’appels.
-int declencherMinuteurs();
+// Le temps passe dans ce mode de la boucle : chaque minuteur valide qui y est programmé
+// appelle sa cible une fois. Rend le nombre d’appels.
+int declencherMinuteurs(const char* mode = modeCourant());
 std::vector<id> minuteursActifs();
 // Un NSProgress neuf (retenu : à relâcher par qui le tient).
 id progression(int64_t faits, int64_t total);
@@ -94,6 +107,15 @@ struct ReponseURL : ObjetSim {
   NSInteger statut = 200;
 };
 
+// NSNotification : ce qu’AppKit passe aux délégués (lancement, fermeture d’une fenêtre).
+struct NotificationNS : ObjetSim {
+  static constexpr const char* nomClasse = "NSNotification";
+  std::string nom;
+  id objet = nullptr;  // non retenu
+};
+// Une notification neuve, autolibérée.
+id notification(std::string_view nom, id objet);
+
 struct Reserve : ObjetSim {
   static constexpr const char* nomClasse = "NSAutoreleasePool";
   bool ouverte = false;
@@ -129,6 +151,10 @@ std::vector<double> delaisEnAttente();
 std::size_t echoirDelais();  // les exécute toutes, la plus proche d’abord
 
 void cheminPaquet(std::string chemin);  // NSBundle mainBundle bundlePath
+// NSBundle mainBundle bundleIdentifier : nil (nullopt) au départ, comme l’exécutable nu ;
+// gardé d’un test à l’autre (un réglage du processus, pas un état de la plateforme).
+void identifiantPaquet(std::optional<std::string> identifiant);
+bool paquetIdentifie();
 void corbeille(std::string dossier);    // où trashItemAtURL: déplace
 std::vector<std::string> misALaCorbeille();
 

@@ -6,12 +6,18 @@
 extern "C" {
 __attribute__((visibility("default"))) sim::id NSProgressKindFile = nullptr;
 __attribute__((visibility("default"))) sim::id NSProgressFileOperationKindDownloading = nullptr;
+__attribute__((visibility("default"))) sim::id NSDefaultRunLoopMode = nullptr;
+__attribute__((visibility("default"))) sim::id NSRunLoopCommonModes = nullptr;
+__attribute__((visibility("default"))) sim::id NSModalPanelRunLoopMode = nullptr;
+__attribute__((visibility("default"))) sim::id NSEventTrackingRunLoopMode = nullptr;
 }
 
 namespace sim {
 namespace {
 
 struct EtatMinuteurs {
+  int modales = 0;  // boucles modales imbriquées
+  id boucle = nullptr;  // +[NSRunLoop mainRunLoop]
   std::vector<Ref> actifs;
   std::vector<Ref> publiees;  // le système tient une progression publiée
 };
@@ -20,17 +26,58 @@ EtatMinuteurs& etatM() {
   return *e;
 }
 
-id scheduledTimer(id self, SEL, double intervalle, id cible, SEL selecteur, id infos, BOOL repete) {
-  if (!cible || !selecteur) abandonner("+[NSTimer scheduledTimerWithTimeInterval:…] : cible ou sélecteur nul");
-  if (!(intervalle > 0)) abandonner("+[NSTimer scheduledTimerWithTimeInterval:…] : intervalle non positif");
-  auto* m = static_cast<Minuteur*>(allouerInstance(static_cast<Class>(self)));
+Minuteur* nouveauMinuteur(id classeMinuteur, double intervalle, id cible, SEL selecteur, id infos, BOOL repete) {
+  if (!cible || !selecteur) abandonner("+[NSTimer …TimerWithTimeInterval:…] : cible ou sélecteur nul");
+  if (!(intervalle > 0)) abandonner("+[NSTimer …TimerWithTimeInterval:…] : intervalle non positif");
+  auto* m = static_cast<Minuteur*>(allouerInstance(static_cast<Class>(classeMinuteur)));
   m->intervalle = intervalle;
   m->cible = cible;  // retenue par le minuteur, comme le vrai
   m->selecteur = selecteur;
   m->infos = infos;
   m->repete = repete;
+  return m;
+}
+
+void programmer(Minuteur* m, const std::string& mode) {
+  m->modes.push_back(mode);
+  for (auto& r : etatM().actifs)
+    if (r.get() == m) return;
   etatM().actifs.emplace_back(m);  // la boucle retient le minuteur programmé
+}
+
+// https://developer.apple.com/documentation/foundation/timer/scheduledtimer(timeinterval:target:selector:userinfo:repeats:)
+// « in the default mode » : ni une fenêtre modale ni un menu ouvert ne le font tourner.
+id scheduledTimer(id self, SEL, double intervalle, id cible, SEL selecteur, id infos, BOOL repete) {
+  Minuteur* m = nouveauMinuteur(self, intervalle, cible, selecteur, infos, repete);
+  programmer(m, modeOrdinaire);
   return autoliberer(m);
+}
+// https://developer.apple.com/documentation/foundation/timer/init(timeinterval:target:selector:userinfo:repeats:)
+// Pas encore programmé : addTimer:forMode: le met dans une boucle.
+id timerWithTimeInterval(id self, SEL, double intervalle, id cible, SEL selecteur, id infos, BOOL repete) {
+  return autoliberer(nouveauMinuteur(self, intervalle, cible, selecteur, infos, repete));
+}
+
+// ---- NSRunLoop
+id mainRunLoop(id self, SEL) {
+  if (!etatM().boucle) etatM().boucle = allouerInstance(static_cast<Class>(self));
+  return etatM().boucle;
+}
+void addTimerForMode(id, SEL, id minuteur, id mode) {
+  if (!minuteur || !mode) abandonner("-[NSRunLoop addTimer:forMode:] : nil");
+  auto* m = comme<Minuteur>(minuteur);
+  if (!m->valide) return;
+  programmer(m, texte(mode));
+}
+
+bool tourneDans(const Minuteur* m, std::string_view mode) {
+  for (const auto& x : m->modes) {
+    if (x == mode) return true;
+    // Les modes communs : l’ordinaire, le modal et le suivi des événements.
+    if (x == "kCFRunLoopCommonModes" && (mode == modeOrdinaire || mode == modeModal || mode == modeSuivi))
+      return true;
+  }
+  return false;
 }
 void invalidate(id self, SEL) {
   auto* m = comme<Minuteur>(self);
@@ -76,12 +123,16 @@ void unpublish(id self, SEL) {
 
 }  // namespace
 
-int declencherMinuteurs() {
+const char* modeCourant() { return etatM().modales > 0 ? modeModal : modeOrdinaire; }
+void entrerModal() { ++etatM().modales; }
+void sortirModal() { --etatM().modales; }
+
+int declencherMinuteurs(const char* mode) {
   std::vector<Ref> actifs = etatM().actifs;  // un minuteur invalidé pendant le tour reste tenu
   int n = 0;
   for (auto& r : actifs) {
     auto* m = static_cast<Minuteur*>(r.get());
-    if (!m->valide) continue;
+    if (!m->valide || !tourneDans(m, mode)) continue;
     Ref cible(m->cible.get());
     rappeler<void>(cible.get(), sel_getName(m->selecteur), r.get());
     ++n;
@@ -107,8 +158,14 @@ void enregistrerMinuteurs() {
   Classe<Minuteur>("NSTimer", "NSObject")
       .filPrincipal()
       .deClasse<&scheduledTimer>("scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:")
+      .deClasse<&timerWithTimeInterval>("timerWithTimeInterval:target:selector:userInfo:repeats:")
       .instance<&invalidate>("invalidate")
       .instance<&isValid>("isValid")
+      .enregistrer();
+  Classe<>("NSRunLoop", "NSObject")
+      .filPrincipal()
+      .deClasse<&mainRunLoop>("mainRunLoop")
+      .instance<&addTimerForMode>("addTimer:forMode:")
       .enregistrer();
   Classe<Progression>("NSProgress", "NSObject")
       .toutFil<&completedUnitCount>("completedUnitCount")
@@ -126,6 +183,10 @@ void enregistrerMinuteurs() {
   // Les constantes de Foundation, sous leurs vrais noms et avec leurs vraies valeurs.
   NSProgressKindFile = chaine("NSProgressKindFile");
   NSProgressFileOperationKindDownloading = chaine("NSProgressFileOperationKindDownloading");
+  NSDefaultRunLoopMode = chaine("kCFRunLoopDefaultMode");
+  NSRunLoopCommonModes = chaine("kCFRunLoopCommonModes");
+  NSModalPanelRunLoopMode = chaine("NSModalPanelRunLoopMode");
+  NSEventTrackingRunLoopMode = chaine("NSEventTrackingRunLoopMode");
 }
 
 std::vector<ProgressionPubliee> progressionsPubliees() {
@@ -141,6 +202,7 @@ std::vector<ProgressionPubliee> progressionsPubliees() {
 void annulerDepuisLeFinder(id progression) { comme<Progression>(progression)->annulee = true; }
 
 void remettreMinuteurs() {
+  etatM().modales = 0;
   etatM().actifs.clear();
   etatM().publiees.clear();
 }

@@ -73,10 +73,15 @@ std::string decrireErreur(id self) {
   return "<NSError " + e->domaine + " " + std::to_string(e->code) + ">";
 }
 
+// ---- NSNotification
+id notificationName(id self, SEL) { return autoliberer(chaine(comme<NotificationNS>(self)->nom)); }
+id notificationObject(id self, SEL) { return comme<NotificationNS>(self)->objet; }
+
 // ---- NSBundle : le paquet de l’exécutable, ou celui que le test désigne.
 struct Paquets {
   std::mutex verrou;
   std::string chemin;
+  std::optional<std::string> identifiant;  // CFBundleIdentifier ; absent pour un exécutable nu
   std::string corbeille;
   std::vector<std::string> jetes;
   id principal = nullptr;
@@ -103,6 +108,13 @@ id bundlePath(id, SEL) {
   Paquets& p = paquets();
   std::lock_guard v(p.verrou);
   return autoliberer(chaine(p.chemin.empty() ? cheminParDefaut() : p.chemin));
+}
+
+// Un exécutable lancé hors de son paquet n’a pas d’identifiant : nil.
+id bundleIdentifier(id, SEL) {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  return p.identifiant ? autoliberer(chaine(*p.identifiant)) : nullptr;
 }
 
 // ---- NSFileManager : la corbeille est un dossier que le test choisit.
@@ -167,7 +179,15 @@ void enregistrerObjets() {
       .toutFil<&localizedDescription>("localizedDescription")
       .toutFil<&domain>("domain")
       .enregistrer();
-  Classe<>("NSBundle", "NSObject").deClasseToutFil<&mainBundle>("mainBundle").toutFil<&bundlePath>("bundlePath").enregistrer();
+  Classe<NotificationNS>("NSNotification", "NSObject")
+      .toutFil<&notificationName>("name")
+      .toutFil<&notificationObject>("object")
+      .enregistrer();
+  Classe<>("NSBundle", "NSObject")
+      .deClasseToutFil<&mainBundle>("mainBundle")
+      .toutFil<&bundlePath>("bundlePath")
+      .toutFil<&bundleIdentifier>("bundleIdentifier")
+      .enregistrer();
   Classe<>("NSFileManager", "NSObject")
       .deClasseToutFil<&defaultManager>("defaultManager")
       .toutFil<&trashItemAtURL>("trashItemAtURL:resultingItemURL:error:")
@@ -206,6 +226,25 @@ void cheminPaquet(std::string chemin) {
   Paquets& p = paquets();
   std::lock_guard v(p.verrou);
   p.chemin = std::move(chemin);
+}
+
+id notification(std::string_view nom, id objet) {
+  auto* n = static_cast<NotificationNS*>(allouerInstance(classeInterne("NSNotification")));
+  n->nom = std::string(nom);
+  n->objet = objet;
+  return autoliberer(n);
+}
+
+void identifiantPaquet(std::optional<std::string> identifiant) {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  p.identifiant = std::move(identifiant);
+}
+
+bool paquetIdentifie() {
+  Paquets& p = paquets();
+  std::lock_guard v(p.verrou);
+  return p.identifiant.has_value();
 }
 
 void corbeille(std::string dossier) {

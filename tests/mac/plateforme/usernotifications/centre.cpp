@@ -60,7 +60,11 @@ std::vector<std::string> textes(id tableau) {
 }
 
 // ---- UNUserNotificationCenter
+// https://developer.apple.com/documentation/usernotifications/unusernotificationcenter/current()
+// Hors d’un paquet identifié, le vrai lève une exception (NSInternalInconsistencyException).
 id currentNotificationCenter(id self, SEL) {
+  if (!paquetIdentifie())
+    abandonner("+[UNUserNotificationCenter currentNotificationCenter] : le paquet principal n’a pas d’identifiant");
   static id centre = allouerInstance(static_cast<Class>(self));
   return centre;
 }
@@ -193,9 +197,10 @@ bool cliquerNotification(const std::string& identifiant) {
   auto* r = static_cast<ReponseUN*>(allouerInstance(classeInterne("UNNotificationResponse")));
   r->notification = notification;
   r->action = "com.apple.UNNotificationDefaultActionIdentifier";
-  Bloc<> fin;
-  appeler(d, nom, currentNotificationCenter(objet(classeInterne("UNUserNotificationCenter")), nullptr), objet(r),
-          fin.poignee());
+  // Le système appelle le délégué du centre sur un fil à lui, pas sur le fil principal.
+  Bloc<> fin(Bloc<>::deToutFil);
+  id centre = currentNotificationCenter(objet(classeInterne("UNUserNotificationCenter")), nullptr);
+  std::thread([&] { rappelerDeCeFil<void>(d, nom, centre, objet(r), fin.poignee()); }).join();
   relacher(r);
   if (fin.appels().size() != 1) abandonner(std::string(nom) + " : bloc appelé " + std::to_string(fin.appels().size()) + " fois");
   // Cliquée, elle quitte le centre de notifications, comme sur le système.
@@ -214,9 +219,9 @@ std::optional<NSUInteger> presenterNotification(const std::string& identifiant) 
   const char* nom = "userNotificationCenter:willPresentNotification:withCompletionHandler:";
   if (!d || !chercherMethode(d->isa, selecteur(nom))) return std::nullopt;
   Ref notification = notificationDe(identifiant);
-  Bloc<NSUInteger> fin;
-  appeler(d, nom, currentNotificationCenter(objet(classeInterne("UNUserNotificationCenter")), nullptr),
-          notification.get(), fin.poignee());
+  Bloc<NSUInteger> fin(Bloc<NSUInteger>::deToutFil);
+  id centre = currentNotificationCenter(objet(classeInterne("UNUserNotificationCenter")), nullptr);
+  std::thread([&] { rappelerDeCeFil<void>(d, nom, centre, notification.get(), fin.poignee()); }).join();
   if (fin.appels().size() != 1) abandonner(std::string(nom) + " : bloc appelé " + std::to_string(fin.appels().size()) + " fois");
   return std::get<0>(fin.appels()[0]);
 }

@@ -133,13 +133,30 @@ void enregistrerDelegation() {
 id infoCadre(bool principal, id origineCadre, std::string_view adresse) {
   auto* c = nouveau<InfoCadre>();
   c->principal = principal;
-  c->origine = origineCadre;
+  // Un cadre qui a un document a toujours une origine : celle de son adresse, sauf mention.
+  c->origine = origineCadre ? origineCadre : adresse.empty() ? nullptr : origineDocument(adresse);
   if (!adresse.empty()) {
     auto* r = nouveau<Requete>();
     if (id u = url(adresse)) garder(r->url, u);
     garder(c->requete, r);
   }
   return c;
+}
+
+// L’origine que WebKit donne au document de cette adresse (WKFrameInfo.securityOrigin) :
+// schéma, hôte et port explicite ; un document sans hôte (about:blank) a un hôte vide.
+id origineDocument(std::string_view adresse) {
+  const auto schema = adresse.find("://");
+  if (schema == std::string_view::npos) return origine("", std::string(adresse.substr(0, adresse.find(':'))), 0);
+  std::string_view reste = adresse.substr(schema + 3);
+  reste = reste.substr(0, reste.find_first_of("/?#"));
+  if (const auto a = reste.rfind('@'); a != std::string_view::npos) reste.remove_prefix(a + 1);
+  NSInteger port = 0;
+  if (const auto p = reste.rfind(':'); p != std::string_view::npos && reste.find(']') == std::string_view::npos) {
+    port = std::stol(std::string(reste.substr(p + 1)));
+    reste = reste.substr(0, p);
+  }
+  return origine(std::string(reste), std::string(adresse.substr(0, schema)), port);
 }
 
 id origine(std::string hote, std::string protocole, NSInteger port) {
@@ -265,6 +282,10 @@ id creerVue(id vue, id configurationVue, id action, id caracteristiquesFenetre) 
   id d = vueDe(vue)->delegueUI;
   const char* nom = "webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:";
   if (!repondA(d, nom)) return nullptr;
+  // WebKit nomme le cadre qui demande la fenêtre, avec l’origine de son document.
+  auto* a = comme<ActionNavigation>(action);
+  if (auto* source = static_cast<InfoCadre*>(a->cadreSource.get()); source && !source->origine)
+    garder(source->origine, origineDocument(adresseDocument(vue)));
   id nouvelle = appeler<id>(d, nom, vue, configurationVue, action, caracteristiquesFenetre);
   // WebKit exige une vue faite avec la configuration qu’il a passée.
   if (nouvelle && comme<VueWeb>(nouvelle)->configuration.get() != configurationVue) {
@@ -273,7 +294,19 @@ id creerVue(id vue, id configurationVue, id action, id caracteristiquesFenetre) 
     if (copie->controleur.get() != attendue->controleur.get())
       abandonner("createWebViewWithConfiguration: : la vue rendue n’a pas la configuration passée");
   }
+  // Puis WebKit charge la requête de l’action dans la vue rendue.
+  if (nouvelle)
+    if (auto* r = static_cast<Requete*>(a->requete.get()); r && r->url)
+      comme<VueWeb>(nouvelle)->chargements.push_back({false, static_cast<Url*>(r->url.get())->texte, {}});
   return nouvelle;
+}
+
+// WKNavigationDelegate, webViewWebContentProcessDidTerminate: (facultative) : le processus
+// du contenu s’est arrêté ; la vue garde son adresse, sans document affiché.
+// https://developer.apple.com/documentation/webkit/wknavigationdelegate/webviewwebcontentprocessdidterminate(_:)
+void terminerProcessus(id vue) {
+  id d = vueDe(vue)->delegueNavigation;
+  if (repondA(d, "webViewWebContentProcessDidTerminate:")) appeler(d, "webViewWebContentProcessDidTerminate:", vue);
 }
 
 void fermerPage(id vue) {

@@ -107,11 +107,8 @@ id vueURL(id self, SEL) {
   id u = adresse.empty() ? nullptr : url(adresse);
   return u ? autoliberer(u) : nullptr;
 }
-// L’action de recherche lit l’étiquette de son expéditeur, comme celle d’AppKit.
-void performTextFinderAction(id self, SEL, id emetteur) {
-  if (!emetteur) abandonner("-[WKWebView performTextFinderAction:] : expéditeur nil");
-  comme<VueWeb>(self)->actionsRecherche.push_back(comme<ElementMenu>(emetteur)->etiquette);
-}
+// https://developer.apple.com/documentation/webkit/wkwebview/stoploading()
+void stopLoading(id self, SEL) { ++comme<VueWeb>(self)->arrets; }
 id printOperationWithPrintInfo(id self, SEL, id infos) {
   if (!infos) abandonner("-[WKWebView printOperationWithPrintInfo:] : nil");
   comme<InfosImpression>(infos);
@@ -122,6 +119,12 @@ id goBack(id self, SEL) {
   auto* v = comme<VueWeb>(self);
   if (v->chargements.size() <= static_cast<size_t>(v->retoursArriere) + 1) return nullptr;
   ++v->retoursArriere;
+  return nouvelleNavigation();
+}
+// - (WKNavigation *)reload : recharge la page courante, sans nouvelle entrée d’historique.
+// https://developer.apple.com/documentation/webkit/wkwebview/reload()
+id reload(id self, SEL) {
+  ++comme<VueWeb>(self)->rechargements;
   return nouvelleNavigation();
 }
 // Actions de la vue : leur effet est l’entrée au journal.
@@ -184,12 +187,13 @@ void enregistrerVues() {
       .instance<&pageZoom>("pageZoom")
       .instance<&setPageZoom>("setPageZoom:")
       .instance<&printOperationWithPrintInfo>("printOperationWithPrintInfo:")
-      .instance<&performTextFinderAction>("performTextFinderAction:")
+      .instance<&stopLoading>("stopLoading")
       .instance<&vueTitle>("title")
       .instance<&vueURL>("URL")
       .instance<&actionVue>("reload:")
       .instance<&actionVue>("goBack:")
       .instance<&goBack>("goBack")
+      .instance<&reload>("reload")
       .instance<&actionVue>("goForward:")
       .instance<&actionVue>("undo:")
       .instance<&actionVue>("redo:")

@@ -52,8 +52,11 @@ struct VueWeb : Vue {
   std::string titre;  // le titre de la page, posé par le test
   std::vector<Chargement> chargements;
   std::vector<std::string> scripts;  // evaluateJavaScript:
-  std::vector<NSInteger> actionsRecherche;  // étiquettes reçues par performTextFinderAction:
-  int retoursArriere = 0;                   // goBack reçus avec une entrée où revenir
+  int retoursArriere = 0;  // goBack reçus avec une entrée où revenir
+  int arrets = 0;          // stopLoading reçus
+  int rechargements = 0;   // reload reçus
+  // Libérée, la vue ferme sa page : plus de script, de minuteur ni de son.
+  ~VueWeb() { noterVueWebLiberee(numero); }
 };
 
 struct MessageScript : ObjetSim {
@@ -117,6 +120,7 @@ struct ParametresPanneau : ObjetSim {
 // adresse : celle du document du cadre (request.URL) ; vide, le cadre n’a pas de requête.
 id infoCadre(bool principal = true, id origine = nullptr, std::string_view adresse = {});
 id origine(std::string hote, std::string protocole = "https", NSInteger port = 0);
+id origineDocument(std::string_view adresse);
 // adresse refusée par NSURL : requête sans URL.
 // genre : WKNavigationType (0 : lien activé par l’utilisateur, -1 : autre).
 id actionNavigation(std::string_view adresse, bool telechargement = false, bool sourcePrincipale = true,
@@ -146,6 +150,7 @@ void validerNavigation(id vue);  // webView:didCommitNavigation:
 void naviguerPage(id vue, std::string_view adresse);
 id creerVue(id vue, id configuration, id action, id caracteristiques);  // nil par défaut
 void fermerPage(id vue);
+void terminerProcessus(id vue);  // le processus du contenu de la vue s’arrête
 // Une navigation devenue téléchargement : le délégué de navigation le reçoit, puis le
 // délégué du téléchargement choisit la destination (nil : annulé).
 void devenirTelechargement(id vue, id origineNavigation, id telechargement);
