@@ -42,8 +42,16 @@ std::string fichierDrapeau(std::string_view nom);
 bool drapeau(std::string_view nom);
 void poserDrapeau(std::string_view nom);
 
+// Le lecteur de chacun de nos fichiers de réglages : l'ouverture n'attend jamais (un tube à
+// la place du fichier ne bloque pas le démarrage), seul un fichier ordinaire est lu (au bout
+// de ses liens), et jamais plus de max octets. absent : rien à lire là (pas de fichier, ou un
+// dossier, un tube…) ; aEcarter : un fichier ordinaire illisible ou plus grand que max.
+enum class Lecture { absent, lu, aEcarter };
+Lecture lireFichierBorne(const std::string& chemin, std::string& contenu, size_t max);
+
 // Un petit fichier à nous à côté de config.json (jamais config.json lui-même), lu entier
-// s'il ne dépasse pas max octets ; faux si rien n'a pu être lu.
+// par lireFichierBorne s'il ne dépasse pas max octets ; faux (texte intact) si rien n'a pu
+// être lu.
 bool lireFichierReglages(std::string_view nom, std::string& texte, size_t max);
 // Écrit comme config.json : fichier neuf renommé sur l'ancien, lien suivi vers un fichier
 // ordinaire seulement.

@@ -13,6 +13,7 @@
 #include "main_darwin/etat.h"
 #include "common/pont.h"
 #include "main_darwin/fenetres.h"
+#include "main_darwin/impression.h"
 #include "main_darwin/origines.h"
 
 namespace ixo {
@@ -26,7 +27,8 @@ void appliquer(const DecisionNavigation& d, id decision) {
   appelerBloc(decision, valeur(d.politique));
 }
 
-std::map<id, LimiteSysteme> limites;
+LimitesParArbre<id> limites;
+std::map<id, GestesNavigation> gestes;
 // La dernière adresse que le cadre principal de chaque vue a demandée : celle qui échoue
 // quand la navigation échoue avant tout contenu.
 std::map<id, std::string> adressesDemandees;
@@ -66,25 +68,42 @@ void montrer(id vueWeb, const EtatPageErreur& etat, bool nouvelle) {
   if (vueWeb == vue) jetonErreur = std::move(jeton);
 }
 
-// Le cadre d’où part l’action : un cadre intérieur qui vise le cadre principal reste intérieur.
-Cadre cadreDe(id action) {
+// Un système sans WKDownload n’a pas de téléchargement natif : on le demande à chaque fois.
+bool avecTelechargement() { return classe("WKDownload") != nil; }
+
+}  // namespace
+
+Cadre cadreAction(id action) {
+  // Un cadre intérieur qui vise le cadre principal reste intérieur.
   id source = msg<id>(action, "sourceFrame");
   id cible = msg<id>(action, "targetFrame");
   const bool principal = vrai(source, "isMainFrame") && (!cible || vrai(cible, "isMainFrame"));
   return principal ? Cadre::principal : Cadre::interieur;
 }
 
-// Un lien activé par l’utilisateur (WKNavigationTypeLinkActivated).
-bool clic(id action) { return msg<NSInteger>(action, "navigationType") == 0; }
+// WebKit ne dit publiquement que le genre de la navigation : un lien activé
+// (WKNavigationTypeLinkActivated) vaut un geste.
+bool gesteAction(id action) { return msg<NSInteger>(action, "navigationType") == 0; }
 
-// Un système sans WKDownload n’a pas de téléchargement natif : on le demande à chaque fois.
-bool avecTelechargement() { return classe("WKDownload") != nil; }
+LimiteSysteme& limiteSysteme(id vueWeb) { return limites.de(vueWeb); }
 
-}  // namespace
+void heriterLimite(id ouvrante, id nouvelle, id action) {
+  limites.heriter(ouvrante, nouvelle);
+  // Son premier document vient de cette demande, et de son geste.
+  id url = msg<id>(msg<id>(action, "request"), "URL");
+  if (url) gestes[nouvelle].decidee(texteDe(msg<id>(url, "absoluteString")), gesteAction(action));
+}
 
-LimiteSysteme& limiteSysteme(id vueWeb) { return limites[vueWeb]; }
+void nouveauDocumentLimites(id vueWeb) {
+  const std::string adresse = texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"));
+  limites.de(vueWeb).nouveauDocument(gestes[vueWeb].documentValide(adresse));
+  nouveauDocumentImpression(vueWeb);
+}
+
 void oublierLimite(id vueWeb) {
-  limites.erase(vueWeb);
+  limites.oublier(vueWeb);
+  gestes.erase(vueWeb);
+  oublierImpression(vueWeb);
   oublierBandeau(vueWeb);
   oublierOrigine(vueWeb);
   adressesDemandees.erase(vueWeb);
@@ -99,13 +118,17 @@ void deciderAction(id vueWeb, id action, id decision) {
   id url = msg<id>(msg<id>(action, "request"), "URL");
   const std::string schema = texteDe(msg<id>(url, "scheme"));
   id cible = msg<id>(action, "targetFrame");
-  if (cible && vrai(cible, "isMainFrame")) adressesDemandees[vueWeb] = texteDe(msg<id>(url, "absoluteString"));
+  const bool principal = cible && vrai(cible, "isMainFrame");
+  if (principal) adressesDemandees[vueWeb] = texteDe(msg<id>(url, "absoluteString"));
   // L’adresse n’est lue que pour un schéma confié au système.
   const std::string adresse = estSchemaExterne(schema) ? texteDe(msg<id>(url, "absoluteString")) : "";
   DecisionNavigation d = ixo::deciderAction(wk, attribut, schema, adresse);
   if (!d.adresseSysteme.empty() &&
-      !limiteSysteme(vueWeb).autoriserSchema(LimiteSysteme::Horloge::now(), cadreDe(action), clic(action)))
+      !limiteSysteme(vueWeb).autoriserSchema(LimiteSysteme::Horloge::now(), cadreAction(action), gesteAction(action)))
     d.adresseSysteme.clear();  // l’action reste annulée, rien ne part
+  // Le document qu’elle amènera dira à la limite s’il vient d’un geste.
+  if (principal && d.politique == Politique::autoriser)
+    gestes[vueWeb].decidee(texteDe(msg<id>(url, "absoluteString")), gesteAction(action));
   appliquer(d, decision);
 }
 
@@ -169,6 +192,7 @@ void processusArrete(id vueWeb) {
 }
 
 void documentValide(id vueWeb) {
+  nouveauDocumentLimites(vueWeb);
   bool pageErreur = false;
   if (auto it = reprises.find(vueWeb); it != reprises.end()) {
     pageErreur = it->second.documentValide();

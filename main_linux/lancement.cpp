@@ -81,6 +81,7 @@ void demarrer_cb(GApplication*, gpointer) {
   connecterPont(ucm);
   connecterNotifications(ucm);  // après le pont, dont il se sert
   connecterFenetresDemandees(ucm);
+  connecterImpression(ucm);
   WebKitSettings* reglages = reglagesVues(logiciel);
 
   suivreClignotement(appli);  // avant la première fenêtre

@@ -38,7 +38,7 @@ void verifierActions(const std::vector<CasAction>& table) {
 }
 
 // Une page ne fait pas lancer un programme en boucle, et un cadre intérieur seulement sur un
-// clic ; chaque fenêtre a sa borne. L’action reste annulée dans tous les cas.
+// clic ; chaque arbre de fenêtres a sa borne. L’action reste annulée dans tous les cas.
 TEST_F(Navigation, SchemasConfiesAuSystemeBornes) {
   constexpr NSInteger lien = 0, autre = -1;  // WKNavigationTypeLinkActivated, WKNavigationTypeOther
   auto confiees = [] { return sim::adressesOuvertes().size(); };
@@ -57,8 +57,8 @@ TEST_F(Navigation, SchemasConfiesAuSystemeBornes) {
   EXPECT_EQ(decider(ixo::vue, "msteams:/l/meetup-join/x", false, lien), 0);
   EXPECT_EQ(sim::adressesOuvertes().back(), "msteams:/l/meetup-join/x");
 
-  // Une fenêtre surgissante a sa propre borne ; la page de réunion qui renvoie d’elle-même
-  // vers son application, sans clic, passe.
+  // Une vue qui n’est pas née de la vue principale a sa propre borne ; la page de réunion qui
+  // renvoie d’elle-même vers son application, sans clic, passe.
   id surgissante = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {560, 720}});
   EXPECT_EQ(decider(surgissante, "zoommtg://zoom.example/join?confno=1", true, autre), 0);
   EXPECT_EQ(confiees(), 3u);
