@@ -138,6 +138,11 @@
   }
 
   Object.defineProperty(window, 'Notification', { configurable: true, writable: true, value: Notification });
+  // Le côté natif annonce que l'utilisateur a changé d'avis (menu ixo) : la page le voit sans
+  // rechargement. Une page qui l'appelle elle-même ne s'accorde rien, le natif décide.
+  Object.defineProperty(window, '__ixoNotifEtat', {
+    value: function (p) { if (p === 'granted' || p === 'denied') permission = p; }
+  });
   // Le côté natif annonce un clic sur la notification de ce numéro.
   Object.defineProperty(window, '__ixoNotifClic', {
     value: function (numero) {

@@ -2,6 +2,7 @@
 
 #include "common/domaine.h"
 #include "common/liste_telechargements.h"
+#include "common/notification.h"
 
 namespace ixo {
 
@@ -34,6 +35,7 @@ std::vector<Menu> construire() {
            {"À propos d\u2019ixo", "orderFrontStandardAboutPanel:", "", 0, Cible::aucune},
            sep(),
            {"Changer d\u2019instance\u2026", "changerInstance:", "e", cmdMaj, Cible::delegue},
+           {std::string(titreNotificationsSansInstance), actionNotificationsInstance, "", 0, Cible::delegue},
            sep(),
            {"Imprimer\u2026", "imprimer:", "p", cmd, Cible::delegue},
            sep(),

@@ -33,6 +33,10 @@ struct Menu {
   std::vector<ElementMenu> elements;
 };
 
+// L’élément des notifications de l’instance affichée : son titre et sa coche suivent
+// l’instance (common/notification.h, elementNotifications), chaque coquille les tient à jour.
+inline constexpr std::string_view actionNotificationsInstance = "notificationsInstance:";
+
 // Étiquettes de performTextFinderAction: (NSTextFinderAction).
 inline constexpr long rechercheAfficher = 1;
 inline constexpr long rechercheSuivant = 2;

@@ -112,10 +112,27 @@ std::string titreNotification(std::string_view hote, std::string_view titrePage)
   return borner(instance + " — " + std::string(titrePage), titreNotificationMax);
 }
 
+std::string titreQuestionNotifications(std::string_view hote) {
+  return "Autoriser les notifications de « " + nomInstanceDe(hote) + " » ?";
+}
+
+// Le bureau ne peut pas lever un refus qu’ixo garde lui-même : c’est le menu d’ixo qui le peut.
 std::string texteQuestionNotifications(std::string_view hote) {
   return "« " + nomInstanceDe(hote) +
          " » souhaite vous envoyer des notifications : nouveaux messages, mentions, rappels. "
-         "Vous pourrez changer d’avis dans les réglages de notifications de votre bureau.";
+         "Vous pourrez changer d’avis à tout moment : menu ixo, " + elementNotifications(hote, std::nullopt).titre +
+         ".";
+}
+
+ElementNotifications elementNotifications(std::string_view hote, std::optional<bool> retenue) {
+  if (!estHoteIxo(hote)) return {std::string(titreNotificationsSansInstance), false, false};
+  return {"Notifications de « " + nomInstanceDe(hote) + " »", true, retenue == true};
+}
+
+bool reponseBasculee(std::optional<bool> retenue) { return retenue != true; }
+
+std::string scriptEtatNotifications(bool autorisees) {
+  return std::string("window.__ixoNotifEtat&&window.__ixoNotifEtat(\"") + (autorisees ? "granted" : "denied") + "\")";
 }
 
 std::optional<RegistreNotifications::Ajout> RegistreNotifications::ajouter(Horloge::time_point maintenant,

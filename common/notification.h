@@ -47,10 +47,28 @@ std::string nomInstanceDe(std::string_view hote);  // « acme » pour acme.domai
 std::string borner(std::string_view texte, size_t max);
 // « acme — Nouveau message », ou « acme » seul quand la page ne donne pas de titre.
 std::string titreNotification(std::string_view hote, std::string_view titrePage);
-// La question posée la première fois.
+// La question posée la première fois : son titre, puis son texte.
+std::string titreQuestionNotifications(std::string_view hote);
 std::string texteQuestionNotifications(std::string_view hote);
 inline constexpr std::string_view boutonAutoriser = "Autoriser";
 inline constexpr std::string_view boutonRefuser = "Refuser";
+
+// L’élément du menu de l’application qui rend la réponse réversible, pour l’instance affichée :
+// coché quand ses notifications sont autorisées, grisé sans instance.
+struct ElementNotifications {
+  std::string titre;
+  bool actif = false;
+  bool coche = false;
+  bool operator==(const ElementNotifications&) const = default;
+};
+inline constexpr std::string_view titreNotificationsSansInstance = "Notifications";
+// hote : l’hôte de l’instance affichée, vide sans elle (accueil).
+ElementNotifications elementNotifications(std::string_view hote, std::optional<bool> retenue);
+// Ce que choisir l’élément retient : autorisées, sauf si elles l’étaient déjà.
+bool reponseBasculee(std::optional<bool> retenue);
+// Évalué dans les pages de l’instance quand la réponse change, là où ce script fournit
+// Notification (macOS) : Notification.permission suit sans rechargement.
+std::string scriptEtatNotifications(bool autorisees);
 
 // Les notifications vivantes : identifiant natif, remplacement par « tag », plafonds.
 class RegistreNotifications {

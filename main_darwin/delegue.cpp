@@ -9,6 +9,7 @@
 #include "main_darwin/impression.h"
 #include "main_darwin/lancement.h"
 #include "main_darwin/liens.h"
+#include "main_darwin/menus.h"
 #include "main_darwin/messages.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
@@ -39,6 +40,7 @@ std::vector<Methode> methodesDelegue() {
       methode("afficherTelechargement:",
               [](id, SEL, id element) { afficherTelechargement(msg<NSInteger>(element, "tag")); }),
       methode("changerInstance:", [](id, SEL, id) { changerInstance(); }),
+      methode("notificationsInstance:", [](id, SEL, id) { basculerNotificationsInstance(); }),
       methode("imprimer:", [](id, SEL, id) { imprimer(); }),
       methode("printOperationDidRun:success:contextInfo:",
               [](id, SEL, id, BOOL reussie, void*) { impressionFinie(reussie == YES); }),
@@ -65,7 +67,7 @@ std::vector<Methode> methodesDelegue() {
       methode("webViewDidClose:", [](id, SEL, id vueWeb) { fermerPopup(vueWeb); }),
       methode("windowWillClose:", [](id, SEL, id notification) { fenetreFermee(notification); }),
       methode("performTextFinderAction:", [](id, SEL, id emetteur) { actionRecherche(emetteur); }),
-      methode("validateMenuItem:", [](id, SEL, id element) -> BOOL { return validerElement(element) ? YES : NO; }),
+      methode("validateMenuItem:", [](id, SEL, id element) -> BOOL { return validerElementMenu(element) ? YES : NO; }),
       methode("webView:didFinishNavigation:", [](id, SEL, id vueWeb, id) { navigationFinie(vueWeb); }),
       methode("webView:didCommitNavigation:", [](id, SEL, id vueWeb, id) { documentValide(vueWeb); }),
       methode("ixoReprise:", [](id, SEL, id vueWeb) { repriseEchue(vueWeb); }),

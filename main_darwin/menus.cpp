@@ -3,6 +3,8 @@
 #include "common/liste_telechargements.h"
 #include "common/menus.h"
 #include "main_darwin/etat.h"
+#include "main_darwin/notifications.h"
+#include "main_darwin/recherche.h"
 
 namespace ixo {
 
@@ -50,6 +52,11 @@ void rafraichirMenuTelechargements() {
   for (const auto& e : entrees)
     msg<void>(menuTelechargements, "addItem:",
               element(titreEntree(e), "afficherTelechargement:", "", 0, delegue, static_cast<long>(e.numero)));
+}
+
+bool validerElementMenu(id element) {
+  if (msg<SEL>(element, "action") == sel(actionNotificationsInstance)) return validerElementNotifications(element);
+  return validerElement(element);  // la recherche, et les autres actions du délégué
 }
 
 // Menus, éléments et barre vivent jusqu’à la fin : rien n’est jamais libéré.

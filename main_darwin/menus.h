@@ -16,6 +16,10 @@ id menu(std::string_view titre, const std::vector<id>& elements);
 id sep();
 
 void construireMenus();
+// validateMenuItem: du délégué : l’élément des notifications de l’instance, puis ce que la
+// recherche en dit (recherche.h, validerElement). AppKit le demande avant de montrer un
+// élément ou d’en suivre le raccourci.
+bool validerElementMenu(id element);
 // Le sous-menu « Téléchargements » refait d’après la liste de la session.
 void rafraichirMenuTelechargements();
 

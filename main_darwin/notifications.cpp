@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/instance.h"
+#include "main_darwin/alerte.h"
 #include "main_darwin/chemins.h"
 #include "main_darwin/dock.h"
 #include "main_darwin/etat.h"
@@ -63,6 +65,24 @@ void envoyerBadge(const Badge& b) {
   if (badgeEnvoye == b || !appli) return;  // une page qui répète ne touche pas au Dock
   badgeEnvoye = b;
   etiquetteDockPage(texteBadge(b));
+}
+
+// L’instance que la vue principale montre, vide sur l’accueil.
+std::string hoteAffiche() {
+  if (surAccueil || instanceCourante.empty()) return "";
+  return hoteInstance(instanceCourante);
+}
+
+// Les pages ouvertes de l’instance (vue principale et surgissantes) l’apprennent sans
+// rechargement : le Notification du script suit.
+void annoncerEtat(const std::string& hote, bool autorisees) {
+  const std::string script = scriptEtatNotifications(autorisees);
+  std::vector<id> vues;
+  if (vue) vues.push_back(vue);
+  for (const auto& [v, f] : fenetresPopup) vues.push_back(v);
+  for (id v : vues)
+    if (minusculesAscii(hoteDe(msg<id>(v, "URL"))) == hote)
+      msg<void>(v, "evaluateJavaScript:completionHandler:", nsStr(script), nil);
 }
 
 }  // namespace
@@ -180,5 +200,36 @@ void titreDocument(const std::string& titre) {
 }
 
 void oublierNotificationsDe(id vueWeb) { retirer(registre.retirerSource(sourceDe(vueWeb))); }
+
+bool validerElementNotifications(id element) {
+  const std::string hote = hoteAffiche();
+  const ElementNotifications e = elementNotifications(hote, hote.empty() ? std::nullopt : reponseRetenue(hote));
+  msg<void>(element, "setTitle:", nsStr(e.titre));
+  msg<void>(element, "setState:", static_cast<NSInteger>(e.coche ? 1 : 0));  // NSControlStateValueOn / Off
+  return e.actif;
+}
+
+void basculerNotificationsInstance() {
+  const std::string hote = hoteAffiche();
+  if (hote.empty()) return;
+  if (!reponseBasculee(reponseRetenue(hote))) {
+    // Un non vaut tout de suite : ixo ne montre plus rien de l’instance.
+    if (retenirReponse(hote, false)) annoncerEtat(hote, false);
+    return;
+  }
+  // Le Mac a sa propre autorisation, demandée d’abord : un oui d’ixo que le système refuserait
+  // ne montrerait rien.
+  demanderNotifications(hote, [hote](std::optional<bool> accorde) {
+    if (accorde == true) {
+      if (retenirReponse(hote, true)) annoncerEtat(hote, true);
+      return;
+    }
+    if (!accorde) return;  // pas de centre de notifications sur ce système
+    alerte("Notifications coupées sur ce Mac",
+           "Autorisez ixo dans Réglages Système, rubrique Notifications, puis choisissez de nouveau « " +
+               elementNotifications(hote, std::nullopt).titre + " » dans le menu ixo.",
+           {"OK"});
+  });
+}
 
 }  // namespace ixo

@@ -34,4 +34,10 @@ void titreDocument(const std::string& titre);
 // Une fenêtre surgissante s’en va : ses notifications sont retirées.
 void oublierNotificationsDe(id vueWeb);
 
+// L’élément « Notifications de « acme » » du menu ixo, validé par AppKit avant de se montrer :
+// titre et coche de l’instance affichée ; faux (grisé) sur l’accueil.
+bool validerElementNotifications(id element);
+// Son action : un refus se lève (le système consulté d’abord), une autorisation se retire.
+void basculerNotificationsInstance();
+
 }  // namespace ixo

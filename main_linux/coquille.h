@@ -143,6 +143,12 @@ gboolean montrerNotification_cb(WebKitWebView* v, WebKitNotification* n, gpointe
 void badgePage(const Badge& b);
 void badgeDuTitre();         // le titre de la vue principale a changé
 void nouveauDocumentBadge();  // nouveau document principal : le titre compte à nouveau
+// La question posée à la première demande d'une page ; suite reçoit vrai pour « Autoriser ».
+void questionNotifications(GtkWindow* parent, const std::string& hote, std::function<void(bool)> suite);
+// L'élément du menu ixo qui rend la réponse de l'instance affichée réversible, ajouté à la
+// section, puis tenu à jour (instance affichée, réponse retenue).
+void ajouterMenuNotifications(GMenu* section);
+void majMenuNotifications();
 
 // menus.cpp
 void construireMenus();

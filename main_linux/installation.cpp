@@ -85,7 +85,8 @@ std::optional<std::string> entreeBureau(const std::string& executable) {
     if (c < 0x20 || c == 0x7f || c == '%') return std::nullopt;
   std::string t = "[Desktop Entry]\n";
   t += "Type=Application\n";
-  t += "Version=1.5\n";
+  // La version de la spécification que desktop-file-validate connaît, comme l'entrée du paquet.
+  t += "Version=1.4\n";
   t += "Name=ixo\n";
   t += "Comment=L’instance de votre entreprise, dans sa propre fenêtre\n";
   // %u : une adresse ixo:// ouverte par le bureau arrive en argument.

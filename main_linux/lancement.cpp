@@ -143,6 +143,11 @@ void activer_cb(GApplication*, gpointer) {
 
 int lancer(const ArgumentsLancement& arguments, const char* programme) {
   argumentsPrimaires = arguments;
+  // Sous X11, la classe des fenêtres (WM_CLASS) est le nom du programme : celui des entrées de
+  // bureau (StartupWMClass), pour qu'un lanceur épinglé reconnaisse les fenêtres d'ixo. Le nom
+  // montré aux gens reste « ixo ».
+  g_set_prgname(idApplication);
+  g_set_application_name("ixo");
   appli = gtk_application_new(idApplication, G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(appli, "startup", G_CALLBACK(demarrer_cb), nullptr);
   g_signal_connect(appli, "activate", G_CALLBACK(activer_cb), nullptr);

@@ -26,7 +26,16 @@ WebKitWebView* vueActive() {
   return vue;
 }
 
-void editer(const char* commande) { webkit_web_view_execute_editing_command(vueActive(), commande); }
+// Les raccourcis de l'application passent avant ceux du champ qui a le clavier : la même
+// commande est rendue au champ de texte (barre de recherche) par son action GTK, sinon à la page.
+void editer(const char* commande, const char* actionChamp) {
+  GtkWidget* focus = gtk_window_get_focus(fenetreActive());
+  if (focus && GTK_IS_TEXT(focus)) {
+    gtk_widget_activate_action(focus, actionChamp, nullptr);
+    return;
+  }
+  webkit_web_view_execute_editing_command(vueActive(), commande);
+}
 
 void aPropos() {
   g_autoptr(GBytes) octets = g_bytes_new_static(ressources::icone.data(), ressources::icone.size());
@@ -82,13 +91,13 @@ const std::vector<ActionLinux>& actions() {
       {"imprimer:", "imprimer", [] { imprimer(vueActive()); }, {}},
       {"hide:", "masquer", masquer, {}},
       {"terminate:", "quitter", quitter, {}},
-      {"undo:", "annuler", [] { editer(WEBKIT_EDITING_COMMAND_UNDO); }, {}},
-      {"redo:", "retablir", [] { editer(WEBKIT_EDITING_COMMAND_REDO); }, {"<Control>y"}},
-      {"cut:", "couper", [] { editer(WEBKIT_EDITING_COMMAND_CUT); }, {}},
-      {"copy:", "copier", [] { editer(WEBKIT_EDITING_COMMAND_COPY); }, {}},
-      {"paste:", "coller", [] { editer(WEBKIT_EDITING_COMMAND_PASTE); }, {}},
-      {"pasteAsPlainText:", "coller-texte", [] { editer(WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT); }, {}},
-      {"selectAll:", "tout-selectionner", [] { editer(WEBKIT_EDITING_COMMAND_SELECT_ALL); }, {}},
+      {"undo:", "annuler", [] { editer(WEBKIT_EDITING_COMMAND_UNDO, "text.undo"); }, {}},
+      {"redo:", "retablir", [] { editer(WEBKIT_EDITING_COMMAND_REDO, "text.redo"); }, {"<Control>y"}},
+      {"cut:", "couper", [] { editer(WEBKIT_EDITING_COMMAND_CUT, "clipboard.cut"); }, {}},
+      {"copy:", "copier", [] { editer(WEBKIT_EDITING_COMMAND_COPY, "clipboard.copy"); }, {}},
+      {"paste:", "coller", [] { editer(WEBKIT_EDITING_COMMAND_PASTE, "clipboard.paste"); }, {}},
+      {"pasteAsPlainText:", "coller-texte", [] { editer(WEBKIT_EDITING_COMMAND_PASTE_AS_PLAIN_TEXT, "clipboard.paste"); }, {}},
+      {"selectAll:", "tout-selectionner", [] { editer(WEBKIT_EDITING_COMMAND_SELECT_ALL, "selection.select-all"); }, {}},
       {"performTextFinderAction:", "rechercher", [] { rechercher(vueActive(), rechercheAfficher); }, {}, nullptr,
        rechercheAfficher},
       {"performTextFinderAction:", "rechercher-suivant", [] { rechercher(vueActive(), rechercheSuivant); }, {"F3"},
@@ -170,6 +179,10 @@ void construireMenus() {
       }
       if (e.action == actionListeTelechargements) {
         ajouterListeTelechargements(section, e);
+        continue;
+      }
+      if (e.action == actionNotificationsInstance) {
+        ajouterMenuNotifications(section);
         continue;
       }
       const ActionLinux* a = actionDe(e.action, e.etiquette);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/instance.h"
 #include "common/notification.h"
 #include "common/permission.h"
 #include "main_linux/coquille.h"
@@ -161,19 +162,69 @@ void noms_cb(GObject* bus, GAsyncResult* resultat, gpointer donnees) {
 void poserQuestion(Sondage* s) {
   GtkRoot* racine = gtk_widget_get_root(GTK_WIDGET(s->vue));
   GtkWindow* parent = GTK_IS_WINDOW(racine) ? GTK_WINDOW(racine) : fenetre;
-  alerte(parent, std::string(titreDialogue), texteQuestionNotifications(s->hote),
-         {boutonAutoriser.data(), boutonRefuser.data()}, [s](int bouton) {
-           const bool oui = bouton == 0;
-           retenirReponse(s->hote, oui);
-           if (oui)
-             webkit_permission_request_allow(s->requete);
-           else
-             webkit_permission_request_deny(s->requete);
-           g_object_unref(s->requete);
-           g_object_unref(s->vue);
-           delete s;
+  questionNotifications(parent, s->hote, [s](bool oui) {
+    retenirReponse(s->hote, oui);
+    majMenuNotifications();
+    if (oui)
+      webkit_permission_request_allow(s->requete);
+    else
+      webkit_permission_request_deny(s->requete);
+    g_object_unref(s->requete);
+    g_object_unref(s->vue);
+    delete s;
+  });
+}
+
+// L'élément « Notifications de « acme » » du menu ixo : une action à état booléen (le menu la
+// montre cochée), et sa place dans sa section, où il est refait quand son titre change.
+constexpr const char* actionMenu = "notifications-instance";
+GSimpleAction* actionElement = nullptr;
+GMenu* sectionElement = nullptr;
+int positionElement = -1;
+std::string titreElement;
+
+// L'instance que la vue principale montre, vide sur l'accueil.
+std::string hoteAffiche() {
+  if (surAccueil || instanceCourante.empty()) return "";
+  return hoteInstance(instanceCourante);
+}
+
+// WebKitGTK ne donne les réponses retenues qu'aux processus web qui démarrent : la page ne
+// voit un oui qu'une fois rechargée dans un nouveau processus. Un non vaut tout de suite, ixo
+// ne montrant plus rien pour l'instance.
+void proposerRechargement(const std::string& hote) {
+  if (!documentInstance()) return;  // ni l'accueil, ni une page d'ailleurs : rien à recharger
+  std::string texte = "La page de l’instance en tiendra compte une fois rechargée. Ce qui n’y est pas enregistré sera perdu";
+  // Les surgissantes partagent son processus : elles ne lui survivraient pas.
+  texte += fenetresPopup.empty() ? "." : ", et ses fenêtres surgissantes se fermeront.";
+  alerte(fenetre, elementNotifications(hote, true).titre + " : autorisées", texte, {"Recharger la page", "Plus tard"},
+         [hote](int bouton) {
+           if (bouton != 0 || hoteAffiche() != hote) return;
+           g_autofree char* uri = g_strdup(webkit_web_view_get_uri(vue));
+           if (!uri) return;
+           std::vector<GtkWindow*> surgissantes;
+           for (const auto& [v, w] : fenetresPopup) surgissantes.push_back(w);
+           for (GtkWindow* w : surgissantes) gtk_window_destroy(w);
+           webkit_web_view_terminate_web_process(vue);
+           webkit_web_view_load_uri(vue, uri);
          });
 }
+
+void basculer_cb(GSimpleAction*, GVariant*, gpointer) {
+  const std::string hote = hoteAffiche();
+  if (hote.empty()) return;
+  const bool oui = reponseBasculee(reponseRetenue(hote));
+  const bool retenue = retenirReponse(hote, oui);
+  majMenuNotifications();
+  if (!retenue) {
+    alerte(fenetre, "Choix non enregistré",
+           "ixo n’a pas pu enregistrer ce choix dans ses réglages. Réessayez.", {"OK"}, [](int) {});
+    return;
+  }
+  if (oui) proposerRechargement(hote);
+}
+
+void uri_cb(WebKitWebView*, GParamSpec*, gpointer) { majMenuNotifications(); }
 
 void envoyerBadge(const Badge& b) {
   if (badgeEnvoye == b) return;  // une page qui répète ne fait pas parler le bus
@@ -204,6 +255,40 @@ void connecterNotifications(WebKitUserContentManager* ucm) {
   g_signal_connect(action, "activate", G_CALLBACK(clic_cb), nullptr);
   g_action_map_add_action(G_ACTION_MAP(appli), G_ACTION(action));
   g_object_unref(action);
+}
+
+void questionNotifications(GtkWindow* parent, const std::string& hote, std::function<void(bool)> suite) {
+  // La boîte s'appelle déjà « ixo » : son titre à elle dit ce qui est demandé.
+  alerte(parent, titreQuestionNotifications(hote), texteQuestionNotifications(hote),
+         {boutonAutoriser.data(), boutonRefuser.data()},
+         [suite = std::move(suite)](int bouton) { suite(bouton == 0); });
+}
+
+void ajouterMenuNotifications(GMenu* section) {
+  actionElement = g_simple_action_new_stateful(actionMenu, nullptr, g_variant_new_boolean(FALSE));
+  g_signal_connect(actionElement, "activate", G_CALLBACK(basculer_cb), nullptr);
+  g_action_map_add_action(G_ACTION_MAP(appli), G_ACTION(actionElement));
+  sectionElement = section;
+  positionElement = g_menu_model_get_n_items(G_MENU_MODEL(section));
+  titreElement = std::string(titreNotificationsSansInstance);
+  const std::string cible = std::string("app.") + actionMenu;
+  g_menu_append(section, titreElement.c_str(), cible.c_str());
+  // L'instance change avec le document de la vue principale (naviguer, afficherAccueil).
+  g_signal_connect(vue, "notify::uri", G_CALLBACK(uri_cb), nullptr);
+  majMenuNotifications();
+}
+
+void majMenuNotifications() {
+  if (!actionElement) return;
+  const std::string hote = hoteAffiche();
+  const ElementNotifications e = elementNotifications(hote, hote.empty() ? std::nullopt : reponseRetenue(hote));
+  g_simple_action_set_enabled(actionElement, e.actif);
+  g_simple_action_set_state(actionElement, g_variant_new_boolean(e.coche));
+  if (e.titre == titreElement) return;
+  titreElement = e.titre;
+  const std::string cible = std::string("app.") + actionMenu;
+  g_menu_remove(sectionElement, positionElement);
+  g_menu_insert(sectionElement, positionElement, titreElement.c_str(), cible.c_str());
 }
 
 gboolean permissionNotifications(WebKitWebView* v, WebKitPermissionRequest* requete) {

@@ -1,35 +1,63 @@
 #!/usr/bin/env bash
-# Installe ce qu'il faut pour construire, tester et lancer ixo sur Debian 12 (en root).
+# Installe ce qui manque sur Debian 12 (en root), par ensemble :
+#   lancer : construire ixo et le lancer (outils/lancer.sh), rien de plus ;
+#   paquet : lancer, et faire le paquet .deb (README, « Installer ») ;
+#   tester : tout ce que outils/tester.sh demande (l'ensemble pris sans argument).
+# Les arguments suivants sont des paquets de plus (le banc : chromium, libnss3-tools).
 # Idempotent : ne touche à apt que s'il manque quelque chose.
 set -euo pipefail
 
-paquets=(
-  build-essential cmake ninja-build pkg-config git python3
-  clang libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+ensemble=tester
+case "${1:-}" in
+  lancer | paquet | tester) ensemble=$1; shift ;;
+esac
+
+# Construire ixo et le lancer ; sans écran, sous Xvfb, le temps d'une capture de sa fenêtre.
+lancer=(
+  build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libutf8proc-dev liburiparser-dev
   # Les suffixes publics du bandeau (le domaine enregistrable en gras).
   libpsl-dev
-  libgtk-4-dev libwebkitgtk-6.0-dev libepoxy-dev libx11-dev libxext-dev
-  libgl1-mesa-dri libegl-mesa0
-  xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
-  xdg-user-dirs imagemagick hyperfine
-  xdotool xclip dbus-daemon xdg-utils locales
-  # Le paquet et sa vérification dans un Debian 12 propre.
-  dpkg-dev fakeroot file binutils librsvg2-bin lintian desktop-file-utils appstream mmdebstrap
+  libgtk-4-dev libwebkitgtk-6.0-dev libepoxy-dev
+  ca-certificates
+  xvfb xauth xdotool imagemagick
 )
-# Paquets demandés en plus par l'appelant (le banc : chromium, libnss3-tools).
-paquets+=("$@")
+
+# Le paquet : dpkg-shlibdeps en tire les dépendances, rsvg-convert les icônes PNG.
+paquet=(
+  dpkg-dev file binutils librsvg2-bin
+)
+
+# Les tests, le banc et la vérification du paquet.
+tester=(
+  git python3
+  clang libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev libxext-dev
+  libgl1-mesa-dri libegl-mesa0
+  dnsmasq-base iproute2 util-linux openssl
+  xdg-user-dirs hyperfine
+  xclip dbus-daemon xdg-utils locales
+  # Le paquet et sa vérification dans un Debian 12 propre.
+  fakeroot lintian desktop-file-utils appstream mmdebstrap
+)
 
 # La coquille macOS construite pour arm64, ses tests passés sous qemu-user : la chaîne
 # croisée et les bibliothèques arm64 de multiarch (de uriparser, la bibliothèque seule :
 # voir cmake/aarch64-linux-gnu/liburiparser.pc).
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+if [ "$ensemble" = tester ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
   if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; else sudo dpkg --add-architecture arm64; fi
 fi
-paquets+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64
+tester+=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 libutf8proc-dev:arm64 liburiparser1:arm64)
-paquets+=(libpsl-dev:arm64)
+tester+=(libpsl-dev:arm64)
+
+paquets=("${lancer[@]}")
+case "$ensemble" in
+  paquet) paquets+=("${paquet[@]}") ;;
+  tester) paquets+=("${paquet[@]}" "${tester[@]}") ;;
+esac
+paquets+=("$@")
 
 manquants=()
 for p in "${paquets[@]}"; do
@@ -46,7 +74,7 @@ fi
 
 # Les tests de pages et de bout en bout tournent en français, comme les utilisateurs d'ixo :
 # la locale fr_FR.UTF-8 doit exister.
-if ! locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8'; then
+if [ "$ensemble" = tester ] && ! locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8'; then
   echo "locale : fr_FR.UTF-8"
   sudo_=""
   [ "$(id -u)" -eq 0 ] || sudo_="sudo"

@@ -4,8 +4,12 @@
 set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 cd "$racine"
-bash outils/installer.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash outils/installer.sh lancer
+# Un dossier neuf se configure sans les tests, dont les outils ne sont pas installés ici ; un
+# dossier déjà configuré (par outils/tester.sh) garde ses réglages.
+options=()
+[ -f build/CMakeCache.txt ] || options=(-DIXO_TESTS=OFF -DIXO_BENCH=OFF)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build build -j "$(nproc)" --target ixo
 ixo=build/main_linux/ixo
 

@@ -6,7 +6,7 @@ set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 cd "$racine"
 
-bash outils/installer.sh
+bash outils/installer.sh tester
 
 # Un écran pour les tests de pages et de fenêtres, s'il n'y en a pas.
 source outils/ecran.sh
@@ -27,7 +27,8 @@ tester() {  # dossier, options ctest...
 }
 
 echo "== GCC"
-construire build
+# Explicites : outils/lancer.sh configure un dossier build neuf sans tests ni mesures.
+construire build -DIXO_TESTS=ON -DIXO_BENCH=ON
 tester build -LE paquet
 
 echo "== GCC + AddressSanitizer + UndefinedBehaviorSanitizer"

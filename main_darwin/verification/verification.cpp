@@ -122,6 +122,8 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSMenuItem", "setTag:"},
     {"NSMenuItem", "tag"},
     {"NSMenuItem", "action"},
+    {"NSMenuItem", "setTitle:"},
+    {"NSMenuItem", "setState:"},
     {"NSWindow", "alloc", true},
     {"NSWindow", "initWithContentRect:styleMask:backing:defer:"},
     {"NSWindow", "setTitle:"},

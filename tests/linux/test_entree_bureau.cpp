@@ -73,6 +73,44 @@ TEST_F(EntreeBureau, LeBureauRetrouveExactementLeProgramme) {
   }
 }
 
+// L'entrée du paquet et celle qu'ixo pose lui-même décrivent la même application : un lanceur
+// épinglé par l'une doit reconnaître les fenêtres lancées par l'autre.
+TEST_F(EntreeBureau, MemesClesQueLEntreeDuPaquet) {
+  g_autoptr(GKeyFile) paquet = g_key_file_new();
+  ASSERT_TRUE(g_key_file_load_from_file(paquet, IXO_ENTREE_PAQUET, G_KEY_FILE_NONE, nullptr)) << IXO_ENTREE_PAQUET;
+  const auto texte = ixo::entreeBureau(executable("bin/ixo"));
+  ASSERT_TRUE(texte);
+  g_autoptr(GKeyFile) posee = g_key_file_new();
+  ASSERT_TRUE(g_key_file_load_from_data(posee, texte->c_str(), texte->size(), G_KEY_FILE_NONE, nullptr));
+  const char* cles[] = {"Type",       "Version",     "Name",         "Comment",        "Icon",
+                        "Categories", "Terminal",    "StartupNotify", "StartupWMClass", "MimeType"};
+  for (const char* cle : cles) {
+    g_autofree char* attendu = g_key_file_get_string(paquet, "Desktop Entry", cle, nullptr);
+    g_autofree char* vu = g_key_file_get_string(posee, "Desktop Entry", cle, nullptr);
+    ASSERT_TRUE(attendu) << cle;
+    EXPECT_STREQ(vu, attendu) << cle;
+  }
+}
+
+// Le validateur de la distribution ne connaît pas toutes les versions de la spécification des
+// entrées : celle qu'ixo pose doit passer sans erreur ni avertissement.
+TEST_F(EntreeBureau, EntreePoseeValide) {
+  g_autofree char* validateur = g_find_program_in_path("desktop-file-validate");
+  if (!validateur) GTEST_SKIP() << "desktop-file-validate absent";
+  const std::string donnees = (dossier / "donnees").string();
+  ASSERT_EQ(ixo::installerEntree(donnees, executable("mes programmes/ixo")), "");
+  const std::string entree = ixo::cheminEntreeBureau(donnees);
+  const char* argv[] = {validateur, entree.c_str(), nullptr};
+  g_autofree char* sortie = nullptr;
+  g_autofree char* erreurs = nullptr;
+  int statut = -1;
+  ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &sortie,
+                           &erreurs, &statut, nullptr));
+  EXPECT_TRUE(g_spawn_check_wait_status(statut, nullptr)) << sortie << erreurs;
+  EXPECT_STREQ(sortie, "");
+  EXPECT_STREQ(erreurs, "");
+}
+
 TEST_F(EntreeBureau, CheminsImpossiblesAEcrireRefuses) {
   // « % » : GIO cherche le programme avant de défaire « %% » et cacherait l'entrée.
   const std::string chemins[] = {"",          "ixo",        "./ixo",           "/tmp/a\nb/ixo",

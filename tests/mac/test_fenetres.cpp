@@ -107,6 +107,7 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"ixoProgres:", "v@:@"},
     {"afficherTelechargement:", "v@:@"},
     {"changerInstance:", "v@:@"},
+    {"notificationsInstance:", "v@:@"},
     {"imprimer:", "v@:@"},
     {"printOperationDidRun:success:contextInfo:", "v@:@B^v"},
     {"zoomAvant:", "v@:@"},

@@ -62,6 +62,7 @@ TEST_F(Menus, BarreEntiereTelleQuAttendue) {
        {{"À propos d\u2019ixo", "orderFrontStandardAboutPanel:"},
         separateur,
         {"Changer d\u2019instance\u2026", "changerInstance:", "e", 0x120000, versDelegue},
+        {"Notifications", "notificationsInstance:", "", 0, versDelegue},
         separateur,
         {"Imprimer\u2026", "imprimer:", "p", 0x100000, versDelegue},
         separateur,

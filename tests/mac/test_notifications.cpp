@@ -3,6 +3,7 @@
 // qui ramène la fenêtre et la page, refus des pages étrangères et des cadres intérieurs.
 #include "common/demarrage.h"
 #include "common/notification.h"
+#include "main_darwin/fenetres.h"
 #include "tests/mac/plateforme/usernotifications/usernotifications.h"
 #include "tests/mac/scenario.h"
 
@@ -251,6 +252,68 @@ TEST_F(Notifications, SansCentreDeNotifications) {
     EXPECT_EQ(sim::questionsEnAttente(), 0u);
   }});
   EXPECT_FALSE(std::filesystem::exists(dossierAppli() / "notifications.json"));
+}
+
+// Un refus se lève dans le menu ixo : l’élément nomme l’instance affichée, sa coche suit la
+// réponse retenue, le système est consulté avant un oui, et la page l’apprend sans rechargement.
+TEST_F(Notifications, RefusLeveParLeMenu) {
+  ecrire(dossierAppli() / "notifications.json", "{\"" + acme + "\": \"refusees\"}");
+  const std::string oui = ixo::scriptEtatNotifications(true);
+  const std::string non = ixo::scriptEtatNotifications(false);
+  const std::string titre = "Notifications de « acme »";
+  sim::id element = nullptr;
+  auto etat = [&] { return msg<NSInteger>(p(element), "state"); };
+  auto titreElement = [&] { return ixo::texteDe(msg<id>(p(element), "title")); };
+  derouler({
+      [&] {
+        element = sim::elementParAction("notificationsInstance:");
+        ASSERT_TRUE(element);
+        // AppKit valide l’élément quand le menu s’ouvre : actif, décoché, au nom de l’instance.
+        EXPECT_TRUE(sim::validerElement(element));
+        EXPECT_EQ(titreElement(), titre);
+        EXPECT_EQ(etat(), 0);
+        ASSERT_TRUE(sim::choisirMenu({"ixo", titre}));
+        // Le système d’abord : rien n’est retenu avant sa réponse.
+        EXPECT_EQ(sim::questionsEnAttente(), 1u);
+        EXPECT_EQ(lire(dossierAppli() / "notifications.json"), "{\"" + acme + "\": \"refusees\"}");
+        ASSERT_TRUE(sim::repondreAutorisation(true));
+      },
+      [&] {
+        EXPECT_EQ(lire(dossierAppli() / "notifications.json"), "{\n  \"" + acme + "\": \"autorisees\"\n}\n");
+        EXPECT_EQ(dernierScript(ixo::vue), oui);
+        EXPECT_TRUE(sim::validerElement(element));
+        EXPECT_EQ(etat(), 1);
+        // Retirer l’autorisation ne demande rien au système : retenu tout de suite.
+        ASSERT_TRUE(sim::choisirMenu({"ixo", titre}));
+        EXPECT_EQ(sim::questionsEnAttente(), 0u);
+        EXPECT_EQ(lire(dossierAppli() / "notifications.json"), "{\n  \"" + acme + "\": \"refusees\"\n}\n");
+        EXPECT_EQ(dernierScript(ixo::vue), non);
+        EXPECT_TRUE(sim::validerElement(element));
+        EXPECT_EQ(etat(), 0);
+        // Le système refuse (coupé dans ses réglages) : rien ne change, l’utilisateur sait où aller.
+        sim::reponses().alertes = {1000};
+        ASSERT_TRUE(sim::choisirMenu({"ixo", titre}));
+        ASSERT_TRUE(sim::repondreAutorisation(false));
+      },
+      [&] {
+        EXPECT_EQ(lire(dossierAppli() / "notifications.json"), "{\n  \"" + acme + "\": \"refusees\"\n}\n");
+        EXPECT_EQ(dernierScript(ixo::vue), non);
+        const auto alertes = sim::alertesMontrees();
+        ASSERT_EQ(alertes.size(), 1u);
+        EXPECT_EQ(alertes[0].message, "Notifications coupées sur ce Mac");
+        EXPECT_EQ(alertes[0].informatif,
+                  "Autorisez ixo dans Réglages Système, rubrique Notifications, puis choisissez de nouveau « " + titre +
+                      " » dans le menu ixo.");
+        EXPECT_EQ(alertes[0].boutons, std::vector<std::string>{"OK"});
+        // Sur l’accueil, pas d’instance : grisé, sans nom, et choisi quand même il ne fait rien.
+        ixo::afficherAccueil();
+        EXPECT_FALSE(sim::validerElement(element));
+        EXPECT_EQ(titreElement(), "Notifications");
+        EXPECT_EQ(etat(), 0);
+        EXPECT_FALSE(sim::choisirMenu({"ixo", "Notifications"}));
+        EXPECT_EQ(sim::questionsEnAttente(), 0u);
+      },
+  });
 }
 
 }  // namespace

@@ -71,6 +71,25 @@ TEST_F(NotificationPage, PermissionDemandeeAuNatif) {
   for (const auto& j : vue.jetons) EXPECT_EQ(j.pont, ixo::jetonPont());
 }
 
+// L'utilisateur change d'avis dans le menu ixo : le natif le dit à la page, qui le voit sans
+// rechargement ; rien d'autre que ces deux valeurs n'y entre.
+TEST_F(NotificationPage, AvisChangeSansRechargement) {
+  charger(true);
+  ASSERT_TRUE(messagesRecus(1));
+  repondre(1, "denied");
+  ASSERT_TRUE(vue.attendre("Notification.permission === 'denied'"));
+  vue.evaluer(ixo::scriptEtatNotifications(true));
+  ASSERT_TRUE(vue.attendre("Notification.permission === 'granted'"));
+  vue.executer("window.__ixoNotifEtat('default'); window.__ixoNotifEtat({});");
+  EXPECT_EQ(vue.executer("return Notification.permission;"), "granted");
+  vue.evaluer(ixo::scriptEtatNotifications(false));
+  ASSERT_TRUE(vue.attendre("Notification.permission === 'denied'"));
+  // Une page ne peut ni remplacer ni effacer ce point d'entrée.
+  vue.executer("try { window.__ixoNotifEtat = function () {}; } catch (e) {} delete window.__ixoNotifEtat;");
+  vue.evaluer(ixo::scriptEtatNotifications(true));
+  ASSERT_TRUE(vue.attendre("Notification.permission === 'granted'"));
+}
+
 TEST_F(NotificationPage, MontreeCliqueeFermee) {
   charger(true);
   ASSERT_TRUE(messagesRecus(1));

@@ -22,10 +22,13 @@ for _ in $(seq 100); do [ -s /tmp/ecran ] && break; sleep 0.1; done
 export DISPLAY=:$(cat /tmp/ecran)
 
 # Les fenêtres d’ixo au premier niveau, telles que X les montre, sans la fenêtre de
-# rattachement de 1×1 que GDK crée hors de l’écran.
+# rattachement de 1×1 que GDK crée hors de l’écran. Seules comptent celles de la classe que
+# l’entrée du paquet annonce : un lanceur épinglé ne reconnaîtrait pas les autres.
+classe=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/fr.ixo.Ixo.desktop)
+[ -n "$classe" ] || { echo "l’entrée du paquet n’annonce pas de StartupWMClass"; exit 1; }
 fenetres() {
   xwininfo -root -children >/tmp/fenetres.txt
-  grep '"ixo": ("ixo" ' /tmp/fenetres.txt | grep -vc ' 1x1+' || true
+  grep -F "\"ixo\": (\"$classe\" \"$classe\")" /tmp/fenetres.txt | grep -vc ' 1x1+' || true
 }
 lancer() {  # attend la fenêtre, puis que l’affichage se pose
   dbus-run-session -- ixo >/tmp/ixo.log 2>&1 &

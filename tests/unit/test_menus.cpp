@@ -27,6 +27,7 @@ TEST(Menus, LaBarreEntiere) {
        {"À propos d’ixo|orderFrontStandardAboutPanel:|||",
         "---",
         "Changer d’instance…|changerInstance:|e|0x120000|delegue",
+        "Notifications|notificationsInstance:|||delegue",
         "---",
         "Imprimer…|imprimer:|p|0x100000|delegue",
         "---",

@@ -8,6 +8,12 @@
 #include "common/domaine.h"
 #include "test_config_outils.h"
 
+namespace ixo {
+void PrintTo(const ElementNotifications& e, std::ostream* o) {
+  *o << "{\"" << e.titre << "\", actif=" << e.actif << ", coché=" << e.coche << "}";
+}
+}  // namespace ixo
+
 namespace {
 
 using ixo::Badge;
@@ -131,7 +137,43 @@ TEST(Notifications, Titres) {
   EXPECT_EQ(ixo::borner("aé", 2), "");  // ni « a » + moitié de « é », ni « … » qui ne tient pas
   EXPECT_EQ(ixo::borner("aéaé", 5), "a…");
   EXPECT_EQ(ixo::borner("aéaé", 6), "aéaé");
-  EXPECT_EQ(ixo::texteQuestionNotifications("acme." + d).rfind("« acme » souhaite", 0), 0u);
+}
+
+// La question dit où changer d’avis, et son titre n’est pas celui de la fenêtre (« ixo »).
+TEST(Notifications, Question) {
+  EXPECT_EQ(ixo::titreQuestionNotifications("ACME." + d), "Autoriser les notifications de « acme » ?");
+  EXPECT_EQ(ixo::texteQuestionNotifications("acme." + d),
+            "« acme » souhaite vous envoyer des notifications : nouveaux messages, mentions, rappels. "
+            "Vous pourrez changer d’avis à tout moment : menu ixo, Notifications de « acme ».");
+  // Le texte nomme l’élément tel que le menu le montre.
+  const std::string texte = ixo::texteQuestionNotifications("equipe-nord." + d);
+  EXPECT_NE(texte.find(ixo::elementNotifications("equipe-nord." + d, false).titre), std::string::npos);
+}
+
+TEST(Notifications, ElementDuMenu) {
+  struct Cas {
+    const char* nom;
+    std::string hote;
+    std::optional<bool> retenue;
+    ixo::ElementNotifications attendu;
+  };
+  const ixo::ElementNotifications grise{"Notifications", false, false};
+  const Cas cas[] = {
+      {"accueil", "", std::nullopt, grise},
+      {"accueil, même avec une réponse", "", true, grise},
+      {"hors du service", "ailleurs.example", true, grise},
+      {"sans réponse", "acme." + d, std::nullopt, {"Notifications de « acme »", true, false}},
+      {"refusées", "acme." + d, false, {"Notifications de « acme »", true, false}},
+      {"autorisées", "acme." + d, true, {"Notifications de « acme »", true, true}},
+      {"majuscules", "Equipe-Nord." + d, true, {"Notifications de « equipe-nord »", true, true}},
+  };
+  for (const auto& c : cas) EXPECT_EQ(ixo::elementNotifications(c.hote, c.retenue), c.attendu) << c.nom;
+  // Choisir l’élément : autorisées, sauf si elles l’étaient ; un refus se lève ainsi.
+  EXPECT_TRUE(ixo::reponseBasculee(std::nullopt));
+  EXPECT_TRUE(ixo::reponseBasculee(false));
+  EXPECT_FALSE(ixo::reponseBasculee(true));
+  EXPECT_EQ(ixo::scriptEtatNotifications(true), "window.__ixoNotifEtat&&window.__ixoNotifEtat(\"granted\")");
+  EXPECT_EQ(ixo::scriptEtatNotifications(false), "window.__ixoNotifEtat&&window.__ixoNotifEtat(\"denied\")");
 }
 
 TEST(Notifications, RemplacementParTag) {

@@ -113,6 +113,8 @@ struct ElementMenu : ObjetSim {
   Ref sousMenu;
   bool separateur = false;
   NSInteger etiquette = 0;  // tag
+  NSInteger etat = 0;       // state : NSControlStateValueOff
+  bool actif = true;        // enabled, tel que la dernière validation l’a laissé
 };
 
 struct Menu : ObjetSim {
@@ -219,6 +221,12 @@ void lancementParAdresses(std::vector<std::string> adresses);
 // de l’élément, sinon le long de la chaîne des répondeurs.
 bool choisirMenu(const std::vector<std::string>& titres);
 bool raccourci(std::string_view touche, NSUInteger masque);
+// Le premier élément de la barre (sous-menus compris) dont l’action est celle-ci, nul sans
+// lui. Puis ce qu’AppKit fait de l’élément quand son menu s’ouvre : la cible qui répond à
+// l’action est consultée par validateMenuItem: si elle l’a, sinon l’élément est actif dès
+// qu’une cible répond ; le résultat devient son enabled (NSMenu autoenablesItems).
+id elementParAction(std::string_view action);
+bool validerElement(id element);
 // L’utilisateur tourne la molette (dy > 0 : vers le haut ; precis : un pavé tactile, en
 // points) ou pince le pavé (phase : NSEventPhase, 0 hors d’un geste) au-dessus de la
 // fenêtre. Les moniteurs locaux le voient d’abord ; faux si l’un d’eux l’a gardé.

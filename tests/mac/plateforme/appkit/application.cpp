@@ -206,7 +206,7 @@ void apresFermeture() {
 // La cible, sinon la chaîne des répondeurs des messages d’action : le premier répondeur
 // de la fenêtre clé et ses super-vues, la fenêtre, son délégué, l’application, son
 // délégué (AppKit, « responder chain » des actions).
-bool envoyerAction(SEL action, id cible, id emetteur) {
+static std::vector<id> candidatsAction(id cible) {
   std::vector<id> candidats;
   if (cible) {
     candidats.push_back(cible);
@@ -225,7 +225,17 @@ bool envoyerAction(SEL action, id cible, id emetteur) {
       if (a->delegue) candidats.push_back(a->delegue);
     }
   }
-  for (id c : candidats) {
+  return candidats;
+}
+
+id cibleAction(SEL action, id cible) {
+  for (id c : candidatsAction(cible))
+    if (chercherMethode(c->isa, action)) return c;
+  return nullptr;
+}
+
+bool envoyerAction(SEL action, id cible, id emetteur) {
+  for (id c : candidatsAction(cible)) {
     if (!chercherMethode(c->isa, action)) continue;
     // Un élément de menu est validé par la cible trouvée avant de partir : grisé, il ne
     // part pas (NSMenuItemValidation, validateMenuItem:).

@@ -6,6 +6,8 @@ namespace sim {
 
 void apresFermeture();
 bool envoyerAction(SEL action, id cible, id emetteur);
+// Qui recevrait l’action, comme envoyerAction la cherche ; nul si personne.
+id cibleAction(SEL action, id cible);
 void inscrireFenetre(id fenetre);
 void rendreCle(id fenetre);
 void retirerContraintesDe(id vue);

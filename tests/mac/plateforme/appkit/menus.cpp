@@ -50,6 +50,16 @@ void setSubmenu(id self, SEL, id menu) {
   comme<ElementMenu>(self)->sousMenu = menu;
 }
 id itemTitle(id self, SEL) { return autoliberer(chaine(comme<ElementMenu>(self)->titre)); }
+// https://developer.apple.com/documentation/appkit/nsmenuitem/title : nil interdit.
+void setItemTitle(id self, SEL, id titre) {
+  if (!titre) abandonner("-[NSMenuItem setTitle:] : nil");
+  comme<ElementMenu>(self)->titre = comme<Chaine>(titre)->octets;
+}
+// https://developer.apple.com/documentation/appkit/nsmenuitem/state (NSControlStateValue).
+void setState(id self, SEL, NSInteger etat) { comme<ElementMenu>(self)->etat = etat; }
+NSInteger state(id self, SEL) { return comme<ElementMenu>(self)->etat; }
+// https://developer.apple.com/documentation/appkit/nsmenuitem/isenabled
+BOOL isEnabled(id self, SEL) { return comme<ElementMenu>(self)->actif ? YES : NO; }
 id submenu(id self, SEL) { return comme<ElementMenu>(self)->sousMenu.get(); }
 BOOL isSeparatorItem(id self, SEL) { return comme<ElementMenu>(self)->separateur ? YES : NO; }
 std::string decrireElement(id self) {
@@ -62,9 +72,31 @@ Menu* menuPrincipal() {
   return a && a->menuPrincipal ? static_cast<Menu*>(a->menuPrincipal.get()) : nullptr;
 }
 
+// Le menu s’ouvre (NSMenu autoenablesItems, oui par défaut) : sans cible qui réponde,
+// l’élément est grisé ; une cible qui a validateMenuItem: (NSMenuItemValidation) en décide.
+// Choisi, l’élément est validé de nouveau par envoyerAction avant de partir.
+// https://developer.apple.com/documentation/appkit/nsmenuitemvalidation/validatemenuitem(_:)
+bool valider(ElementMenu* e) {
+  id c = e->action ? cibleAction(e->action, e->cible) : nullptr;
+  e->actif = c != nullptr;
+  if (c && chercherMethode(c->isa, selecteur("validateMenuItem:")))
+    e->actif = rappeler<BOOL>(c, "validateMenuItem:", static_cast<id>(e)) == YES;
+  return e->actif;
+}
+
 bool declencher(ElementMenu* e) {
   if (!e->action) return false;
   return envoyerAction(e->action, e->cible, e);
+}
+
+ElementMenu* chercherAction(Menu* m, SEL action) {
+  for (auto& r : m->elements) {
+    auto* e = static_cast<ElementMenu*>(r.get());
+    if (!e->separateur && e->action == action) return e;
+    if (e->sousMenu)
+      if (auto* trouve = chercherAction(static_cast<Menu*>(e->sousMenu.get()), action)) return trouve;
+  }
+  return nullptr;
 }
 
 ElementMenu* chercherRaccourci(Menu* m, std::string_view touche, NSUInteger masque) {
@@ -104,6 +136,10 @@ void enregistrerMenus() {
       .instance<&itemAction>("action")
       .instance<&setSubmenu>("setSubmenu:")
       .instance<&itemTitle>("title")
+      .instance<&setItemTitle>("setTitle:")
+      .instance<&setState>("setState:")
+      .instance<&state>("state")
+      .instance<&isEnabled>("isEnabled")
       .instance<&submenu>("submenu")
       .instance<&isSeparatorItem>("isSeparatorItem")
       .enregistrer();
@@ -128,6 +164,17 @@ bool choisirMenu(const std::vector<std::string>& titres) {
   }
   if (!element) abandonner("choisirMenu : aucun titre");
   return declencher(element);
+}
+
+id elementParAction(std::string_view action) {
+  if (!estFilPrincipal()) abandonner("elementParAction hors du fil principal");
+  Menu* m = menuPrincipal();
+  return m ? chercherAction(m, selecteur(action)) : nullptr;
+}
+
+bool validerElement(id element) {
+  if (!estFilPrincipal()) abandonner("validerElement hors du fil principal");
+  return valider(comme<ElementMenu>(element));
 }
 
 bool raccourci(std::string_view touche, NSUInteger masque) {
