@@ -634,9 +634,13 @@ def environnement(a, tmp):
 
 
 def demarrer_ecran_et_bus(a, tmp, env, fonds):
-    n = next(n for n in range(140, 200)
-             if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"))
-    fonds.append(subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+    # Un écran à ce monde seul : dans son espace de montage, un dossier des prises X à lui, et
+    # dans son espace réseau, ses prises abstraites. Deux mondes lancés ensemble prennent le
+    # même numéro sans jamais se voir ; le verrou de /tmp, commun, n'a plus de raison d'être.
+    os.makedirs("/tmp/.X11-unix", exist_ok=True)
+    executer("mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp/.X11-unix")
+    n = 140
+    fonds.append(subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-nolock"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     env["DISPLAY"] = f":{n}"
     attendre(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), 10, "Xvfb")
