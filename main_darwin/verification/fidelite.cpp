@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "main_darwin/verification/bilan.h"
+#include "main_darwin/verification/introspection.h"
+#include "main_darwin/verification/verification.h"
 #include "ressources/ixo_fidelite.h"
 
 namespace ixo {
@@ -77,5 +80,94 @@ Resultat<TableFidelite> lireFidelite(std::string_view texte) {
 }
 
 std::string_view texteFidelite() { return ressources::fidelite; }
+
+namespace {
+
+std::string nomMethode(const ClasseFidele& c, const MethodeFidele& m) {
+  return std::string(m.deClasse ? "+[" : "-[") + c.nom + " " + m.selecteur + "]";
+}
+
+// La méthode que la classe a pour ce sélecteur, de classe ou d’instance.
+Method methodeDe(Class c, const MethodeFidele& m) {
+  const Introspection& i = introspection();
+  if (!c) return nullptr;
+  return m.deClasse ? i.methodeClasse(c, sel(m.selecteur)) : i.methodeInstance(c, sel(m.selecteur));
+}
+
+// La classe d’où vient la méthode que c hérite : le premier ancêtre qui ne porte plus la même.
+std::string porteuse(Class c, const MethodeFidele& m) {
+  const Method cherchee = methodeDe(c, m);
+  Class k = c;
+  for (Class s = introspection().superclasse(k); s && methodeDe(s, m) == cherchee; s = introspection().superclasse(s))
+    k = s;
+  return nomDe(k);
+}
+
+// Une classe : elle existe, sous la superclasse que dit la documentation ; chacune de ses
+// méthodes lui appartient (elle ne l’hérite pas), sauf une surcharge, qui doit répondre.
+int verifierClasse(const ClasseFidele& c) {
+  Class k = classe(c.nom.c_str());
+  if (!k) {
+    if (classeFacultative(c.nom)) {
+      remarquer("classe " + c.nom + " absente : facultative, la coquille s’en passe");
+      return static_cast<int>(c.methodes.size());
+    }
+    noter(false, "classe " + c.nom, "absente du runtime");
+    return 0;
+  }
+  const std::string superclasse = introspection().superclasse(k) ? nomDe(introspection().superclasse(k)) : "";
+  if (superclasse != c.superclasse)
+    noter(false, "classe " + c.nom, "superclasse « " + superclasse + " », la documentation dit « " + c.superclasse + " »");
+  int justes = 0;
+  for (const auto& m : c.methodes) {
+    const Method trouvee = methodeDe(k, m);
+    if (!trouvee) {
+      if (envoiFacultatif(c.nom, m.selecteur, m.deClasse)) {
+        remarquer(nomMethode(c, m) + " absente : facultative, la coquille s’en passe");
+        ++justes;
+      } else {
+        noter(false, nomMethode(c, m), "absente");
+      }
+      continue;
+    }
+    Class s = introspection().superclasse(k);
+    if (!m.surcharge && s && methodeDe(s, m) == trouvee) {
+      noter(false, nomMethode(c, m), "héritée de " + porteuse(k, m) + ", la documentation la déclare pour " + c.nom);
+      continue;
+    }
+    ++justes;
+  }
+  return justes;
+}
+
+}  // namespace
+
+void verifierFidelite(std::string_view texte) {
+  if (!introspection().erreur.empty()) return noter(false, "table de fidélité", introspection().erreur);
+  const auto table = lireFidelite(texte);
+  if (!table) return noter(false, "table de fidélité", table.erreur().message);
+  int methodes = 0, justes = 0, classes = 0;
+  for (const auto& c : table.valeur().classes) {
+    if (c.interne) continue;  // privée chez Apple : rien ne s’en promet
+    ++classes;
+    methodes += static_cast<int>(c.methodes.size());
+    justes += verifierClasse(c);
+  }
+  int protocoles = 0;
+  for (const auto& p : table.valeur().protocoles) {
+    if (protocole(p.nom.c_str()))
+      ++protocoles;
+    else
+      noter(false, "protocole " + p.nom, "inconnu du runtime");
+  }
+  const std::string compte = std::to_string(justes) + " méthodes sur " + std::to_string(methodes) +
+                             " à leur classe, " + std::to_string(classes) + " classes, " + std::to_string(protocoles) +
+                             " protocoles sur " + std::to_string(table.valeur().protocoles.size());
+  // Chaque écart a déjà sa ligne d’échec : le compte n’en ajoute pas.
+  if (justes == methodes && protocoles == static_cast<int>(table.valeur().protocoles.size()))
+    noter(true, "table de fidélité de la plateforme simulée", compte);
+  else
+    remarquer("table de fidélité : " + compte);
+}
 
 }  // namespace ixo
