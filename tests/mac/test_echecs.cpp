@@ -3,6 +3,7 @@
 #include "tests/mac/scenario.h"
 
 #include "common/domaine.h"
+#include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/fenetres.h"
@@ -183,6 +184,23 @@ TEST_F(Echecs, RetourDuReseau) {
   sim::changerReseau(0x2);
   EXPECT_EQ(v(ixo::vue)->chargements.size(), apres);
   ixo::surRetourDuReseau(nullptr);
+}
+
+// Comme le bandeau, chaque pile d’avis naît de la hauteur d’une ligne : un accessoire de
+// hauteur nulle ne se montre pas sur certains macOS 11.
+TEST_F(Echecs, AvisALaHauteurDUneLigne) {
+  id f = ixo::fenetre;
+  ixo::installerAvis(f);
+  ASSERT_TRUE(sim::accessoire(s(f), 1).present);
+  EXPECT_EQ(sim::accessoire(s(f), 1).hauteur, 28);
+  for (const char* titre : {"Lien non ouvert", "Téléchargement d’un autre site"}) {
+    ixo::montrerAvis({titre, "Nom invalide : lettres, chiffres et tirets uniquement."});
+    const auto avis = sim::accessoire(s(f), 1);
+    EXPECT_TRUE(avis.visible) << titre;
+    EXPECT_EQ(avis.textes.front(), titre);
+    EXPECT_EQ(avis.hauteur, 28) << titre;
+  }
+  ixo::fermerAvis();
 }
 
 // Le bandeau suit le document de la vue principale : montré hors du service, caché dessus
