@@ -21,7 +21,24 @@ std::map<id, Conteneur> conteneurs;
 std::map<id, id> chercheurs;        // fenêtre → NSTextFinder (retenu)
 std::map<id, id> conteneurDeFenetre;  // fenêtre → conteneur (retenu)
 
-id contrainte(id ancre, id autre) { return msg<id>(ancre, "constraintEqualToAnchor:", autre); }
+enum class Bord { haut, bas, debut, fin };
+id ancre(id vue, Bord b) {
+  switch (b) {
+    case Bord::haut: return msg<id>(vue, "topAnchor");
+    case Bord::bas: return msg<id>(vue, "bottomAnchor");
+    case Bord::debut: return msg<id>(vue, "leadingAnchor");
+    case Bord::fin: break;
+  }
+  return msg<id>(vue, "trailingAnchor");
+}
+// Le bord de vue égal à celui d’autre ; les ancres demandées une par instruction, dans cet
+// ordre, quel que soit le compilateur.
+id contrainte(id vue, Bord bord, id autre, Bord bordAutre) {
+  id a = ancre(vue, bord);
+  id b = ancre(autre, bordAutre);
+  return msg<id>(a, "constraintEqualToAnchor:", b);
+}
+id contrainte(id vue, id autre, Bord bord) { return contrainte(vue, bord, autre, bord); }
 void activer(id c, bool oui) {
   if (c) msg<void>(c, "setActive:", oui ? YES : NO);
 }
@@ -32,11 +49,11 @@ void montrer(id conteneur, Conteneur& c) {
   if (!c.barre) return;
   msg<void>(conteneur, "addSubview:", c.barre);
   msg<void>(c.barre, "setTranslatesAutoresizingMaskIntoConstraints:", NO);
-  activer(contrainte(msg<id>(c.barre, "topAnchor"), msg<id>(conteneur, "topAnchor")), true);
-  activer(contrainte(msg<id>(c.barre, "leadingAnchor"), msg<id>(conteneur, "leadingAnchor")), true);
-  activer(contrainte(msg<id>(c.barre, "trailingAnchor"), msg<id>(conteneur, "trailingAnchor")), true);
+  activer(contrainte(c.barre, conteneur, Bord::haut), true);
+  activer(contrainte(c.barre, conteneur, Bord::debut), true);
+  activer(contrainte(c.barre, conteneur, Bord::fin), true);
   activer(c.hautLibre, false);
-  c.sousLaBarre = contrainte(msg<id>(c.vueWeb, "topAnchor"), msg<id>(c.barre, "bottomAnchor"));
+  c.sousLaBarre = contrainte(c.vueWeb, Bord::haut, c.barre, Bord::bas);
   activer(c.sousLaBarre, true);
 }
 
@@ -112,10 +129,10 @@ id installerRecherche(id fenetre, id vueWeb, NSRect cadre) {
   c.vueWeb = vueWeb;
   msg<void>(conteneur, "addSubview:", vueWeb);
   msg<void>(vueWeb, "setTranslatesAutoresizingMaskIntoConstraints:", NO);
-  activer(contrainte(msg<id>(vueWeb, "leadingAnchor"), msg<id>(conteneur, "leadingAnchor")), true);
-  activer(contrainte(msg<id>(vueWeb, "trailingAnchor"), msg<id>(conteneur, "trailingAnchor")), true);
-  activer(contrainte(msg<id>(vueWeb, "bottomAnchor"), msg<id>(conteneur, "bottomAnchor")), true);
-  c.hautLibre = contrainte(msg<id>(vueWeb, "topAnchor"), msg<id>(conteneur, "topAnchor"));
+  activer(contrainte(vueWeb, conteneur, Bord::debut), true);
+  activer(contrainte(vueWeb, conteneur, Bord::fin), true);
+  activer(contrainte(vueWeb, conteneur, Bord::bas), true);
+  c.hautLibre = contrainte(vueWeb, conteneur, Bord::haut);
   msg<id>(c.hautLibre, "retain");
   activer(c.hautLibre, true);
   msg<void>(fenetre, "setContentView:", conteneur);
