@@ -39,12 +39,27 @@
     return new Promise(function (resolve) { resolve(window[fonction].apply(window, args)); });
   }
 
-  function ouvrir(texte) {
+  // Le nom d'un échec de connexion en attente du réseau : l'application dit son retour
+  // (__ixoReseau), et la page refait une fois la même vérification, si le message est
+  // toujours là et que rien n'a été tapé depuis.
+  var attenteReseau = '';
+  var enCours = false;
+  // L'échec de connexion du chargement : un nouvel essai à la main qui échoue de même attend
+  // encore le réseau ; l'essai fait au retour du réseau, lui, n'est fait qu'une fois.
+  var echecReseau = null;
+
+  function ouvrir(texte, auRetourDuReseau) {
+    attenteReseau = '';
+    enCours = true;
     err('');
     occupe(true);
     // En cas de succès, rien : l'application charge l'instance à la place de la page.
     pont('ixoOuvrir', texte, JETON).catch(function (e) {
+      enCours = false;
       err(texteEchec(e));
+      if (!auRetourDuReseau && echecReseau && texte === echecReseau.nom && texteEchec(e) === echecReseau.message) {
+        attenteReseau = texte;
+      }
       occupe(false);
       saisie.focus();
     });
@@ -87,7 +102,15 @@
     recents.hidden = liste.length === 0;
   }
 
-  saisie.addEventListener('input', function () { err(''); });
+  saisie.addEventListener('input', function () {
+    attenteReseau = '';
+    err('');
+  });
+  window.__ixoReseau = function () {
+    var nom = attenteReseau;
+    if (!nom || enCours || saisie.value !== nom || !ligne.textContent) return;
+    ouvrir(nom, true);
+  };
   formulaire.addEventListener('submit', function (e) {
     e.preventDefault();
     ouvrir(saisie.value);
@@ -107,10 +130,16 @@
   pont('ixoConfig', JETON).then(function (reglages) {
     var intacte = !saisie.value;
     chips(reglages);
-    if (reglages && typeof reglages.last === 'string' && reglages.last && intacte) {
-      saisie.value = reglages.last;
+    var erreur = reglages && typeof reglages.erreur === 'string' ? reglages.erreur : '';
+    // Le champ porte le nom dont parle le message, sinon le dernier retenu.
+    var nomErreur = erreur && typeof reglages.erreurNom === 'string' ? reglages.erreurNom : '';
+    var nom = nomErreur || (reglages && typeof reglages.last === 'string' ? reglages.last : '');
+    if (nom && intacte) saisie.value = nom;
+    if (erreur) err(erreur);
+    if (erreur && nomErreur && reglages.erreurReseau === true && saisie.value === nomErreur) {
+      attenteReseau = nomErreur;
+      echecReseau = { nom: nomErreur, message: erreur };
     }
-    if (reglages && typeof reglages.erreur === 'string' && reglages.erreur) err(reglages.erreur);
     if (intacte) saisie.select();
   }).catch(function () {});
 })();

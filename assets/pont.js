@@ -79,6 +79,8 @@
   window.ixoRetour = function (accueil) { return appel('retour', [], accueil); };
   // jeton : celui de la page d'erreur, que seule celle-ci connaît.
   window.ixoReessayer = function (jeton) { return appel('reessayer', [], jeton); };
+  // De la page d'erreur d'un certificat refusé : son adresse au navigateur, rien d'autre.
+  window.ixoNavigateur = function (jeton) { return appel('navigateur', [], jeton); };
 
   // Pour le script des notifications, injecté juste après : ses seules méthodes. Sans
   // réponse attendue, le message part avec l'id 0 : rien ne s'accumule dans les attentes.

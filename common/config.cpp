@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "common/dossiers.h"
 #include "common/json_lecture.h"
 #include "common/json_texte.h"
+#include "common/nombres.h"
 
 namespace ixo {
 
@@ -41,42 +43,6 @@ bool ecrireTout(int fd, std::string_view texte) {
     texte.remove_prefix(static_cast<size_t>(n));
   }
   return true;
-}
-
-enum class Lecture { absent, lu, aEcarter };
-
-// Lit config.json sans jamais dépasser tailleConfigMax. O_NONBLOCK : un tube à la place du
-// fichier bloquerait le démarrage à l'ouverture. Un fichier ordinaire qu'on ne peut pas lire
-// en entier est à écarter ; tout autre objet (dossier, tube) ne porte pas de réglages.
-Lecture lireFichier(const std::string& chemin, std::string& contenu) {
-  contenu.clear();
-  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Lecture::absent;
-    struct stat etat;
-    return ::stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode) ? Lecture::aEcarter : Lecture::absent;
-  }
-  struct stat etat;
-  Lecture resultat = Lecture::aEcarter;
-  if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
-    resultat = Lecture::absent;
-  } else if (static_cast<uint64_t>(etat.st_size) <= tailleConfigMax) {
-    char tampon[8192];
-    for (;;) {
-      const ssize_t n = ::read(fd, tampon, sizeof tampon);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      if (n == 0) {
-        resultat = Lecture::lu;
-        break;
-      }
-      contenu.append(tampon, static_cast<size_t>(n));
-      if (contenu.size() > tailleConfigMax) break;  // grossi depuis fstat
-    }
-  }
-  ::close(fd);
-  if (resultat != Lecture::lu) contenu.clear();
-  return resultat;
 }
 
 // Chargé illisible ou démesuré : à mettre de côté avant d'écrire par-dessus.
@@ -203,6 +169,7 @@ std::string encoderConfig(const config& c) {
 }
 
 bool decoderConfig(std::string_view texte, config& c) {
+  NombresC enC;  // le lecteur JSON lit les nombres avec strtod
   const auto borne = bornerNombres(texte);
   const auto json = nlohmann::ordered_json::parse(borne ? std::string_view(*borne) : texte, nullptr, false);
   if (json.is_discarded()) return false;
@@ -228,7 +195,7 @@ bool decoderConfig(std::string_view texte, config& c) {
 
 void chargerConfig() {
   std::string texte;
-  const Lecture lecture = lireFichier(joindreChemin(dossierAppli(), nomFichier), texte);
+  const Lecture lecture = lireFichierBorne(joindreChemin(dossierAppli(), nomFichier), texte, tailleConfigMax);
   std::lock_guard garde(verrouConfig);
   ecarterAvantEcriture = lecture == Lecture::aEcarter;
   if (lecture == Lecture::lu) decoderConfig(texte, cfg);
@@ -269,6 +236,8 @@ config lireConfig() {
   std::lock_guard garde(verrouConfig);
   config copie = cfg;
   cfg.Erreur.clear();
+  cfg.ErreurNom.clear();
+  cfg.ErreurReseau = false;
   return copie;
 }
 
@@ -277,9 +246,19 @@ config copieConfig() {
   return cfg;
 }
 
-void signalerErreur(const std::string& message) {
+bool instanceRetenue(const std::string& nom) {
+  std::lock_guard garde(verrouConfig);
+  if (!nom.empty() && cfg.Last == nom) return true;
+  return cfg.Recents && std::find(cfg.Recents->begin(), cfg.Recents->end(), nom) != cfg.Recents->end();
+}
+
+void signalerErreur(const std::string& message) { signalerErreur(message, "", false); }
+
+void signalerErreur(const std::string& message, const std::string& nom, bool reseau) {
   std::lock_guard garde(verrouConfig);
   cfg.Erreur = message;
+  cfg.ErreurNom = nom;
+  cfg.ErreurReseau = reseau;
 }
 
 config oublier(const std::string& nom) {
@@ -305,22 +284,44 @@ void poserDrapeau(std::string_view nom) {
   ::close(fd);
 }
 
-bool lireFichierReglages(std::string_view nom, std::string& texte, size_t max) {
-  const int fd = ::open(fichierDrapeau(nom).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  std::string lu;
-  char tampon[4096];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, tampon, sizeof tampon);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || lu.size() + static_cast<size_t>(n) > max) ok = false;
-    if (n <= 0 || !ok) break;
-    lu.append(tampon, static_cast<size_t>(n));
+Lecture lireFichierBorne(const std::string& chemin, std::string& contenu, size_t max) {
+  contenu.clear();
+  // O_NONBLOCK : un tube à la place du fichier bloquerait l'ouverture, donc le démarrage,
+  // jusqu'à ce qu'un autre programme l'ouvre en écriture.
+  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Lecture::absent;
+    struct stat etat;
+    return ::stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode) ? Lecture::aEcarter : Lecture::absent;
+  }
+  struct stat etat;
+  Lecture resultat = Lecture::aEcarter;
+  if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+    resultat = Lecture::absent;  // dossier, tube, périphérique : ne porte pas de réglages
+  } else if (static_cast<uint64_t>(etat.st_size) <= max) {
+    char tampon[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, tampon, sizeof tampon);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      if (n == 0) {
+        resultat = Lecture::lu;
+        break;
+      }
+      contenu.append(tampon, static_cast<size_t>(n));
+      if (contenu.size() > max) break;  // grossi depuis fstat
+    }
   }
   ::close(fd);
-  if (ok) texte = std::move(lu);
-  return ok;
+  if (resultat != Lecture::lu) contenu.clear();
+  return resultat;
+}
+
+bool lireFichierReglages(std::string_view nom, std::string& texte, size_t max) {
+  std::string lu;
+  if (lireFichierBorne(fichierDrapeau(nom), lu, max) != Lecture::lu) return false;
+  texte = std::move(lu);
+  return true;
 }
 
 bool ecrireFichierReglages(std::string_view nom, std::string_view texte) {

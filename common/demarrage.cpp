@@ -72,6 +72,12 @@ std::string instanceAVerifier(const std::string& argument, bool forcer) {
   return forcer || !c.erreur.empty() ? "" : c.nom;
 }
 
+bool lienADemander(const std::string& argument, bool forcer) {
+  if (forcer || argument.find("://") == std::string::npos) return false;
+  const auto cible = lireCible(argument);
+  return cible && !instanceRetenue(cible.valeur().nom);
+}
+
 std::string demarrage(const std::string& nom, bool forcer) { return decisionDemarrage(nom, forcer).nom; }
 
 Cible decisionDemarrage(const std::string& argument, bool forcer) {
@@ -82,7 +88,8 @@ Cible decisionDemarrage(const std::string& argument, bool forcer) {
   }
   if (c.nom.empty() || forcer) return {};
   if (const auto erreur = verifier(c.nom)) {
-    signalerErreur(erreur->message);
+    // Le message parle de ce nom-ci, pas forcément du dernier retenu.
+    signalerErreur(erreur->message, c.nom, erreur->connexion);
     return {};
   }
   memoriser(c.nom);

@@ -22,6 +22,12 @@ std::string demarrage(const std::string& nom, bool forcer);
 // https:// de l'instance (lireCible). Nom vide : la page d'accueil.
 Cible decisionDemarrage(const std::string& argument, bool forcer);
 
+// Un lien (ixo:// ou une adresse web) vers une instance que l'utilisateur n'a jamais ouverte :
+// le démarrage ne l'ouvre pas de lui-même. La coquille montre l'accueil, puis, la fenêtre
+// montrée, passe l'argument à ouvrirCible, qui le demande à l'utilisateur comme tout lien reçu.
+// Un nom tapé à la ligne de commande reste ouvert tel quel.
+bool lienADemander(const std::string& argument, bool forcer);
+
 // Le nom que decisionDemarrage vérifiera avec les mêmes arguments, vide s'il n'en vérifiera aucun ;
 // sans rien vérifier, signaler ni écrire : de quoi préparer l'ouverture pendant la vérification.
 std::string instanceAVerifier(const std::string& argument, bool forcer);

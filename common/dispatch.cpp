@@ -28,11 +28,12 @@ const Erreur verificationImpossible{"Impossible de vérifier l'instance pour le 
 
 // Une instance affichée reste à l'écran : le refus est dit en place. Sans elle (l'accueil, ou
 // rien encore), c'est l'accueil qui le dit, comme au démarrage.
-void echecCible(const Coquille& coquille, const Erreur& erreur) {
+void echecCible(const Coquille& coquille, const Erreur& erreur, const std::string& nom = "") {
   const bool instanceAffichee = coquille.vue.etat && !coquille.vue.etat().surAccueil &&
                                 !coquille.vue.etat().instance.empty();
   if (instanceAffichee && coquille.systeme.aviser) return coquille.systeme.aviser(std::string(titreLienNonOuvert), erreur.message);
-  signalerErreur(erreur.message);
+  // L'accueil nomme l'instance dont parle le message, et sait si c'est la connexion qui manque.
+  signalerErreur(erreur.message, nom, erreur.connexion);
   coquille.vue.afficherAccueil();
 }
 
@@ -41,7 +42,7 @@ void verifierEtOuvrir(const Coquille& coquille, uint64_t numero, Cible cible) {
     auto erreur = verifier(cible.nom);
     coquille.systeme.surFilPrincipal([coquille, numero, cible, erreur = std::move(erreur)] {
       if (numero != derniereCible) return;
-      if (erreur) return echecCible(coquille, *erreur);
+      if (erreur) return echecCible(coquille, *erreur, cible.nom);
       memoriser(cible.nom);
       coquille.vue.ouvrirAdresse(cible.nom, cible.adresse);
     });
@@ -53,12 +54,9 @@ void verifierEtOuvrir(const Coquille& coquille, uint64_t numero, Cible cible) {
   }
 }
 
-// L'utilisateur connaît-il déjà cette instance ? Celle qu'il a ouverte en dernier ou une récente.
+// L'utilisateur connaît-il déjà cette instance ? Celle qu'il regarde, ou une retenue.
 bool instanceConnue(const std::string& nom, const EtatVue* etat) {
-  if (etat && etat->instance == nom) return true;
-  const config c = copieConfig();
-  if (c.Last == nom) return true;
-  return c.Recents && std::find(c.Recents->begin(), c.Recents->end(), nom) != c.Recents->end();
+  return (etat && etat->instance == nom) || instanceRetenue(nom);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ struct Coquille {
     std::function<void()> revenir;
     // La page d’erreur demande un nouvel essai de l’adresse qui a échoué.
     std::function<void()> reessayer;
+    // Elle demande d’ouvrir cette adresse dans le navigateur (un certificat refusé, un portail).
+    std::function<void()> navigateurErreur;
     // Vrai tant que la vue principale montre la page d'accueil rendue avec ce jeton.
     std::function<bool(const std::string& jeton)> accueilActuel;
     // L'état de la vue maintenant (une vérification qui finit tard le relit).

@@ -8,6 +8,9 @@ namespace ixo {
 // Une erreur porte le texte français complet destiné à l'utilisateur, sans préfixe ni code.
 struct Erreur {
   std::string message;
+  // Un échec de connexion (ni un nom refusé, ni une instance inconnue) : le retour du réseau
+  // peut le réparer.
+  bool connexion = false;
   bool operator==(const Erreur&) const = default;
 };
 

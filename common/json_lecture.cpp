@@ -1,9 +1,9 @@
 #include "common/json_lecture.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
+
+#include "common/nombres.h"
 
 namespace ixo {
 namespace {
@@ -30,15 +30,10 @@ size_t longueurNombre(std::string_view s, size_t i) {
   return i - debut;
 }
 
-// Le même calcul que le lecteur JSON : strtod, avec le séparateur décimal de la locale.
+// Le même calcul que le lecteur JSON (strtod), sans dépendre de la locale.
 bool horsDePortee(std::string_view nombre) {
-  std::string copie(nombre);
-  if (const char* point = std::localeconv()->decimal_point; point && point[0] && point[0] != '.') {
-    for (char& c : copie) {
-      if (c == '.') c = point[0];
-    }
-  }
-  return !std::isfinite(std::strtod(copie.c_str(), nullptr));
+  const auto valeur = lireDecimal(nombre);
+  return valeur && !std::isfinite(*valeur);
 }
 
 // Parcourt les caractères hors des chaînes ; rappel(i) rend le nombre de caractères lus.

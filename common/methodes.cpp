@@ -79,6 +79,11 @@ void reessayer(const Demande& d) {
   if (d.coquille.vue.reessayer) d.coquille.vue.reessayer();
 }
 
+// De même : l’adresse de la page d’erreur affichée, celle que l’application connaît.
+void navigateur(const Demande& d) {
+  if (d.coquille.vue.navigateurErreur) d.coquille.vue.navigateurErreur();
+}
+
 void changer(const Demande& d) { d.coquille.vue.afficherAccueil(); }
 
 void afficherDL(const Demande& d) {
@@ -150,6 +155,7 @@ constexpr MethodePage table[] = {
     {"oublier", accueil, false, oublier_},
     {"retour", accueil, false, retour},
     {"reessayer", pageErreur, false, reessayer},
+    {"navigateur", pageErreur, false, navigateur},
     {"changer", instancePrincipale, false, changer},
     {"afficherDL", instancePrincipale, false, afficherDL},
     {"annulerDL", instancePrincipale, false, annulerDL},

@@ -40,7 +40,7 @@ bool LimiteSysteme::espace(std::optional<Horloge::time_point>& dernier, Horloge:
 
 bool LimiteSysteme::autoriserSchema(Horloge::time_point maintenant, Cadre cadre, bool clic) {
   if (!clic && cadre == Cadre::interieur) return false;
-  const bool unique = !clic && cadre == Cadre::inconnu;
+  const bool unique = !clic;
   if (unique && sansClicPris_) return false;
   if (!espace(dernierSchema_, maintenant)) return false;
   if (unique) sansClicPris_ = true;
@@ -49,6 +49,18 @@ bool LimiteSysteme::autoriserSchema(Horloge::time_point maintenant, Cadre cadre,
 
 bool LimiteSysteme::autoriserNavigateur(Horloge::time_point maintenant) {
   return espace(dernierNavigateur_, maintenant);
+}
+
+void GestesNavigation::decidee(std::string_view adresse, bool geste) {
+  if (retenues_.size() >= retenuesMax) retenues_.pop_front();
+  retenues_.emplace_back(std::string(adresse), geste);
+}
+
+bool GestesNavigation::documentValide(std::string_view adresse) {
+  const bool geste = std::any_of(retenues_.begin(), retenues_.end(),
+                                 [&](const auto& r) { return r.second && r.first == adresse; });
+  retenues_.clear();
+  return geste;
 }
 
 bool estPieceJointe(std::string_view contentDisposition) {

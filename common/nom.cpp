@@ -213,7 +213,7 @@ Resolution resoudreSysteme(const std::string& hote) {
 
 std::optional<Erreur> verifier(const std::string& nom) {
   const std::string hote = nom + suffixeService();
-  const Erreur injoignable{"Impossible de joindre " + hote + ". Vérifiez votre connexion Internet."};
+  const Erreur injoignable{"Impossible de joindre " + hote + ". Vérifiez votre connexion Internet.", true};
 
   // L'état est partagé avec le fil : une réponse tardive écrit dans un état encore vivant.
   struct Attente {

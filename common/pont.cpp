@@ -173,6 +173,12 @@ std::string jsonConfigPage(const config& c) {
   if (!c.Erreur.empty()) {
     s += ",\"erreur\":";
     ajouterJsonChaine(s, c.Erreur);
+    // L'accueil met ce nom dans le champ, et retente une fois au retour du réseau.
+    if (!c.ErreurNom.empty()) {
+      s += ",\"erreurNom\":";
+      ajouterJsonChaine(s, c.ErreurNom);
+    }
+    if (c.ErreurReseau) s += ",\"erreurReseau\":true";
   }
   s += '}';
   return s;

@@ -44,16 +44,17 @@ std::string_view debutUtf8(std::string_view s, size_t max) {
   return s.substr(0, fin);
 }
 
-// radical + numero + extension, raccourci au besoin pour tenir dans nomFichierMax.
-std::string nomCandidat(std::string_view radical, std::string_view numero, std::string_view extension) {
-  if (radical.size() + numero.size() + extension.size() <= nomFichierMax)
+// radical + numero + extension, raccourci au besoin pour tenir dans max octets.
+std::string nomCandidat(std::string_view radical, std::string_view numero, std::string_view extension,
+                        size_t max) {
+  if (radical.size() + numero.size() + extension.size() <= max)
     return std::string(radical) + std::string(numero) + std::string(extension);
   if (extension.size() > extensionGardeeMax) {
     const std::string tout = std::string(radical) + std::string(extension);
-    return std::string(debutUtf8(tout, nomFichierMax - numero.size())) + std::string(numero);
+    return std::string(debutUtf8(tout, max - numero.size())) + std::string(numero);
   }
-  return std::string(debutUtf8(radical, nomFichierMax - numero.size() - extension.size())) +
-         std::string(numero) + std::string(extension);
+  return std::string(debutUtf8(radical, max - numero.size() - extension.size())) + std::string(numero) +
+         std::string(extension);
 }
 
 }  // namespace
@@ -64,8 +65,10 @@ std::string_view nomDeChemin(std::string_view chemin) {
 }
 
 std::string cheminTelechargement(const std::string& dossier, std::string_view suggestion,
-                                 std::span<const std::string> pris) {
+                                 std::span<const std::string> pris, size_t longueurMax) {
   creerDossiers(dossier);
+  // Assez pour un numéro et une extension gardée : en deçà, la règle ne saurait plus où couper.
+  longueurMax = std::clamp(longueurMax, extensionGardeeMax + 16, nomFichierMax);
   const std::unordered_set<std::string_view> occupes(pris.begin(), pris.end());
 
   // Un NUL couperait le nom examiné sans couper celui rendu.
@@ -77,7 +80,7 @@ std::string cheminTelechargement(const std::string& dossier, std::string_view su
   const std::string extension = point == std::string::npos ? "" : nom.substr(point);
   const std::string radical = nom.substr(0, nom.size() - extension.size());
 
-  std::string candidat = joindre(dossier, nomCandidat(radical, "", extension));
+  std::string candidat = joindre(dossier, nomCandidat(radical, "", extension, longueurMax));
   for (int n = 1;; ++n) {
     // « .. » désigne le parent : jamais rendu, même si le dossier manque.
     const Etat etat = n == 1 && nom == ".." ? Etat::pris : examiner(candidat, occupes);
@@ -86,7 +89,7 @@ std::string cheminTelechargement(const std::string& dossier, std::string_view su
     // tel quel ; l'écriture échouera et passera par l'échec du téléchargement, sans rien
     // écraser. Même fin après la borne.
     if (etat == Etat::inexaminable || n == candidatsTelechargementMax) return candidat;
-    candidat = joindre(dossier, nomCandidat(radical, " (" + std::to_string(n) + ")", extension));
+    candidat = joindre(dossier, nomCandidat(radical, " (" + std::to_string(n) + ")", extension, longueurMax));
   }
 }
 

@@ -1,19 +1,13 @@
 #include "common/zoom_memoire.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "common/config.h"
-#include "common/dossiers.h"
 #include "common/json_lecture.h"
 #include "common/json_texte.h"
+#include "common/nombres.h"
 #include "common/zoom.h"
 
 namespace ixo {
@@ -24,21 +18,13 @@ constexpr size_t cleMax = 253;
 
 bool facteurGardable(double z) { return std::isfinite(z) && z >= zoomMin && z <= zoomMax && z != 1.0; }
 
-// Le texte le plus court qui redonne exactement le même double.
-std::string texteNombre(double z) {
-  char tampon[40];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(tampon, sizeof tampon, "%.*g", precision, z);
-    if (std::strtod(tampon, nullptr) == z) break;
-  }
-  return tampon;
-}
-
 }  // namespace
 
 Zooms decoderZooms(std::string_view texte) {
   Zooms zooms;
   if (texte.size() > tailleZoomMax || profondeurJson(texte, 4) > 1) return zooms;
+  // Le lecteur JSON lit les nombres avec strtod : en locale C, comme ils sont écrits.
+  NombresC c;
   const auto borne = bornerNombres(texte);
   const auto json = nlohmann::ordered_json::parse(borne ? std::string_view(*borne) : texte, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return zooms;
@@ -63,7 +49,7 @@ std::string encoderZooms(const Zooms& zooms) {
   for (size_t i = 0; i < zooms.size(); ++i) {
     s += "  ";
     ajouterJsonChaine(s, zooms[i].first);
-    s += ": " + texteNombre(zooms[i].second);
+    s += ": " + texteDecimal(zooms[i].second);
     s += i + 1 < zooms.size() ? ",\n" : "\n";
   }
   return s + "}";
@@ -72,7 +58,7 @@ std::string encoderZooms(const Zooms& zooms) {
 Zooms avecZoom(Zooms zooms, std::string_view nom, double facteur) {
   std::erase_if(zooms, [&](const auto& z) { return z.first == nom; });
   if (nom.empty() || nom.size() > cleMax || !std::isfinite(facteur)) return zooms;
-  facteur = std::clamp(facteur, zoomMin, zoomMax);
+  facteur = std::clamp(arrondiZoom(facteur), zoomMin, zoomMax);
   if (!facteurGardable(facteur)) return zooms;
   zooms.emplace_back(std::string(nom), facteur);
   if (zooms.size() > instancesZoomMax)
@@ -87,23 +73,9 @@ double zoomDe(const Zooms& zooms, std::string_view nom) {
 }
 
 Zooms lireZooms() {
-  const std::string chemin = joindreChemin(dossierAppli(), nomFichierZoom);
-  // O_NONBLOCK : un tube nommé à la place du fichier ne bloque pas l'ouverture.
-  const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
   std::string texte;
-  struct stat etat;
-  bool ok = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && static_cast<size_t>(etat.st_size) <= tailleZoomMax;
-  char tampon[4096];
-  while (ok) {
-    const ssize_t n = ::read(fd, tampon, sizeof tampon);
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    texte.append(tampon, static_cast<size_t>(n));
-    ok = texte.size() <= tailleZoomMax;  // grossi depuis fstat
-  }
-  ::close(fd);
-  return ok ? decoderZooms(texte) : Zooms{};
+  if (!lireFichierReglages(nomFichierZoom, texte, tailleZoomMax)) return {};
+  return decoderZooms(texte);
 }
 
 double zoomMemorise(const std::string& nom) { return zoomDe(lireZooms(), nom); }

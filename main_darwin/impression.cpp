@@ -1,5 +1,7 @@
 #include "main_darwin/impression.h"
 
+#include <map>
+
 #include "common/impression.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/notifications.h"
@@ -10,6 +12,17 @@ namespace {
 
 LimiteImpression limite;
 constexpr NSRect cadrePage{{0, 0}, {595, 842}};
+using Demandeur = LimiteImpression::Demandeur;
+
+// Le numéro du document principal de chaque vue, qui ne sert qu’à compter ses refus.
+std::map<id, std::uint64_t> documents;
+std::uint64_t prochainDocument = 1;
+
+std::uint64_t documentDe(id v) {
+  auto& d = documents[v];
+  if (!d) d = prochainDocument++;
+  return d;
+}
 
 // La vue de la fenêtre clé : une fenêtre surgissante s’imprime elle-même.
 std::pair<id, id> vueEtFenetreCle() {
@@ -18,14 +31,16 @@ std::pair<id, id> vueEtFenetreCle() {
   return {vue, fenetre};
 }
 
-void lancer(id v, id f, bool parLaPage) {
+void lancer(id v, id f, Demandeur qui) {
   // printOperationWithPrintInfo: manque aux systèmes plus anciens : rien ne s’ouvre.
   if (!v || !f || !repond(v, "printOperationWithPrintInfo:")) return;
-  if (!limite.autoriser(LimiteImpression::Horloge::now(), parLaPage)) return;
+  // Seul le cadre principal d’une page envoie « imprimer » (script et messages du seul cadre
+  // principal) : jamais un autre cadre, d’où aucun geste à demander.
+  if (!limite.autoriser(LimiteImpression::Horloge::now(), qui, documentDe(v), false)) return;
   id infos = msg<id>(classe("NSPrintInfo"), "sharedPrintInfo");
   id operation = msg<id>(v, "printOperationWithPrintInfo:", infos);
   if (!operation) {
-    limite.finie(LimiteImpression::Horloge::now());
+    limite.finie(LimiteImpression::Horloge::now(), true);  // rien montré, rien refusé
     return;
   }
   // La vue d’impression de WebKit naît d’un cadre nul : sans une taille de page, la feuille
@@ -41,15 +56,27 @@ void lancer(id v, id f, bool parLaPage) {
 
 void imprimer() {
   const auto [v, f] = vueEtFenetreCle();
-  lancer(v, f, false);
+  lancer(v, f, Demandeur::utilisateur);
 }
 
 void imprimerPage(std::uint64_t source) {
-  if (vue && sourceDe(vue) == source) return lancer(vue, fenetre, true);
+  if (vue && sourceDe(vue) == source) return lancer(vue, fenetre, Demandeur::page);
   for (const auto& [v, f] : fenetresPopup)
-    if (sourceDe(v) == source) return lancer(v, f, true);
+    if (sourceDe(v) == source) return lancer(v, f, Demandeur::page);
 }
 
-void impressionFinie() { limite.finie(LimiteImpression::Horloge::now()); }
+void impressionFinie(bool imprimee) { limite.finie(LimiteImpression::Horloge::now(), imprimee); }
+
+void nouveauDocumentImpression(id vueWeb) {
+  limite.oublierDocument(documentDe(vueWeb));
+  documents[vueWeb] = prochainDocument++;
+}
+
+void oublierImpression(id vueWeb) {
+  if (auto it = documents.find(vueWeb); it != documents.end()) {
+    limite.oublierDocument(it->second);
+    documents.erase(it);
+  }
+}
 
 }  // namespace ixo

@@ -8,6 +8,7 @@
 #include "common/accueil.h"
 #include "common/config.h"
 #include "common/demarrage.h"
+#include "common/dispatch.h"
 #include "common/dossiers.h"
 #include "common/impression.h"
 #include "common/instance.h"
@@ -20,6 +21,7 @@
 #include "main_darwin/fenetres.h"
 #include "main_darwin/installation.h"
 #include "main_darwin/liens.h"
+#include "main_darwin/messages.h"
 #include "main_darwin/menus.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
@@ -150,8 +152,16 @@ void finirLancement() {
   enAttente.attendue = false;
   // Une adresse remise par le système avant ce point compte comme l’argument du lancement.
   const std::string adresse = prendreAdresseDuDemarrage();
+  const std::string argument = adresse.empty() ? enAttente.nom : adresse;
+  // Un lien vers une instance jamais ouverte : l’accueil, puis la question, fenêtre montrée.
+  if (lienADemander(argument, enAttente.forcer)) {
+    afficherAccueil();
+    msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
+    msg<void>(appli, "activateIgnoringOtherApps:", YES);
+    return ouvrirCible(coquille(), argument);
+  }
   // Peut attendre le DNS jusqu’à 6 s : la fenêtre n’est pas encore montrée.
-  const Cible cible = decisionDemarrage(adresse.empty() ? enAttente.nom : adresse, enAttente.forcer);
+  const Cible cible = decisionDemarrage(argument, enAttente.forcer);
   if (!cible.nom.empty())
     naviguerVers(cible.nom, cible.adresse);
   else

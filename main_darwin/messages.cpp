@@ -64,6 +64,7 @@ const Coquille& coquille() {
               .ouvrirAdresse = naviguerVers,
               .revenir = revenirInstance,
               .reessayer = reessayerPrincipale,
+              .navigateurErreur = navigateurErreurPrincipale,
               .accueilActuel = accueilActuel,
               .etat = etatActuel,
           },

@@ -9,9 +9,17 @@ namespace ixo {
 // decision : bloc void (^)(NSInteger), appelé une fois exactement.
 void deciderAction(id vueWeb, id action, id decision);
 
-// Ce que la fenêtre de cette vue a confié au système ; oublié quand la vue s’en va.
+// Ce que l’arbre de fenêtres de cette vue a confié au système ; une fenêtre surgissante
+// hérite de celui de l’ouvrante (action : la demande qui l’ouvre), et la vue est oubliée
+// quand elle s’en va.
 LimiteSysteme& limiteSysteme(id vueWeb);
+void heriterLimite(id ouvrante, id nouvelle, id action);
 void oublierLimite(id vueWeb);
+// Un document principal validé dans la vue : ce qu’il rend aux limites (schémas, impression).
+void nouveauDocumentLimites(id vueWeb);
+// D’où part une action de navigation, et si elle vient d’un geste de l’utilisateur.
+Cadre cadreAction(id action);
+bool gesteAction(id action);
 void deciderReponse(id vueWeb, id reponse, id decision);
 // Un échec avant tout contenu : l’accueil (ouverture de l’instance) ou notre page d’erreur
 // en place, à l’adresse qui a échoué, avec de nouveaux essais.
@@ -22,7 +30,11 @@ void documentValide(id vueWeb);
 // L’attente d’un essai est échue (performSelector:withObject:afterDelay:).
 void repriseEchue(id vueWeb);
 void reessayerPrincipale();
-void reessayerToutes();  // le réseau est revenu : chaque page d’erreur réessaie aussitôt
+// Le réseau est revenu : chaque page d’erreur réessaie aussitôt, et l’accueil son échec.
+void reessayerToutes();
+// webViewWebContentProcessDidTerminate: : rechargée une fois par minute, sinon notre page.
+void processusArrete(id vueWeb);
+void navigateurErreurPrincipale();  // l’adresse de la page d’erreur de vue, au navigateur
 void arreterReprise(id vueWeb);
 
 }  // namespace ixo

@@ -33,6 +33,14 @@ id creerPopup(id ouvrante, id configuration, id action, id caracteristiques) {
   demande.hote = hoteDe(url);
   demande.adresse = texteDe(msg<id>(url, "absoluteString"));
   const DecisionFenetre d = deciderFenetre(demande);
+  if (d.sansVue) {
+    // WebKit ne dit pas ici si un geste précède window.open (un lien activé, si) : comme un
+    // lien vers ce schéma depuis le cadre qui demande la fenêtre, dans la limite de l’arbre.
+    if (!d.adresse.empty() && limiteSysteme(ouvrante).autoriserSchema(LimiteSysteme::Horloge::now(),
+                                                                       cadreAction(action), gesteAction(action)))
+      ouvrirNavigateur(d.adresse);
+    return nil;
+  }
   if (d.versNavigateur) {
     // Seul le web part au navigateur : sinon une page ferait ouvrir au système un fichier,
     // un partage ou le gestionnaire d’un schéma quelconque, sans un clic.
@@ -47,6 +55,8 @@ id creerPopup(id ouvrante, id configuration, id action, id caracteristiques) {
   msg<void>(f, "setDelegate:", delegue);
   // WebKit exige une vue faite avec la configuration qu’il passe.
   id v = nouvelleVue(configuration, cadre);
+  // Une fenêtre de plus ne fait pas une nouvelle part : celle de l’arbre de l’ouvrante.
+  heriterLimite(ouvrante, v, action);
   installerRecherche(f, v, cadre);
   // Tenue par son conteneur : le +1 de alloc est rendu, WebKit reçoit la vue à +0.
   msg<id>(v, "autorelease");

@@ -21,24 +21,9 @@ std::map<id, Conteneur> conteneurs;
 std::map<id, id> chercheurs;        // fenêtre → NSTextFinder (retenu)
 std::map<id, id> conteneurDeFenetre;  // fenêtre → conteneur (retenu)
 
-enum class Bord { haut, bas, debut, fin };
-id ancre(id vue, Bord b) {
-  switch (b) {
-    case Bord::haut: return msg<id>(vue, "topAnchor");
-    case Bord::bas: return msg<id>(vue, "bottomAnchor");
-    case Bord::debut: return msg<id>(vue, "leadingAnchor");
-    case Bord::fin: break;
-  }
-  return msg<id>(vue, "trailingAnchor");
-}
-// Le bord de vue égal à celui d’autre ; les ancres demandées une par instruction, dans cet
-// ordre, quel que soit le compilateur.
-id contrainte(id vue, Bord bord, id autre, Bord bordAutre) {
-  id a = ancre(vue, bord);
-  id b = ancre(autre, bordAutre);
-  return msg<id>(a, "constraintEqualToAnchor:", b);
-}
-id contrainte(id vue, id autre, Bord bord) { return contrainte(vue, bord, autre, bord); }
+// Les ancres se lisent avant l’appel, dans l’ordre écrit : des arguments imbriqués seraient
+// évalués dans l’ordre que choisit le compilateur, et les messages partiraient autrement.
+id contrainte(id ancre, id autre) { return msg<id>(ancre, "constraintEqualToAnchor:", autre); }
 void activer(id c, bool oui) {
   if (c) msg<void>(c, "setActive:", oui ? YES : NO);
 }
@@ -49,11 +34,19 @@ void montrer(id conteneur, Conteneur& c) {
   if (!c.barre) return;
   msg<void>(conteneur, "addSubview:", c.barre);
   msg<void>(c.barre, "setTranslatesAutoresizingMaskIntoConstraints:", NO);
-  activer(contrainte(c.barre, conteneur, Bord::haut), true);
-  activer(contrainte(c.barre, conteneur, Bord::debut), true);
-  activer(contrainte(c.barre, conteneur, Bord::fin), true);
+  id hautBarre = msg<id>(c.barre, "topAnchor");
+  id hautConteneur = msg<id>(conteneur, "topAnchor");
+  activer(contrainte(hautBarre, hautConteneur), true);
+  id gaucheBarre = msg<id>(c.barre, "leadingAnchor");
+  id gaucheConteneur = msg<id>(conteneur, "leadingAnchor");
+  activer(contrainte(gaucheBarre, gaucheConteneur), true);
+  id droiteBarre = msg<id>(c.barre, "trailingAnchor");
+  id droiteConteneur = msg<id>(conteneur, "trailingAnchor");
+  activer(contrainte(droiteBarre, droiteConteneur), true);
   activer(c.hautLibre, false);
-  c.sousLaBarre = contrainte(c.vueWeb, Bord::haut, c.barre, Bord::bas);
+  id hautVue = msg<id>(c.vueWeb, "topAnchor");
+  id basBarre = msg<id>(c.barre, "bottomAnchor");
+  c.sousLaBarre = contrainte(hautVue, basBarre);
   activer(c.sousLaBarre, true);
 }
 
@@ -129,10 +122,18 @@ id installerRecherche(id fenetre, id vueWeb, NSRect cadre) {
   c.vueWeb = vueWeb;
   msg<void>(conteneur, "addSubview:", vueWeb);
   msg<void>(vueWeb, "setTranslatesAutoresizingMaskIntoConstraints:", NO);
-  activer(contrainte(vueWeb, conteneur, Bord::debut), true);
-  activer(contrainte(vueWeb, conteneur, Bord::fin), true);
-  activer(contrainte(vueWeb, conteneur, Bord::bas), true);
-  c.hautLibre = contrainte(vueWeb, conteneur, Bord::haut);
+  id gaucheVue = msg<id>(vueWeb, "leadingAnchor");
+  id gaucheConteneur = msg<id>(conteneur, "leadingAnchor");
+  activer(contrainte(gaucheVue, gaucheConteneur), true);
+  id droiteVue = msg<id>(vueWeb, "trailingAnchor");
+  id droiteConteneur = msg<id>(conteneur, "trailingAnchor");
+  activer(contrainte(droiteVue, droiteConteneur), true);
+  id basVue = msg<id>(vueWeb, "bottomAnchor");
+  id basConteneur = msg<id>(conteneur, "bottomAnchor");
+  activer(contrainte(basVue, basConteneur), true);
+  id hautVue = msg<id>(vueWeb, "topAnchor");
+  id hautConteneur = msg<id>(conteneur, "topAnchor");
+  c.hautLibre = contrainte(hautVue, hautConteneur);
   msg<id>(c.hautLibre, "retain");
   activer(c.hautLibre, true);
   msg<void>(fenetre, "setContentView:", conteneur);

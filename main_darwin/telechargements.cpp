@@ -202,7 +202,9 @@ void choisirDestination(id telechargement, id nomSuggere, id fin) {
   std::vector<std::string> pris;
   for (auto& [t, chemin] : telechargements)
     if (t != telechargement) pris.push_back(chemin);
-  const std::string chemin = cheminTelechargement(dossierTelechargements(), texteDe(nomSuggere), pris);
+  // WKDownload écrit à la destination même, sans nom temporaire à côté.
+  const std::string chemin =
+      cheminTelechargement(dossierTelechargements(), texteDe(nomSuggere), pris, longueurNomPour(""));
   telechargements[telechargement] = chemin;
   suivis[telechargement].numero = prochainNumero++;
   suivis[telechargement].finder = publierPourLeFinder(chemin);

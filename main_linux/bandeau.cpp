@@ -18,6 +18,7 @@ struct Elements {
   GtkWidget* cadenas = nullptr;
   GtkWidget* texte = nullptr;
   GtkWidget* navigateur = nullptr;
+  GtkWidget* revenir = nullptr;  // dans la fenêtre principale seulement
 };
 
 std::map<WebKitWebView*, Elements> bandeaux;
@@ -65,8 +66,11 @@ gboolean f6_cb(GtkWidget*, GVariant*, gpointer p) {
   if (it == bandeaux.end()) return FALSE;
   GtkWidget* dedans = gtk_root_get_focus(gtk_widget_get_root(GTK_WIDGET(v)));
   const bool dansLaPage = dedans && (dedans == GTK_WIDGET(v) || gtk_widget_is_ancestor(dedans, GTK_WIDGET(v)));
-  if (dansLaPage && gtk_widget_get_visible(it->second.boite)) {
-    gtk_widget_child_focus(it->second.boite, GTK_DIR_TAB_FORWARD);
+  const Elements& e = it->second;
+  if (dansLaPage && gtk_widget_get_visible(e.boite)) {
+    // Le premier bouton du bandeau ; Tab passe ensuite de l'un à l'autre.
+    GtkWidget* bouton = gtk_widget_get_visible(e.navigateur) ? e.navigateur : e.revenir;
+    if (bouton) gtk_widget_grab_focus(bouton);
     return TRUE;
   }
   gtk_widget_grab_focus(GTK_WIDGET(v));
@@ -103,10 +107,10 @@ GtkWidget* habiller(WebKitWebView* v, bool principale) {
   g_signal_connect(e.navigateur, "clicked", G_CALLBACK(navigateur_cb), v);
   gtk_box_append(GTK_BOX(e.boite), e.navigateur);
   if (principale) {
-    GtkWidget* revenir = gtk_button_new_with_label(std::string(boutonRevenir).c_str());
-    gtk_widget_add_css_class(revenir, "suggested-action");
-    g_signal_connect(revenir, "clicked", G_CALLBACK(revenir_cb), nullptr);
-    gtk_box_append(GTK_BOX(e.boite), revenir);
+    e.revenir = gtk_button_new_with_label(std::string(boutonRevenir).c_str());
+    gtk_widget_add_css_class(e.revenir, "suggested-action");
+    g_signal_connect(e.revenir, "clicked", G_CALLBACK(revenir_cb), nullptr);
+    gtk_box_append(GTK_BOX(e.boite), e.revenir);
   }
   gtk_widget_set_visible(e.boite, FALSE);
   gtk_box_append(GTK_BOX(colonne), e.boite);

@@ -81,9 +81,14 @@ bool accueilActuel(const std::string& jeton);
 void ouvrirCibleRecue(const std::string& texte);
 
 // politique.cpp
-// Ce que la fenêtre de cette vue a confié au système ; oublié quand la vue s'en va.
+// Ce que l'arbre de fenêtres de cette vue a confié au système ; une fenêtre surgissante
+// hérite de celui de l'ouvrante (uri et geste : la demande qui l'ouvre), et la vue est
+// oubliée quand elle s'en va.
 LimiteSysteme& limiteSysteme(WebKitWebView* v);
+void heriterLimite(WebKitWebView* ouvrante, WebKitWebView* nouvelle, const char* uri, bool geste);
 void oublierLimite(WebKitWebView* v);
+// Un document principal validé dans v : ce qu'il rend aux limites (schémas, impression).
+void nouveauDocumentLimites(WebKitWebView* v);
 gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer);
 
 // echecs.cpp
@@ -92,8 +97,12 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
 // Un document validé dans v : vrai si c’est notre page d’erreur ; sinon les essais cessent.
 bool documentValideEchec(WebKitWebView* v);
 void oublierEchec(WebKitWebView* v);
+// Le processus web de v s’est arrêté : rechargée une fois par minute, sinon notre page.
+void processusArrete_cb(WebKitWebView* v, WebKitWebProcessTerminationReason raison, gpointer);
 void reessayerPrincipale();
-void surveillerReseau();  // le retour du réseau relance aussitôt les essais en attente
+void navigateurErreurPrincipale();  // l’adresse de la page d’erreur de vue, au navigateur
+// Le retour du réseau relance aussitôt les essais en attente, et l’échec montré par l’accueil.
+void surveillerReseau();
 
 // bandeau.cpp
 // La vue sous son bandeau, caché tant que la page est de l'instance ; la vue principale avec
@@ -149,6 +158,12 @@ void rechercher(WebKitWebView* v, long etiquette);
 // impression.cpp
 void imprimer(WebKitWebView* v);
 gboolean impressionPage_cb(WebKitWebView* v, WebKitPrintOperation* operation, gpointer);
+// Le script du cadre principal qui signe ses window.print(), et son gestionnaire.
+void connecterImpression(WebKitUserContentManager* ucm);
+// Les gestes de l'utilisateur sur la vue (touche, bouton), que l'impression d'un cadre exige.
+void suivreGestes(WebKitWebView* v);
+void nouveauDocumentImpression(WebKitWebView* v);
+void oublierImpression(WebKitWebView* v);
 
 // zoom.cpp
 // Applique un pas à la vue principale et le garde pour l'instance montrée.

@@ -1,5 +1,6 @@
 // Les échecs de chargement en place : notre page d’erreur à l’adresse qui a échoué, puis
-// de nouveaux essais, au retour du réseau ou après une attente croissante.
+// de nouveaux essais, au retour du réseau ou après une attente croissante ; et le processus
+// web qui s’arrête.
 #include <map>
 #include <string>
 
@@ -15,9 +16,12 @@ namespace {
 struct EchecVue {
   Reprise reprise;
   guint minuterie = 0;
+  bool parReseau = false;  // le retour du réseau la retente (pas une page arrêtée)
 };
 
 std::map<WebKitWebView*, EchecVue> echecs;
+// Gardés tant que la vue vit : la minute se compte d’un arrêt à l’autre, page d’erreur ou non.
+std::map<WebKitWebView*, Arrets> arrets;
 
 void annulerMinuterie(EchecVue& e) {
   if (e.minuterie) g_source_remove(e.minuterie);
@@ -28,13 +32,15 @@ void essayer(WebKitWebView* v) {
   auto it = echecs.find(v);
   if (it == echecs.end() || !it->second.reprise.active()) return;
   annulerMinuterie(it->second);
+  // L’accueil arrêté se rend à nouveau ; il n’a pas d’adresse à recharger.
+  if (v == vue && surAccueil) return afficherAccueil();
   webkit_web_view_load_uri(v, it->second.reprise.adresse().c_str());
 }
 
-void programmer(WebKitWebView* v, EchecVue& e) {
+void programmer(WebKitWebView* v, EchecVue& e, guint secondes) {
   annulerMinuterie(e);
   e.minuterie = g_timeout_add_seconds(
-      static_cast<guint>(e.reprise.delai().count()),
+      secondes,
       [](gpointer d) -> gboolean {
         auto* vue = static_cast<WebKitWebView*>(d);
         echecs[vue].minuterie = 0;  // la source s’achève en rendant REMOVE
@@ -44,10 +50,28 @@ void programmer(WebKitWebView* v, EchecVue& e) {
       v);
 }
 
+// Notre page chargée à l’adresse qui a échoué (l’historique et « Recharger » la gardent),
+// ou, déjà affichée, mise à jour en place : un essai de plus n’ajoute pas d’entrée.
+void montrer(WebKitWebView* v, const EtatPageErreur& etat, bool nouvelle) {
+  if (!nouvelle) {
+    const std::string script = scriptMajErreur(etat);
+    webkit_web_view_evaluate_javascript(v, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    return;
+  }
+  std::string jeton = nouveauJeton();
+  const std::string page = pageErreur(etat, jeton, v == vue);
+  webkit_web_view_load_alternate_html(v, page.c_str(), etat.adresse.c_str(), nullptr);
+  if (v == vue) jetonErreur = std::move(jeton);
+}
+
 void reseau_cb(GNetworkMonitor*, gboolean disponible, gpointer) {
+  g_debug("réseau : %s", disponible ? "disponible" : "indisponible");
   if (!disponible) return;
   for (auto& [v, e] : echecs)
-    if (e.reprise.active()) essayer(v);
+    if (e.reprise.active() && e.parReseau) essayer(v);
+  // L’accueil qui montre un échec de connexion le retente une fois, de lui-même.
+  if (surAccueil && accueilActuel(jetonAccueil)) evalJS(scriptRetourReseau);
 }
 
 }  // namespace
@@ -55,26 +79,49 @@ void reseau_cb(GNetworkMonitor*, gboolean disponible, gpointer) {
 gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const char* uri, GError* erreur, gpointer) {
   // Seul l’échec avant toute réponse (provisoire) remplace la page montrée.
   if (evenement != WEBKIT_LOAD_STARTED || !erreur) return FALSE;
-  const SuiteEchec suite = suiteEchec(v == vue, surAccueil, ouverture, g_quark_to_string(erreur->domain),
-                                      erreur->code, echecsIgnoresLinux);
-  const std::string raison = erreur->message ? erreur->message : "";
+  const char* domaine = g_quark_to_string(erreur->domain);
+  const SuiteEchec suite = suiteEchec(v == vue, surAccueil, ouverture, domaine, erreur->code, echecsIgnoresLinux);
+  const std::string detail = erreur->message ? erreur->message : "";
+  g_debug("échec du chargement : %s %d", domaine, erreur->code);
   switch (suite) {
     case SuiteEchec::ignorer: return FALSE;
     case SuiteEchec::accueil:
-      signalerErreur(messageEchecChargement(raison));
+      // Le champ de l’accueil portera ce nom ; le retour du réseau le retentera.
+      signalerErreur(messageEchecChargement(domaine, erreur->code, detail), instanceCourante, true);
       afficherAccueil();
       return TRUE;  // pas de page d’erreur de WebKit : l’accueil la remplace
     case SuiteEchec::pageErreur: break;
   }
   EchecVue& e = echecs[v];
-  e.reprise.echec(uri ? uri : "");
-  std::string jeton = nouveauJeton();
-  // L’adresse reste celle du document : l’historique et « Recharger » la gardent.
-  const std::string page = pageErreur(e.reprise.adresse(), raison, jeton, v == vue);
-  webkit_web_view_load_alternate_html(v, page.c_str(), e.reprise.adresse().c_str(), nullptr);
-  if (v == vue) jetonErreur = std::move(jeton);
-  programmer(v, e);
+  const bool nouvelle = e.reprise.echec(uri ? uri : "");
+  const EtatPageErreur etat = etatEchec(e.reprise.adresse(), domaine, erreur->code, detail, e.reprise.delai());
+  e.parReseau = true;
+  montrer(v, etat, nouvelle);
+  annulerMinuterie(e);
+  if (etat.attente.count() > 0) programmer(v, e, static_cast<guint>(etat.attente.count()));
   return TRUE;
+}
+
+void processusArrete_cb(WebKitWebView* v, WebKitWebProcessTerminationReason raison, gpointer) {
+  g_debug("processus web arrêté : %d", static_cast<int>(raison));
+  if (raison == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // demandé par nous
+  const bool accueil = v == vue && surAccueil;
+  if (arrets[v].arret(Arrets::Horloge::now())) {
+    if (accueil) return afficherAccueil();
+    webkit_web_view_reload(v);
+    return;
+  }
+  EchecVue& e = echecs[v];
+  annulerMinuterie(e);
+  const char* uri = webkit_web_view_get_uri(v);
+  e.reprise.arreter();  // le document d’avant est perdu avec son processus : une page neuve
+  e.reprise.echec(accueil ? "about:blank" : (uri ? uri : ""));
+  e.parReseau = false;
+  EtatPageErreur etat;
+  etat.genre = EtatPageErreur::Genre::arret;
+  etat.adresse = e.reprise.adresse();
+  etat.memoire = raison == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
+  montrer(v, etat, true);
 }
 
 bool documentValideEchec(WebKitWebView* v) {
@@ -87,6 +134,7 @@ bool documentValideEchec(WebKitWebView* v) {
 }
 
 void oublierEchec(WebKitWebView* v) {
+  if (v != vue) arrets.erase(v);  // une fenêtre surgissante qui s’en va
   auto it = echecs.find(v);
   if (it == echecs.end()) return;
   annulerMinuterie(it->second);
@@ -94,6 +142,11 @@ void oublierEchec(WebKitWebView* v) {
 }
 
 void reessayerPrincipale() { essayer(vue); }
+
+void navigateurErreurPrincipale() {
+  auto it = echecs.find(vue);
+  if (it != echecs.end() && it->second.reprise.pageMontree()) ouvrirNavigateur(it->second.reprise.adresse());
+}
 
 void surveillerReseau() {
   g_signal_connect(g_network_monitor_get_default(), "network-changed", G_CALLBACK(reseau_cb), nullptr);

@@ -31,7 +31,7 @@ namespace {
 
 void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
   if (evenement == WEBKIT_LOAD_COMMITTED) {
-    limiteSysteme(v).nouveauDocument();
+    nouveauDocumentLimites(v);
     const bool pageErreur = documentValideEchec(v);
     const char* uri = webkit_web_view_get_uri(v);
     // L'accueil : le document about:blank que naviguer n'a pas encore remplacé.
@@ -91,6 +91,7 @@ GtkWindow* nouvelleFenetre(const std::string& titre, int largeur, int hauteur) {
 void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "decide-policy", G_CALLBACK(decision_cb), nullptr);
   g_signal_connect(v, "load-failed", G_CALLBACK(echecChargement_cb), nullptr);
+  g_signal_connect(v, "web-process-terminated", G_CALLBACK(processusArrete_cb), nullptr);
   g_signal_connect(v, "load-changed", G_CALLBACK(documentValide_cb), nullptr);
   g_signal_connect(v, "notify::title", G_CALLBACK(titre_cb), nullptr);
   g_signal_connect(v, "create", G_CALLBACK(creer_cb), nullptr);
@@ -100,6 +101,7 @@ void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "permission-request", G_CALLBACK(permission_cb), nullptr);
   g_signal_connect(v, "show-notification", G_CALLBACK(montrerNotification_cb), nullptr);
   g_signal_connect(v, "print", G_CALLBACK(impressionPage_cb), nullptr);
+  suivreGestes(v);
 }
 
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,

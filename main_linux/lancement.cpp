@@ -1,6 +1,7 @@
 #include "main_linux/lancement.h"
 
 #include <string>
+#include <utility>
 
 #include "common/accueil.h"
 #include "common/config.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr std::string_view raccourciLinux = "<kbd>Ctrl</kbd> <kbd>⇧</kbd> <kbd>E</kbd>";
 
 ArgumentsLancement argumentsPrimaires;
+std::string lienDuDemarrage;  // à demander à l'utilisateur une fois la fenêtre montrée
 constexpr const char* actionCible = "cible";
 
 bool majTenue() {
@@ -79,6 +81,7 @@ void demarrer_cb(GApplication*, gpointer) {
   connecterPont(ucm);
   connecterNotifications(ucm);  // après le pont, dont il se sert
   connecterFenetresDemandees(ucm);
+  connecterImpression(ucm);
   WebKitSettings* reglages = reglagesVues(logiciel);
 
   suivreClignotement(appli);  // avant la première fenêtre
@@ -96,7 +99,13 @@ void demarrer_cb(GApplication*, gpointer) {
 
   htmlAccueil = pageAccueil(raccourciLinux);
   jalon("fenêtre prête");
-  const Cible cible = decisionDemarrage(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
+  const bool forcer = argumentsPrimaires.forcer || maj;
+  // Un lien vers une instance jamais ouverte : l'accueil, puis la question, fenêtre montrée.
+  if (lienADemander(argumentsPrimaires.nom, forcer)) {
+    lienDuDemarrage = argumentsPrimaires.nom;
+    return afficherAccueil();
+  }
+  const Cible cible = decisionDemarrage(argumentsPrimaires.nom, forcer);
   jalon("décision prise");
   if (!cible.nom.empty())
     naviguerVers(cible.nom, cible.adresse);
@@ -124,6 +133,7 @@ void activer_cb(GApplication*, gpointer) {
   // Premier lancement comme lancement suivant : la fenêtre vient au premier plan.
   if (!fenetre) return;
   gtk_window_present(fenetre);
+  if (!lienDuDemarrage.empty()) ouvrirCibleRecue(std::exchange(lienDuDemarrage, std::string()));
   static bool offerte = false;
   if (!offerte) proposerInstallation(fenetre);
   offerte = true;

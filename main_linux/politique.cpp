@@ -11,7 +11,8 @@ namespace ixo {
 
 namespace {
 
-std::map<WebKitWebView*, LimiteSysteme> limites;
+LimitesParArbre<WebKitWebView*> limites;
+std::map<WebKitWebView*, GestesNavigation> gestes;
 
 void appliquer(WebKitPolicyDecision* d, const DecisionNavigation& decision) {
   if (!decision.adresseSysteme.empty()) ouvrirNavigateur(decision.adresseSysteme);
@@ -22,18 +23,20 @@ void appliquer(WebKitPolicyDecision* d, const DecisionNavigation& decision) {
   }
 }
 
-void deciderActionVue(WebKitWebView* v, WebKitPolicyDecision* d) {
+void deciderActionVue(WebKitWebView* v, WebKitPolicyDecision* d, bool nouvelleFenetre) {
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(d));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const char* schema = uri ? g_uri_peek_scheme(uri) : nullptr;
+  const bool geste = webkit_navigation_action_is_user_gesture(action);
   // Pas d'accès à l'attribut download ici : après « use », WebKitGTK en fait lui-même un téléchargement.
   DecisionNavigation decision = deciderAction(true, false, schema ? schema : "", uri ? uri : "");
   // WebKitGTK ne dit pas de quel cadre part l'action ; un geste de l'utilisateur vaut un clic.
   if (!decision.adresseSysteme.empty() &&
-      !limiteSysteme(v).autoriserSchema(LimiteSysteme::Horloge::now(), Cadre::inconnu,
-                                        webkit_navigation_action_is_user_gesture(action)))
+      !limiteSysteme(v).autoriserSchema(LimiteSysteme::Horloge::now(), Cadre::inconnu, geste))
     decision.adresseSysteme.clear();  // l'action reste annulée, rien ne part
+  // Un lien vers une nouvelle fenêtre ne fera pas de document ici : « create » s'en charge.
+  if (decision.politique == Politique::autoriser && !nouvelleFenetre && uri) gestes[v].decidee(uri, geste);
   appliquer(d, decision);
 }
 
@@ -49,14 +52,33 @@ void deciderReponseVue(WebKitPolicyDecision* d) {
 
 }  // namespace
 
-LimiteSysteme& limiteSysteme(WebKitWebView* v) { return limites[v]; }
-void oublierLimite(WebKitWebView* v) { limites.erase(v); }
+LimiteSysteme& limiteSysteme(WebKitWebView* v) { return limites.de(v); }
+
+void heriterLimite(WebKitWebView* ouvrante, WebKitWebView* nouvelle, const char* uri, bool geste) {
+  limites.heriter(ouvrante, nouvelle);
+  // Son premier document vient de la demande de l'ouvrante, et de son geste.
+  if (uri) gestes[nouvelle].decidee(uri, geste);
+}
+
+void oublierLimite(WebKitWebView* v) {
+  limites.oublier(v);
+  gestes.erase(v);
+  oublierImpression(v);
+}
+
+void nouveauDocumentLimites(WebKitWebView* v) {
+  const char* uri = webkit_web_view_get_uri(v);
+  limites.de(v).nouveauDocument(gestes[v].documentValide(uri ? uri : ""));
+  nouveauDocumentImpression(v);
+}
 
 gboolean decision_cb(WebKitWebView* v, WebKitPolicyDecision* d, WebKitPolicyDecisionType type, gpointer) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      deciderActionVue(v, d, false);
+      return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:  // un lien target=_blank ; « use » mène à « create »
-      deciderActionVue(v, d);
+      deciderActionVue(v, d, true);
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
       deciderReponseVue(d);

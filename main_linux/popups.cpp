@@ -65,6 +65,9 @@ void fenetreDetruite_cb(GtkWidget*, gpointer v) {
 }
 
 void pret_cb(WebKitWebView* v, gpointer donnees) {
+  // « Ouvrir le lien dans une nouvelle fenêtre » du menu de la page émet « ready-to-show »
+  // deux fois pour la même vue (vu) : la seconde ferait une autre fenêtre, vide.
+  if (fenetresPopup.count(v)) return;
   Demande* demande = static_cast<Demande*>(donnees);
   // Les dimensions nommées prennent la valeur que WebKit a retenue (bornée à l'écran).
   GdkRectangle g{};
@@ -116,6 +119,16 @@ GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpo
   if (demande->largeurNommee) d.largeur = 0;
   if (demande->hauteurNommee) d.hauteur = 0;
   const DecisionFenetre decision = deciderFenetre(d);
+  const bool geste = webkit_navigation_action_is_user_gesture(action);
+  if (decision.sansVue) {
+    delete demande;
+    // Seulement sur un geste, que WebKitGTK dit ici : une page de réunion renvoie vers son
+    // application par une navigation, pas par une fenêtre. Puis la limite de l'arbre.
+    if (!decision.adresse.empty() && geste &&
+        limiteSysteme(ouvrante).autoriserSchema(LimiteSysteme::Horloge::now(), Cadre::inconnu, true))
+      ouvrirNavigateur(decision.adresse);
+    return nullptr;
+  }
   if (decision.versNavigateur) {
     delete demande;
     if (estAdresseWeb(decision.adresse) && limiteSysteme(ouvrante).autoriserNavigateur(LimiteSysteme::Horloge::now()))
@@ -123,6 +136,8 @@ GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpo
     return nullptr;
   }
   WebKitWebView* v = nouvelleVueLiee(ouvrante);
+  // Une fenêtre de plus ne fait pas une nouvelle part : celle de l'arbre de l'ouvrante.
+  heriterLimite(ouvrante, v, uri, geste);
   g_signal_connect_data(v, "ready-to-show", G_CALLBACK(pret_cb), demande,
                         [](gpointer d, GClosure*) { delete static_cast<Demande*>(d); }, G_CONNECT_DEFAULT);
   return GTK_WIDGET(v);

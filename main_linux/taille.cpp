@@ -15,6 +15,8 @@ namespace {
 constexpr const char* groupe = "fenetre";
 // Au-delà, ce n'est plus une taille d'écran : un fichier abîmé ne doit pas faire une fenêtre géante.
 constexpr int tailleMax = 16384;
+// Trois clés tiennent en quelques dizaines d'octets : au-delà, ce n'est pas notre fichier.
+constexpr size_t fichierMax = 4096;
 
 int borne(int valeur, int min) { return std::clamp(valeur, min, tailleMax); }
 }  // namespace
@@ -23,8 +25,11 @@ std::string fichierTaille() { return joindreChemin(dossierAppli(), "fenetre.ini"
 
 TailleFenetre lireTaille(const std::string& chemin) {
   TailleFenetre t{largeurFenetre, hauteurFenetre, false};
+  // Par le lecteur de tous nos réglages : un tube à sa place ne bloque pas le démarrage.
+  std::string texte;
+  if (lireFichierBorne(chemin, texte, fichierMax) != Lecture::lu) return t;
   g_autoptr(GKeyFile) cle = g_key_file_new();
-  if (!g_key_file_load_from_file(cle, chemin.c_str(), G_KEY_FILE_NONE, nullptr)) return t;
+  if (!g_key_file_load_from_data(cle, texte.data(), texte.size(), G_KEY_FILE_NONE, nullptr)) return t;
   GError* e = nullptr;
   int l = g_key_file_get_integer(cle, groupe, "largeur", &e);
   if (!e) {

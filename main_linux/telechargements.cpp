@@ -33,7 +33,9 @@ gboolean destination_cb(WebKitDownload* d, const char* suggestion, gpointer) {
   std::vector<std::string> pris;
   for (const auto& [autre, t] : telechargements)
     if (autre != d && !t.chemin.empty()) pris.push_back(t.chemin);
-  const std::string chemin = cheminTelechargement(dossierTelechargements(), suggestion ? suggestion : "", pris);
+  // WebKitGTK écrit d'abord sous « <nom>.wkdownload » : le nom doit tenir avec ce suffixe.
+  const std::string chemin = cheminTelechargement(dossierTelechargements(), suggestion ? suggestion : "", pris,
+                                                  longueurNomPour(suffixeTemporaireWebKitGTK));
   telechargements[d].chemin = chemin;
   webkit_download_set_destination(d, chemin.c_str());
   listeTelechargements().commencer(telechargements[d].numero, chemin);

@@ -14,7 +14,7 @@ paquets=(
   libgl1-mesa-dri libegl-mesa0
   xvfb xauth dnsmasq-base iproute2 util-linux openssl ca-certificates
   xdg-user-dirs imagemagick hyperfine
-  xdotool xclip dbus-daemon xdg-utils
+  xdotool xclip dbus-daemon xdg-utils locales
   # Le paquet et sa vérification dans un Debian 12 propre.
   dpkg-dev fakeroot file binutils librsvg2-bin lintian desktop-file-utils appstream mmdebstrap
 )
@@ -42,4 +42,16 @@ if ((${#manquants[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo_="sudo"
   $sudo_ apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+fi
+
+# Les tests de pages et de bout en bout tournent en français, comme les utilisateurs d'ixo :
+# la locale fr_FR.UTF-8 doit exister.
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8'; then
+  echo "locale : fr_FR.UTF-8"
+  sudo_=""
+  [ "$(id -u)" -eq 0 ] || sudo_="sudo"
+  # Par /etc/locale.gen : une reconfiguration de « locales » la garde.
+  $sudo_ sed -i 's/^# *\(fr_FR\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'fr_FR.UTF-8 UTF-8' /etc/locale.gen || echo 'fr_FR.UTF-8 UTF-8' | $sudo_ tee -a /etc/locale.gen >/dev/null
+  $sudo_ locale-gen
 fi

@@ -158,6 +158,7 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"WKWebView", "setNavigationDelegate:"},
     {"WKWebView", "goBack"},
     {"WKWebView", "stopLoading"},
+    {"WKWebView", "reload"},
     {"WKWebView", "setUIDelegate:"},
     {"WKWebView", "loadHTMLString:baseURL:"},
     {"WKWebView", "loadRequest:"},

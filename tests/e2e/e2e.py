@@ -598,7 +598,7 @@ def environnement(a, tmp):
     env.update(HOME=maison, XDG_CONFIG_HOME=os.path.join(maison, ".config"),
                XDG_DATA_HOME=os.path.join(maison, ".local/share"),
                XDG_CACHE_HOME=os.path.join(maison, ".cache"), XDG_RUNTIME_DIR=os.path.join(tmp, "run"),
-               LANG="C.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", G_MESSAGES_DEBUG="ixo",
+               LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", G_MESSAGES_DEBUG="ixo",
                # Les processus de ce monde-ci se reconnaissent à cette variable : d'autres ixo
                # du même programme peuvent tourner à côté, dans d'autres mondes.
                IXO_E2E_MONDE=tmp,
@@ -1054,8 +1054,9 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     # 11. Zoom choisi, taille de fenêtre et fin par Ctrl+Q.
     ecran.focaliser(f)
     ecran.touches("ctrl+plus", "ctrl+plus")
-    # Deux pas : le fichier passe par 1.1 avant 1.2000000000000002 (additions sans grille).
-    garde = '{\n  "acme": 1.2000000000000002\n}'
+    # Deux pas : le fichier passe par 1.1 avant 1.2, au point décimal en français aussi (les pas
+    # tombent sur la grille des dixièmes, sans la dérive des additions).
+    garde = '{\n  "acme": 1.2\n}'
     try:
         attendre(lambda: lire(zooms) == garde, 10, "zoom gardé pour acme")
     except Echec:
@@ -1078,7 +1079,7 @@ def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_
     chargees = attendre(lambda: [r for r in requetes_acme_toutes() if r[1].startswith("/chargee?l=")][avant_chargees:],
                         15, "largeur de la page après redémarrage")
     largeur_css = int(chargees[-1][1].split("=")[1])
-    verifier(abs(largeur_css - 1000 / 1.2000000000000002) <= 1,
+    verifier(abs(largeur_css - 1000 / 1.2) <= 1,
              f"le zoom de l'instance revient au redémarrage ({largeur_css} px CSS pour 1000 px)")
 
     # 13. Un second lancement ne fait pas une seconde instance.

@@ -60,7 +60,9 @@ TEST_F(EntreeBureau, LeBureauRetrouveExactementLeProgramme) {
     EXPECT_STREQ(argv[1], "%u");
     // Un chemin sans caractère réservé reste nu : xdg-open, hors des grands bureaux, prend
     // le premier mot d'Exec tel quel pour le programme.
-    if (nom == "ixo") EXPECT_EQ(std::string(exec), chemin + " %u");
+    if (nom == "ixo") {
+      EXPECT_EQ(std::string(exec), chemin + " %u");
+    }
     g_autofree char* types = g_key_file_get_string(cle, "Desktop Entry", "MimeType", nullptr);
     EXPECT_STREQ(types, "x-scheme-handler/ixo;");
     const char* const* pris = g_app_info_get_supported_types(G_APP_INFO(info));

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -63,6 +68,32 @@ TEST_F(Taille, BorneeAuMinimumEtAUneTailleDEcran) {
     fs::create_directories(fs::path(chemin()).parent_path());
     std::ofstream(chemin()) << c.texte;
     EXPECT_EQ(ixo::lireTaille(chemin()), c.attendue) << c.texte;
+  }
+}
+
+// Un tube à la place du fichier (ou au bout d'un lien) ne bloque pas le démarrage : la
+// taille par défaut, aussitôt. Dans un enfant borné par une alarme, un blocage se voit.
+TEST_F(Taille, TubeALaPlaceDuFichier) {
+  const std::string tube = (dossier / "tube").string();
+  const char* formes[] = {"tube", "lien vers un tube"};
+  for (const char* forme : formes) {
+    fs::remove_all(dossier);
+    fs::create_directories(fs::path(chemin()).parent_path());
+    if (std::string(forme) == "tube") {
+      ASSERT_EQ(::mkfifo(chemin().c_str(), 0644), 0);
+    } else {
+      ASSERT_EQ(::mkfifo(tube.c_str(), 0644), 0);
+      fs::create_symlink(tube, chemin());
+    }
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+      ::alarm(10);
+      ::_exit(ixo::lireTaille(chemin()) == ixo::TailleFenetre{1280, 840, false} ? 0 : 1);
+    }
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << forme << " : état " << etat;
   }
 }
 

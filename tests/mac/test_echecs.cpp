@@ -58,8 +58,11 @@ TEST_F(Echecs, UnLienQuiEchoueGardeLAdresseEtReessaie) {
   const sim::Chargement erreur = v(ixo::vue)->chargements.back();
   EXPECT_TRUE(erreur.html);
   EXPECT_EQ(erreur.base, page2);
-  EXPECT_NE(erreur.contenu.find("acme." + D + "</span>"), std::string::npos);
-  EXPECT_NE(erreur.contenu.find("Impossible de se connecter au serveur."), std::string::npos);
+  EXPECT_NE(erreur.contenu.find(R"("hote":"acme.)" + D + "\""), std::string::npos);
+  // La raison en français d’après le code ; le texte du moteur n’est qu’un détail.
+  EXPECT_NE(erreur.contenu.find(R"("raison":"Le serveur refuse la connexion.")"), std::string::npos);
+  EXPECT_NE(erreur.contenu.find(R"("detail":"Impossible de se connecter au serveur.")"), std::string::npos);
+  EXPECT_NE(erreur.contenu.find(R"("attente":2)"), std::string::npos);
   EXPECT_NE(erreur.contenu.find("Changer d’instance"), std::string::npos);
   EXPECT_EQ(titre(), "ixo — acme." + D);
   EXPECT_EQ(sim::delaisEnAttente(), std::vector<double>{2});
@@ -69,15 +72,25 @@ TEST_F(Echecs, UnLienQuiEchoueGardeLAdresseEtReessaie) {
   EXPECT_EQ(sim::echoirDelais(), 1u);
   EXPECT_EQ(v(ixo::vue)->chargements.back(), (sim::Chargement{false, page2, {}}));
 
-  // Encore en panne : l’attente double.
-  sim::echecProvisoire(s(ixo::vue), sim::erreur(-1004, "Toujours rien."));
+  // Encore en panne : pas de nouveau document (il ferait une entrée d’historique de plus),
+  // notre page mise à jour en place, et l’attente double.
+  const auto documents = sim::journal("loadHTMLString:baseURL:").size();
+  sim::echecProvisoire(s(ixo::vue), sim::erreur(-1001, "Toujours rien."));
+  EXPECT_EQ(sim::journal("loadHTMLString:baseURL:").size(), documents);
+  ASSERT_FALSE(v(ixo::vue)->scripts.empty());
+  const std::string maj = v(ixo::vue)->scripts.back();
+  EXPECT_TRUE(maj.starts_with("window.__ixoErreur&&window.__ixoErreur({")) << maj;
+  EXPECT_NE(maj.find(R"("raison":"Le serveur ne répond pas à temps.")"), std::string::npos) << maj;
+  EXPECT_NE(maj.find(R"("attente":4)"), std::string::npos) << maj;
   EXPECT_EQ(sim::delaisEnAttente(), std::vector<double>{4});
-  sim::validerNavigation(s(ixo::vue));
+  EXPECT_EQ(sim::echoirDelais(), 1u);
+  sim::echecProvisoire(s(ixo::vue), sim::erreur(-1004, "Toujours rien."));
+  EXPECT_EQ(sim::journal("loadHTMLString:baseURL:").size(), documents);
+  EXPECT_EQ(sim::delaisEnAttente(), std::vector<double>{8});
 
-  // « Réessayer » de la page : le même essai tout de suite, l’attente annulée.
-  const std::string html = v(ixo::vue)->chargements.back().contenu;
+  // « Réessayer maintenant » de la page : le même essai tout de suite, l’attente annulée.
   const std::string marque = "var jeton = '";
-  const std::string jeton = html.substr(html.find(marque) + marque.size(), 32);
+  const std::string jeton = erreur.contenu.substr(erreur.contenu.find(marque) + marque.size(), 32);
   EXPECT_EQ(jeton, ixo::jetonErreur);
   const std::string corps = R"({"id":1,"method":"reessayer","params":[],"jeton":")" + ixo::jetonPont() +
                             R"(","accueil":")" + jeton + "\"}";
@@ -92,6 +105,97 @@ TEST_F(Echecs, UnLienQuiEchoueGardeLAdresseEtReessaie) {
   EXPECT_EQ(sim::echoirDelais(), 0u);
   ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(corps)));
   EXPECT_EQ(v(ixo::vue)->chargements.size(), chargements) << "un vieux jeton ne relance rien";
+}
+
+// Un certificat refusé : sa page, sans essai programmé ; « Ouvrir dans le navigateur » donne
+// l’adresse qui a échoué, jamais une adresse du message ; le retour du réseau la retente.
+TEST_F(Echecs, CertificatRefuseSansBoucle) {
+  ixo::installerSondeReseau();
+  ixo::surRetourDuReseau(ixo::reessayerToutes);
+  const std::string page2 = "https://acme." + D + "/page2";
+  ASSERT_EQ(sim::deciderAction(s(ixo::vue), sim::actionNavigation(page2)), 1);
+  sim::echecProvisoire(s(ixo::vue), sim::erreur(-1202, "The certificate for this server is invalid."));
+  const sim::Chargement erreur = v(ixo::vue)->chargements.back();
+  ASSERT_TRUE(erreur.html);
+  EXPECT_EQ(erreur.base, page2);
+  EXPECT_NE(erreur.contenu.find(R"("genre":"certificat")"), std::string::npos);
+  EXPECT_NE(erreur.contenu.find(R"("raison":"Le certificat de sécurité du serveur n’est pas reconnu.")"),
+            std::string::npos);
+  EXPECT_NE(erreur.contenu.find(R"("attente":0)"), std::string::npos);
+  EXPECT_TRUE(sim::delaisEnAttente().empty()) << "pas d’essai en boucle";
+  sim::validerNavigation(s(ixo::vue));
+
+  const std::string marque = "var jeton = '";
+  const std::string jeton = erreur.contenu.substr(erreur.contenu.find(marque) + marque.size(), 32);
+  const auto message = [&](const std::string& methode, const std::string& j) {
+    return R"({"id":0,"method":")" + methode + R"(","params":["https://evil.example/"],"jeton":")" + ixo::jetonPont() +
+           R"(","accueil":")" + j + "\"}";
+  };
+  const auto ouvertes = sim::adressesOuvertes().size();
+  ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(message("navigateur", std::string(32, '0')))));
+  EXPECT_EQ(sim::adressesOuvertes().size(), ouvertes) << "sans le jeton de la page, rien";
+  ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(message("navigateur", jeton))));
+  ASSERT_EQ(sim::adressesOuvertes().size(), ouvertes + 1);
+  EXPECT_EQ(sim::adressesOuvertes().back(), page2);
+
+  // Le réseau change : un essai, le même certificat, la page reste en place sans nouvel essai.
+  const auto documents = sim::journal("loadHTMLString:baseURL:").size();
+  sim::changerReseau(0x2);
+  EXPECT_EQ(v(ixo::vue)->chargements.back(), (sim::Chargement{false, page2, {}}));
+  sim::echecProvisoire(s(ixo::vue), sim::erreur(-1202, "The certificate for this server is invalid."));
+  EXPECT_EQ(sim::journal("loadHTMLString:baseURL:").size(), documents);
+  EXPECT_TRUE(sim::delaisEnAttente().empty());
+  ixo::surRetourDuReseau(nullptr);
+}
+
+// Le processus du contenu s’arrête : la page revient d’elle-même une fois ; un second arrêt
+// dans la minute montre notre page, dont « Recharger » la ramène.
+TEST_F(Echecs, ProcessusArrete) {
+  const std::string page2 = "https://acme." + D + "/page2";
+  sim::naviguerPage(s(ixo::vue), page2);
+  const auto documents = sim::journal("loadHTMLString:baseURL:").size();
+  sim::terminerProcessus(s(ixo::vue));
+  EXPECT_EQ(v(ixo::vue)->rechargements, 1);
+  EXPECT_EQ(sim::journal("loadHTMLString:baseURL:").size(), documents);
+  sim::validerNavigation(s(ixo::vue));
+
+  sim::terminerProcessus(s(ixo::vue));
+  EXPECT_EQ(v(ixo::vue)->rechargements, 1) << "jamais en boucle";
+  const sim::Chargement arret = v(ixo::vue)->chargements.back();
+  ASSERT_TRUE(arret.html);
+  EXPECT_EQ(arret.base, page2);
+  EXPECT_NE(arret.contenu.find(R"("genre":"arret")"), std::string::npos);
+  EXPECT_NE(arret.contenu.find("La page s’est arrêtée"), std::string::npos);
+  EXPECT_NE(arret.contenu.find("Recharger"), std::string::npos);
+  EXPECT_TRUE(sim::delaisEnAttente().empty());
+  sim::validerNavigation(s(ixo::vue));
+  EXPECT_EQ(titre(), "ixo — acme." + D);
+
+  // Le réseau qui revient ne la recharge pas ; « Recharger » si.
+  ixo::reessayerToutes();
+  EXPECT_EQ(v(ixo::vue)->chargements.back(), arret);
+  const std::string marque = "var jeton = '";
+  const std::string jeton = arret.contenu.substr(arret.contenu.find(marque) + marque.size(), 32);
+  const std::string corps = R"({"id":1,"method":"reessayer","params":[],"jeton":")" + ixo::jetonPont() +
+                            R"(","accueil":")" + jeton + "\"}";
+  ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(corps)));
+  EXPECT_EQ(v(ixo::vue)->chargements.back(), (sim::Chargement{false, page2, {}}));
+  sim::validerNavigation(s(ixo::vue));
+  EXPECT_TRUE(ixo::jetonErreur.empty());
+
+  // Une fenêtre surgissante de même : rechargée une fois, puis notre page chez elle.
+  id config = msg<id>(ixo::classe("WKWebViewConfiguration"), "new");
+  id surgissante = p(sim::creerVue(s(ixo::vue), s(config), sim::actionNavigation("https://partenaire.example/x"),
+                                   sim::caracteristiques(480, 640)));
+  ASSERT_TRUE(surgissante);
+  sim::naviguerPage(s(surgissante), "https://partenaire.example/x");
+  sim::terminerProcessus(s(surgissante));
+  EXPECT_EQ(v(surgissante)->rechargements, 1);
+  sim::terminerProcessus(s(surgissante));
+  EXPECT_EQ(v(surgissante)->rechargements, 1);
+  ASSERT_TRUE(v(surgissante)->chargements.back().html);
+  EXPECT_NE(v(surgissante)->chargements.back().contenu.find("principale = false"), std::string::npos);
+  sim::fermerPage(s(surgissante));
 }
 
 TEST_F(Echecs, QuitterLaPageArreteLesEssais) {
@@ -110,7 +214,11 @@ TEST_F(Echecs, LOuvertureRevientALAccueilCommeAvant) {
   ixo::naviguer("acme");  // pas encore de document validé
   echouer(ixo::vue, "https://acme." + D + "/");
   EXPECT_TRUE(ixo::surAccueil);
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : Impossible de se connecter au serveur.");
+  // En français d’après le code ; le champ de l’accueil portera acme, qui attend le réseau.
+  const ixo::config lue = ixo::lireConfig();
+  EXPECT_EQ(lue.Erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
+  EXPECT_EQ(lue.ErreurNom, "acme");
+  EXPECT_TRUE(lue.ErreurReseau);
   EXPECT_TRUE(sim::delaisEnAttente().empty());
 }
 
@@ -118,7 +226,7 @@ TEST_F(Echecs, UnAutreSiteQuiEchoueResteUnAutreSite) {
   echouer(ixo::vue, "https://partenaire.example/doc");
   const sim::Chargement erreur = v(ixo::vue)->chargements.back();
   EXPECT_EQ(erreur.base, "https://partenaire.example/doc");
-  EXPECT_NE(erreur.contenu.find("partenaire.example</span>"), std::string::npos);
+  EXPECT_NE(erreur.contenu.find(R"("hote":"partenaire.example")"), std::string::npos);
   sim::validerNavigation(s(ixo::vue));
   EXPECT_EQ(titre(), "ixo — partenaire.example");
 }
@@ -183,6 +291,12 @@ TEST_F(Echecs, RetourDuReseau) {
   const auto apres = v(ixo::vue)->chargements.size();
   sim::changerReseau(0x2);
   EXPECT_EQ(v(ixo::vue)->chargements.size(), apres);
+  // Sur l’accueil, le retour du réseau est dit à la page, qui retente son échec de connexion.
+  EXPECT_TRUE(v(ixo::vue)->scripts.empty() || v(ixo::vue)->scripts.back() != "window.__ixoReseau&&window.__ixoReseau()");
+  ixo::afficherAccueil();
+  sim::changerReseau(0x2);
+  ASSERT_FALSE(v(ixo::vue)->scripts.empty());
+  EXPECT_EQ(v(ixo::vue)->scripts.back(), "window.__ixoReseau&&window.__ixoReseau()");
   ixo::surRetourDuReseau(nullptr);
 }
 

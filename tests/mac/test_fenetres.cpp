@@ -128,6 +128,7 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"webView:didFinishNavigation:", "v@:@@"},
     {"webView:didCommitNavigation:", "v@:@@"},
     {"ixoReprise:", "v@:@"},
+    {"webViewWebContentProcessDidTerminate:", "v@:@"},
     {"ouvrirDansNavigateur:", "v@:@"},
     {"revenirALInstance:", "v@:@"},
     {"ixoActionAvis:", "v@:@"},

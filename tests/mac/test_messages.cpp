@@ -172,7 +172,8 @@ TEST_F(Messages, SurLaPageDAccueil) {
   }});
   EXPECT_EQ(effets(),
             (std::vector<std::string>{
-                reponse(1, true, R"({"last":"acme","recents":["acme","beta"],"erreur":)" + ixo::jsonChaine(erreurAcme) + "}"),
+                reponse(1, true, R"({"last":"acme","recents":["acme","beta"],"erreur":)" + ixo::jsonChaine(erreurAcme) +
+                                      R"(,"erreurNom":"acme"})"),
                 reponse(2, true, R"({"last":"acme","recents":["acme","beta"]})"),
                 reponse(3, true, R"({"last":"acme","recents":["acme"]})"),
                 reponse(4, true, R"({"last":"acme","recents":["acme"]})"),
@@ -311,7 +312,8 @@ TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
   derouler(etapes);
 
   std::vector<std::string> attendus = {
-      reponse(1, true, R"({"last":"acme","recents":["acme"],"erreur":)" + connexion("acme") + "}")};
+      reponse(1, true, R"({"last":"acme","recents":["acme"],"erreur":)" + connexion("acme") +
+                            R"(,"erreurNom":"acme","erreurReseau":true})")};
   for (std::size_t i = 0; i < table.size(); ++i)
     attendus.push_back(reponse(static_cast<int>(i + 2), false, table[i].horsLigne ? connexion("zzz") : introuvable("zzz")));
   attendus.push_back(reponse(99, true, "\"beta.ixo.example\""));
@@ -504,7 +506,7 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
 // jamais l’instance mémorisée d’abord.
 TEST_F(Messages, AdressesDuLancementOuvertesParLaDecision) {
   existants_ = {"acme.ixo.example", "beta.ixo.example"};
-  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme","beta"]})");
   sim::lancementParAdresses({"ixo://acme/b", "ixo://beta/c%C3%A9?d#e"});
   derouler({}, {"acme"});
   const auto charges = sim::journal("loadRequest:");
@@ -516,6 +518,33 @@ TEST_F(Messages, AdressesDuLancementOuvertesParLaDecision) {
   // La fenêtre vient devant une fois, la page du lien déjà demandée.
   EXPECT_EQ(compte("makeKeyAndOrderFront:"), 1u);
   EXPECT_EQ(sim::fenetreCle(), s(ixo::fenetre));
+}
+
+// Un lien d’un courriel vers une instance jamais ouverte, au démarrage : l’accueil, puis la
+// question ; refusée, rien n’est vérifié ni retenu ; acceptée, l’instance s’ouvre.
+TEST_F(Messages, LienDuLancementVersUneInstanceInconnue) {
+  existants_ = {"acme.ixo.example", "evil.ixo.example"};
+  for (const bool accepte : {false, true}) {
+    ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+    ixo::chargerConfig();
+    sim::reinitialiser();
+    sim::reponses().alertes = {accepte ? 1000 : 1001};
+    sim::lancementParAdresses({"ixo://evil/connexion"});
+    derouler({[] {}, [&] { if (accepte) attendreDepots(1); }});
+    ASSERT_EQ(sim::alertesMontrees().size(), 1u) << accepte;
+    EXPECT_EQ(sim::alertesMontrees()[0].message, "Ouvrir une autre instance ?");
+    EXPECT_NE(sim::alertesMontrees()[0].informatif.find("« evil.ixo.example »"), std::string::npos);
+    const auto charges = sim::journal("loadRequest:");
+    if (accepte) {
+      ASSERT_EQ(charges.size(), 1u);
+      EXPECT_EQ(charges[0].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://evil.ixo.example/connexion>");
+      EXPECT_EQ(ixo::lireConfig().Last, "evil");
+    } else {
+      EXPECT_TRUE(charges.empty());
+      EXPECT_TRUE(ixo::surAccueil);
+      EXPECT_EQ(lire(fichierConfig()), R"({"last":"acme","recents":["acme"]})");
+    }
+  }
 }
 
 // Échap sur l’accueil atteint par « Changer d’instance » : retour en arrière à la page

@@ -38,7 +38,7 @@ void verifierActions(const std::vector<CasAction>& table) {
 }
 
 // Une page ne fait pas lancer un programme en boucle, et un cadre intérieur seulement sur un
-// clic ; chaque fenêtre a sa borne. L’action reste annulée dans tous les cas.
+// clic ; chaque arbre de fenêtres a sa borne. L’action reste annulée dans tous les cas.
 TEST_F(Navigation, SchemasConfiesAuSystemeBornes) {
   constexpr NSInteger lien = 0, autre = -1;  // WKNavigationTypeLinkActivated, WKNavigationTypeOther
   auto confiees = [] { return sim::adressesOuvertes().size(); };
@@ -57,8 +57,8 @@ TEST_F(Navigation, SchemasConfiesAuSystemeBornes) {
   EXPECT_EQ(decider(ixo::vue, "msteams:/l/meetup-join/x", false, lien), 0);
   EXPECT_EQ(sim::adressesOuvertes().back(), "msteams:/l/meetup-join/x");
 
-  // Une fenêtre surgissante a sa propre borne ; la page de réunion qui renvoie d’elle-même
-  // vers son application, sans clic, passe.
+  // Une vue qui n’est pas née de la vue principale a sa propre borne ; la page de réunion qui
+  // renvoie d’elle-même vers son application, sans clic, passe.
   id surgissante = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {560, 720}});
   EXPECT_EQ(decider(surgissante, "zoommtg://zoom.example/join?confno=1", true, autre), 0);
   EXPECT_EQ(confiees(), 3u);
@@ -155,13 +155,14 @@ TEST_F(Navigation, EchecProvisoireDeLaVuePrincipale) {
   sim::viderJournal();
   sim::echecProvisoire(s(ixo::vue), sim::erreur(-1004, "Impossible de se connecter au serveur."));
   EXPECT_TRUE(ixo::surAccueil);
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : Impossible de se connecter au serveur.");
+  // La raison en français d’après le domaine et le code, pas le texte du moteur.
+  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
   EXPECT_EQ(sim::journal("loadHTMLString:baseURL:").size(), 1u);
 
-  // Sans description, le texte s’arrête à l’espace après les deux-points.
+  // Un code qu’on ne sait pas dire, sans description : la raison générale, seule.
   ixo::naviguer("acme");
   sim::echecProvisoire(s(ixo::vue), sim::erreur(-1001, std::nullopt, "WebKitErrorDomain"));
-  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : ");
+  EXPECT_EQ(ixo::lireConfig().Erreur, "Impossible d’ouvrir l’instance : la page n’a pas pu être chargée.");
   EXPECT_TRUE(ixo::surAccueil);
 }
 

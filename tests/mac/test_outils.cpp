@@ -1,7 +1,10 @@
 // Recherche dans la page, impression et zoom gardé par instance, par les menus réels.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "common/impression.h"
 #include "common/zoom_memoire.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/menus.h"
@@ -206,6 +209,42 @@ TEST_F(Outils, WindowPrintDeLaPageBorne) {
   EXPECT_EQ(sim::impressionsLancees().size(), 3u);
 }
 
+// Une page qui rappelle window.print() dès qu’on referme : deux boîtes refermées sans
+// imprimer, puis plus rien de ce document ; la page suivante et le menu, si.
+TEST_F(Outils, WindowPrintDeuxRefusParDocument) {
+  id controleur = msg<id>(msg<id>(ixo::vue, "configuration"), "userContentController");
+  msg<void>(controleur, "addScriptMessageHandler:name:", ixo::delegue, ixo::nsStr("ixo"));
+  const auto poster = [] { return sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(R"({"method":"imprimer"})")); };
+  const auto attendreLaPage = [] {
+    std::this_thread::sleep_for(ixo::LimiteImpression::intervallePage + std::chrono::milliseconds(50));
+  };
+  sim::naviguerPage(s(ixo::vue), "https://acme.ixo.example/");
+  ASSERT_TRUE(poster());
+  ASSERT_EQ(sim::impressionsLancees().size(), 1u);
+  sim::finirImpression(0, false);
+  attendreLaPage();
+  ASSERT_TRUE(poster());
+  ASSERT_EQ(sim::impressionsLancees().size(), 2u);
+  sim::finirImpression(1, false);
+  attendreLaPage();
+  ASSERT_TRUE(poster());
+  EXPECT_EQ(sim::impressionsLancees().size(), 2u);  // le délai passé : seuls les refus comptent
+  // Le menu, toujours ; sa boîte refermée ne compte pas pour la page.
+  EXPECT_TRUE(sim::raccourci("p", cmd));
+  ASSERT_EQ(sim::impressionsLancees().size(), 3u);
+  sim::finirImpression(2, false);
+  // Un nouveau document dans la vue : ses window.print() ouvrent de nouveau.
+  attendreLaPage();
+  sim::naviguerPage(s(ixo::vue), "https://acme.ixo.example/");
+  ASSERT_TRUE(poster());
+  EXPECT_EQ(sim::impressionsLancees().size(), 4u);
+  // Imprimée, elle ne compte pas comme un refus.
+  sim::finirImpression(3, true);
+  attendreLaPage();
+  ASSERT_TRUE(poster());
+  EXPECT_EQ(sim::impressionsLancees().size(), 5u);
+}
+
 // ⌘ + molette et pincement au-dessus de la fenêtre principale, dans les bornes du menu ;
 // le pincement n’est gardé qu’à la fin du geste ; ailleurs, l’événement suit son cours.
 TEST_F(Outils, MoletteEtPincementDansLesBornes) {
@@ -259,19 +298,19 @@ TEST_F(Outils, ZoomGardeParInstanceEtRenduANaviguer) {
   EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.0);
   EXPECT_TRUE(sim::raccourci("+", cmd));
   EXPECT_TRUE(sim::raccourci("+", cmd));
-  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2000000000000002\n}");
+  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2\n}");
   // Une autre instance part de la taille réelle et garde la sienne à part.
   ixo::naviguer("globex");
   EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.0);
   EXPECT_TRUE(sim::raccourci("-", cmd));
   ixo::naviguer("acme");
-  EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.2000000000000002);
+  EXPECT_EQ(vueSim(ixo::vue)->zoom, 1.2);
   ixo::naviguer("globex");
   EXPECT_EQ(vueSim(ixo::vue)->zoom, 0.9);
   // Sur l’accueil, le zoom change la vue mais n’est gardé pour personne.
   ixo::afficherAccueil();
   EXPECT_TRUE(sim::raccourci("+", cmd));
-  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2000000000000002,\n  \"globex\": 0.9\n}");
+  EXPECT_EQ(lire(fichierZoom()), "{\n  \"acme\": 1.2,\n  \"globex\": 0.9\n}");
   // Taille réelle : remise à 1 et oubliée.
   ixo::naviguer("acme");
   EXPECT_TRUE(sim::raccourci("0", cmd));

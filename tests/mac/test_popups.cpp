@@ -1,6 +1,8 @@
 // Fenêtres surgissantes : demandées par les pages comme WebKit les demande, à chaque
 // niveau ; retitrées après chaque navigation ; fermées par leur page.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "tests/mac/scenario.h"
 
@@ -236,6 +238,101 @@ TEST_F(Popups, FermeeLaFenetreEtLaVueSontRendues) {
     const auto liberees = sim::vuesWebLiberees();
     EXPECT_NE(std::find(liberees.begin(), liberees.end(), numero), liberees.end()) << c.nom;
   }
+}
+
+// Une fenêtre demandée pour une adresse qu’aucune vue ne montre (mailto:, tel:…) : pas de
+// vue, taille ou pas ; le schéma part au système comme un lien du cadre qui la demande.
+TEST_F(Popups, SchemaSansVueNiFenetre) {
+  constexpr NSInteger lien = 0, autre = -1;  // WKNavigationTypeLinkActivated, WKNavigationTypeOther
+  const auto demanderDepuis = [](bool cadrePrincipal, NSInteger genre, std::string_view adresse) {
+    return p(sim::creerVue(s(ixo::vue), s(configuration()), sim::actionNavigation(adresse, false, cadrePrincipal, genre),
+                           sim::caracteristiques(400, 300)));
+  };
+  const auto fenetresAvant = sim::fenetres().size();
+  // Un cadre d’une autre origine, vingt fois, avec une taille : ni fenêtre, ni messagerie.
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(demanderDepuis(false, autre, "mailto:cadre@autre.test?n=" + std::to_string(i)));
+  EXPECT_EQ(sim::fenetres().size(), fenetresAvant);
+  EXPECT_TRUE(ixo::fenetresPopup.empty());
+  EXPECT_TRUE(sim::adressesOuvertes().empty());
+  // Le cadre principal sans clic : une fois, comme un lien ; aucune fenêtre.
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(demanderDepuis(true, autre, "mailto:equipe@acme.fr"));
+  EXPECT_EQ(sim::adressesOuvertes(), std::vector<std::string>{"mailto:equipe@acme.fr"});
+  // Sur un clic (un lien mailto: visant une nouvelle fenêtre), une seconde après.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+  EXPECT_FALSE(demanderDepuis(false, lien, "tel:+33100000000"));
+  EXPECT_EQ(sim::adressesOuvertes().back(), "tel:+33100000000");
+  // Tout autre schéma : rien du tout.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+  EXPECT_FALSE(demanderDepuis(true, lien, "sms:+33100000000"));
+  EXPECT_EQ(sim::adressesOuvertes().size(), 2u);
+  EXPECT_EQ(sim::fenetres().size(), fenetresAvant);
+}
+
+// Vingt fenêtres surgissantes ouvertes par script (window.open, sans clic) qui se donnent
+// elles-mêmes l’adresse tel: : elles partagent la part de la vue qui les ouvre, une seule
+// part pour tout l’arbre.
+TEST_F(Popups, LesSurgissantesPartagentLaLimiteDeLOuvrante) {
+  constexpr NSInteger autre = -1;
+  const auto demanderParScript = [](id ouvreuse) {
+    return p(sim::creerVue(s(ouvreuse), s(configuration()),
+                           sim::actionNavigation("https://autre-site.example/relais", false, true, autre),
+                           sim::caracteristiques(200, 100)));
+  };
+  std::vector<id> surgies;
+  for (int i = 0; i < 20; ++i) {
+    id v = demanderParScript(ixo::vue);
+    ASSERT_TRUE(v);
+    sim::naviguerPage(s(v), "https://autre-site.example/relais");
+    EXPECT_EQ(sim::deciderAction(s(v), sim::actionNavigation("tel:+33100000000", false, true, autre)), 0);
+    surgies.push_back(v);
+  }
+  EXPECT_EQ(sim::adressesOuvertes(), std::vector<std::string>{"tel:+33100000000"});
+  // Plus d’une seconde après, d’une surgissante de surgissante : toujours rien, la part
+  // est prise pour l’arbre entier, et la vue principale aussi.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+  id petite = demanderParScript(surgies.back());
+  ASSERT_TRUE(petite);
+  sim::naviguerPage(s(petite), "https://autre-site.example/relais");
+  EXPECT_EQ(sim::deciderAction(s(petite), sim::actionNavigation("tel:+33100000001", false, true, autre)), 0);
+  EXPECT_EQ(sim::deciderAction(s(ixo::vue), sim::actionNavigation("tel:+33100000002", false, true, autre)), 0);
+  EXPECT_EQ(sim::adressesOuvertes().size(), 1u);
+  // Fermer les surgissantes ne rend rien à l’arbre.
+  for (id v : surgies) sim::fermerPage(s(v));
+  EXPECT_EQ(sim::deciderAction(s(ixo::vue), sim::actionNavigation("tel:+33100000003", false, true, autre)), 0);
+  EXPECT_EQ(sim::adressesOuvertes().size(), 1u);
+  // Une fenêtre ouverte d’un clic (un lien visant une nouvelle fenêtre) amène son document
+  // par un geste : l’arbre regagne sa part.
+  id cliquee = demander(ixo::vue, "https://acme.ixo.example/reunion");
+  ASSERT_TRUE(cliquee);
+  sim::naviguerPage(s(cliquee), "https://acme.ixo.example/reunion");
+  EXPECT_EQ(sim::deciderAction(s(cliquee), sim::actionNavigation("msteams:/l/x", false, true, autre)), 0);
+  EXPECT_EQ(sim::adressesOuvertes().back(), "msteams:/l/x");
+}
+
+// Le cadre principal renvoyé vers l’application de réunion : une fois ; recharger la page sans
+// geste ne rend pas la part, l’ouvrir d’un clic la rend.
+TEST_F(Popups, ReunionParLeCadrePrincipalUneFoisParGeste) {
+  constexpr NSInteger lien = 0, autre = -1;
+  const auto reunion = [] {
+    return sim::deciderAction(s(ixo::vue), sim::actionNavigation("msteams:/l/meetup-join/x", false, true, autre));
+  };
+  const auto charger = [](std::string_view adresse, NSInteger genre) {
+    EXPECT_EQ(sim::deciderAction(s(ixo::vue), sim::actionNavigation(adresse, false, true, genre)), 1);
+    sim::naviguerPage(s(ixo::vue), adresse);
+  };
+  charger("https://acme.ixo.example/", autre);
+  EXPECT_EQ(reunion(), 0);
+  EXPECT_EQ(sim::adressesOuvertes().size(), 1u);
+  for (int i = 0; i < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));  // la seconde passée : seule la part compte
+    charger("https://acme.ixo.example/reunion", autre);              // la page se fait recharger
+    EXPECT_EQ(reunion(), 0);
+    EXPECT_EQ(sim::adressesOuvertes().size(), 1u) << i;
+  }
+  charger("https://acme.ixo.example/reunion", lien);  // l’utilisateur ouvre la page de réunion
+  EXPECT_EQ(reunion(), 0);
+  EXPECT_EQ(sim::adressesOuvertes().size(), 2u);
+  EXPECT_EQ(sim::adressesOuvertes().back(), "msteams:/l/meetup-join/x");
 }
 
 }  // namespace

@@ -25,14 +25,9 @@ class Zoom : public Scenario {
 };
 
 TEST_F(Zoom, SuiteExacteEnAvantJusquAuPlafond) {
-  // Additions IEEE sans grille : la dérive est voulue, le plafond donne 3.0 exactement.
-  const std::vector<double> attendus{1.1, 1.2000000000000002, 1.3000000000000003, 1.4000000000000004,
-                                     1.5000000000000004, 1.6000000000000005, 1.7000000000000006,
-                                     1.8000000000000007, 1.9000000000000008, 2.000000000000001,
-                                     2.100000000000001, 2.200000000000001, 2.300000000000001,
-                                     2.4000000000000012, 2.5000000000000013, 2.6000000000000014,
-                                     2.7000000000000015, 2.8000000000000016, 2.9000000000000017,
-                                     3.0, 3.0};
+  // Les dixièmes exacts, sans la dérive des additions ; le plafond donne 3.0.
+  const std::vector<double> attendus{1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1,
+                                     2.2, 2.3, 2.4, 2.5, 2.6, 2.7, 2.8, 2.9, 3.0, 3.0};
   std::vector<double> obtenus;
   for (std::size_t i = 0; i < attendus.size(); ++i) {
     action("zoomAvant:");
@@ -44,7 +39,7 @@ TEST_F(Zoom, SuiteExacteEnAvantJusquAuPlafond) {
 }
 
 TEST_F(Zoom, SuiteExacteEnArriereJusquAuPlancher) {
-  const std::vector<double> attendus{0.9, 0.8, 0.7000000000000001, 0.6000000000000001, 0.5000000000000001, 0.5, 0.5};
+  const std::vector<double> attendus{0.9, 0.8, 0.7, 0.6, 0.5, 0.5, 0.5};
   std::vector<double> obtenus;
   for (std::size_t i = 0; i < attendus.size(); ++i) {
     action("zoomArriere:");
@@ -63,10 +58,12 @@ TEST_F(Zoom, FacteursHorsDesBornesPosesAilleurs) {
     double attendu;
   };
   const Cas cas[] = {
-      {0.2, "zoomAvant:", 0.2 + 0.1},   // sous le plancher : grandit d’un pas
+      {0.2, "zoomAvant:", 0.3},         // sous le plancher : grandit d’un dixième
       {0.2, "zoomArriere:", 0.5},       // et saute au plancher en arrière
       {4.0, "zoomAvant:", 3.0},         // au-dessus du plafond : tombe au plafond
-      {4.0, "zoomArriere:", 4.0 - 0.1}, // et descend d’un pas en arrière
+      {4.0, "zoomArriere:", 3.9},       // et descend d’un dixième en arrière
+      {1.157, "zoomAvant:", 1.2},       // un pincement : le dixième suivant…
+      {1.157, "zoomArriere:", 1.1},     // …ou le précédent
       {3.0, "zoomAvant:", 3.0},
       {0.5, "zoomArriere:", 0.5},
       {4.0, "zoomReel:", 1.0},
@@ -102,7 +99,7 @@ TEST_F(Zoom, FenetreSurgissanteDevantLaVuePrincipaleSeuleChange) {
   ASSERT_EQ(sim::fenetreCle(), s(popup));
   action("zoomAvant:");
   action("zoomAvant:");
-  EXPECT_EQ(facteur(ixo::vue), 1.2000000000000002);
+  EXPECT_EQ(facteur(ixo::vue), 1.2);
   EXPECT_EQ(facteur(vuePopup), 1.0);
 }
 

@@ -176,6 +176,75 @@ TEST_F(Accueil, RecentsErreurEnAttenteEtOubli) {
   EXPECT_EQ(json::parse(natif.lireReglages())["last"], "");
 }
 
+// « ixo acme » a échoué hors ligne, beta retenue : le champ porte acme, dont parle le message ;
+// au retour du réseau, la page refait une fois la même vérification, d'elle-même.
+TEST_F(Accueil, EchecDeConnexionNommeLInstanceEtRetenteAuRetourDuReseau) {
+  natif.ecrireReglages(R"({"last":"beta","recents":["beta"]})");
+  const std::string message = "Impossible de joindre acme.ixo.example. Vérifiez votre connexion Internet.";
+  ixo::signalerErreur(message, "acme", true);
+  ouvrirPage();
+  std::vector<std::string> recents{"beta"};
+  EXPECT_EQ(etatPage(), etat("acme", message, &recents));
+  capturer("accueil-echec-connexion");
+
+  natif.repondreHote("acme.ixo.example", ixo::Resolution::trouve);
+  const size_t avant = vue.messages.size();
+  vue.evaluer("window.__ixoReseau&&window.__ixoReseau()");  // ce que la coquille évalue
+  ASSERT_TRUE(banc::tourner([&] { return !natif.navigations.empty(); }));
+  EXPECT_EQ(natif.navigations, std::vector<std::string>{"acme"});
+  ASSERT_EQ(vue.messages.size(), avant + 1);
+  EXPECT_EQ(vue.messages[avant], R"({"id":2,"method":"ouvrir","params":["acme"]})");
+}
+
+// Une fois seulement, et seulement pour un échec de connexion encore affiché, sans frappe depuis.
+TEST_F(Accueil, LeRetourDuReseauNeRetenteQuUneFois) {
+  struct Cas {
+    const char* nom;
+    bool reseau;
+    std::string frappe;  // tapé avant le retour du réseau
+    size_t ouvertures;   // « ouvrir » envoyés après deux retours du réseau
+  };
+  const Cas cas[] = {
+      {"connexion", true, "", 1},
+      {"instance_introuvable", false, "", 0},
+      {"nom_tape_depuis", true, "acmee", 0},
+  };
+  for (const auto& c : cas) {
+    natif.ecrireReglages(R"({"last":"beta","recents":["beta"]})");
+    ixo::signalerErreur("Le message.", "acme", c.reseau);
+    ouvrirPage();
+    if (!c.frappe.empty()) saisir(c.frappe);
+    const size_t avant = vue.messages.size();
+    vue.evaluer("window.__ixoReseau&&window.__ixoReseau()");
+    if (c.ouvertures) {
+      ASSERT_TRUE(banc::tourner([&] { return vue.messages.size() > avant; })) << c.nom;
+      // acme reste introuvable ici : l'échec revient, le formulaire est de nouveau libre.
+      ASSERT_TRUE(vue.attendre("!document.getElementById('b').disabled")) << c.nom;
+    }
+    vue.evaluer("window.__ixoReseau&&window.__ixoReseau()");
+    banc::tourner([] { return false; }, 0.3);
+    EXPECT_EQ(vue.messages.size(), avant + c.ouvertures) << c.nom;
+    EXPECT_TRUE(natif.navigations.empty()) << c.nom;
+  }
+}
+
+// Entrée sur le même nom, toujours hors ligne, le même échec : l'attente du réseau demeure.
+TEST_F(Accueil, UnEssaiALaMainQuiEchoueDeMemeAttendEncoreLeReseau) {
+  const std::string message = "Impossible de joindre acme.ixo.example. Vérifiez votre connexion Internet.";
+  ixo::signalerErreur(message, "acme", true);
+  natif.repondreHote("acme.ixo.example", ixo::Resolution::echec);
+  ouvrirPage();
+  const size_t avant = vue.messages.size();
+  valider();
+  ASSERT_TRUE(banc::tourner([&] { return vue.messages.size() > avant; }));
+  ASSERT_TRUE(vue.attendre("!document.getElementById('b').disabled"));
+  EXPECT_EQ(etatPage(), etat("acme", message));
+  natif.repondreHote("acme.ixo.example", ixo::Resolution::trouve);
+  vue.evaluer("window.__ixoReseau&&window.__ixoReseau()");
+  ASSERT_TRUE(banc::tourner([&] { return !natif.navigations.empty(); }));
+  EXPECT_EQ(natif.navigations, std::vector<std::string>{"acme"});
+}
+
 TEST_F(Accueil, UnePuceOuvreSonInstance) {
   natif.ecrireReglages(R"({"last":"","recents":["gamma","delta"]})");
   natif.repondreHote("delta.ixo.example", ixo::Resolution::trouve);

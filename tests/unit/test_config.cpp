@@ -9,10 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
+#include "common/domaine.h"
+#include "common/notification.h"
+#include "common/zoom_memoire.h"
 #include "test_config_outils.h"
 
 namespace {
@@ -254,6 +258,63 @@ TEST_F(Config, TubeALaPlaceDuFichier) {
               return ixo::lireConfig() == config{} ? 0 : 1;
             }),
             0);
+}
+
+// Chaque fichier de réglages à nous passe par le même lecteur : un tube, un lien vers un
+// tube ou vers un périphérique à sa place ne bloque ni ne fait rien lire, et ce que le
+// fichier disait avant revient quand il redevient un fichier ordinaire, lien suivi.
+TEST_F(Config, ChaqueFichierDeReglagesParLeMemeLecteur) {
+  namespace fs = std::filesystem;
+  struct Fichier {
+    const char* nom;
+    std::string contenu;           // un fichier ordinaire valide
+    std::function<bool()> relire;  // vrai si ce contenu a été lu
+  };
+  static const std::string hote = "acme." + std::string(ixo::domaineService);
+  const Fichier fichiers[] = {
+      {"config.json", R"({"last":"acme","recents":["acme"]})",
+       [] {
+         essai::viderConfig();
+         ixo::chargerConfig();
+         return ixo::lireConfig().Last == "acme";
+       }},
+      {"zoom.json", R"({"acme": 1.5})", [] { return ixo::zoomMemorise("acme") == 1.5; }},
+      {"notifications.json", "{\"" + hote + "\": \"autorisees\"}",
+       [] { return ixo::reponseRetenue(hote) == std::optional<bool>(true); }},
+  };
+  for (const auto& f : fichiers) {
+    const fs::path chemin = fs::path(ixo::dossierAppli()) / f.nom;
+    fs::create_directories(chemin.parent_path());
+    struct Forme {
+      const char* quoi;
+      void (*poser)(const fs::path& chemin, const fs::path& racine);
+    };
+    const Forme formes[] = {
+        {"tube", [](const fs::path& c, const fs::path&) { ASSERT_EQ(::mkfifo(c.c_str(), 0644), 0); }},
+        {"lien vers un tube",
+         [](const fs::path& c, const fs::path& r) {
+           ASSERT_EQ(::mkfifo((r / "tube").c_str(), 0644), 0);
+           fs::create_symlink(r / "tube", c);
+         }},
+        {"lien vers un périphérique", [](const fs::path& c, const fs::path&) { fs::create_symlink("/dev/zero", c); }},
+        {"dossier", [](const fs::path& c, const fs::path&) { fs::create_directory(c); }},
+    };
+    for (const auto& forme : formes) {
+      fs::remove_all(chemin);
+      fs::remove(fs::path(env.racine()) / "tube");
+      forme.poser(chemin, env.racine());
+      // Dans un enfant borné par une alarme : un blocage à l'ouverture se voit (signal).
+      const auto relire = f.relire;
+      EXPECT_EQ(dansUnEnfant([relire] { return relire() ? 1 : 0; }), 0) << f.nom << " : " << forme.quoi;
+    }
+    fs::remove_all(chemin);
+    fs::remove(fs::path(env.racine()) / "tube");
+    const fs::path ailleurs = fs::path(env.racine()) / (std::string("partage-") + f.nom);
+    essai::ecrire(ailleurs.string(), f.contenu);
+    fs::create_symlink(ailleurs, chemin);
+    EXPECT_EQ(dansUnEnfant([relire = f.relire] { return relire() ? 0 : 1; }), 0) << f.nom << " : lien suivi";
+    fs::remove(chemin);
+  }
 }
 
 // config.json lien symbolique (gestionnaire de fichiers de configuration) : l'écriture passe

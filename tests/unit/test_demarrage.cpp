@@ -170,6 +170,43 @@ TEST_F(Demarrage, EchecGardeLeNomRetenu) {
   EXPECT_EQ(c.Recents, std::vector<std::string>{"x"});
 }
 
+// « ixo acme », beta retenue : le message parle d'acme, et l'accueil doit mettre acme dans
+// son champ ; seul un échec de connexion attend le retour du réseau.
+TEST_F(Demarrage, LErreurNommeLInstanceVerifiee) {
+  struct Cas {
+    const char* nom;
+    Args args;
+    ixo::Resolution reponse;
+    std::string erreurNom;
+    bool reseau;
+  };
+  const Cas cas[] = {
+      {"argument_injoignable", {"acme"}, ixo::Resolution::echec, "acme", true},
+      {"argument_introuvable", {"acme"}, ixo::Resolution::introuvable, "acme", false},
+      {"retenu_injoignable", {}, ixo::Resolution::echec, "beta", true},
+      {"adresse_injoignable", {"https://ACME." + D + "/x"}, ixo::Resolution::echec, "acme", true},
+      {"nom_refuse", {"ACME!"}, ixo::Resolution::echec, "", false},
+  };
+  for (const auto& c : cas) {
+    std::filesystem::remove_all(ixo::dossierAppli());
+    essai::viderConfig();
+    essai::ecrire(env.fichierConfig(), R"({"last":"beta","recents":["beta"]})");
+    ixo::chargerConfig();
+    reponses_["acme." + D] = reponses_["beta." + D] = c.reponse;
+    const auto a = lancer(c.args);
+    EXPECT_EQ(ixo::demarrage(a.nom, false), "") << c.nom;
+    const auto lue = ixo::lireConfig();
+    EXPECT_FALSE(lue.Erreur.empty()) << c.nom;
+    EXPECT_EQ(lue.ErreurNom, c.erreurNom) << c.nom;
+    EXPECT_EQ(lue.ErreurReseau, c.reseau) << c.nom;
+    EXPECT_EQ(lue.Last, "beta") << c.nom;
+    // Donnés une fois, comme le message.
+    const auto encore = ixo::lireConfig();
+    EXPECT_EQ(encore.ErreurNom, "") << c.nom;
+    EXPECT_FALSE(encore.ErreurReseau) << c.nom;
+  }
+}
+
 // Une adresse en argument : la page demandée est gardée ; un lien hostile mène à l'accueil
 // avec son message, sans demande DNS.
 TEST_F(Demarrage, AdressesEnArgument) {
@@ -195,6 +232,29 @@ TEST_F(Demarrage, AdressesEnArgument) {
     EXPECT_EQ(demandes_, demandes) << argument;
     EXPECT_EQ(ixo::lireConfig().Last, attendue.nom) << argument;
   }
+}
+
+// Un lien vers une instance que l'utilisateur n'a jamais ouverte n'est pas ouvert au
+// démarrage de lui-même : il sera demandé. Un nom tapé, une instance retenue, un lien refusé
+// (dit par l'accueil) ou la touche Maj suivent le chemin ordinaire.
+TEST_F(Demarrage, LienADemander) {
+  essai::ecrire(env.fichierConfig(), R"({"last":"acme","recents":["acme","beta"]})");
+  ixo::chargerConfig();
+  const std::tuple<std::string, bool, bool> cas[] = {
+      {"ixo://evil/connexion", false, true},
+      {"https://evil." + D + "/", false, true},
+      {"IXO://Evil/", false, true},
+      {"ixo://evil/connexion", true, false},  // Maj ou --changer : l'accueil de toute façon
+      {"ixo://acme/page", false, false},
+      {"ixo://beta/", false, false},
+      {"https://beta." + D + "/doc", false, false},
+      {"evil", false, false},                 // un nom tapé à la ligne de commande
+      {"", false, false},
+      {"ixo://evil.example@acme/", false, false},  // refusé : l'accueil le dira
+      {"https://autre.test/", false, false},
+  };
+  for (const auto& [argument, forcer, attendu] : cas)
+    EXPECT_EQ(ixo::lienADemander(argument, forcer), attendu) << argument << " forcer=" << forcer;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "common/bandeau.h"
 #include "common/domaine.h"
@@ -20,13 +22,13 @@ TEST(Reprise, AttenteDoubleJusquAuPlafond) {
 TEST(Reprise, SuitLaPageEtSArreteQuandOnLaQuitte) {
   ixo::Reprise r;
   EXPECT_FALSE(r.active());
-  r.echec("https://acme." + D + "/page2");
+  EXPECT_TRUE(r.echec("https://acme." + D + "/page2"));
   EXPECT_TRUE(r.active());
   EXPECT_EQ(r.delai(), 2s);
   EXPECT_TRUE(r.documentValide());  // notre page d'erreur
-  r.echec("https://acme." + D + "/page2");  // le nouvel essai échoue encore
+  // Le nouvel essai échoue encore : notre page est mise à jour en place, pas rechargée.
+  EXPECT_FALSE(r.echec("https://acme." + D + "/page2"));
   EXPECT_EQ(r.delai(), 4s);
-  EXPECT_TRUE(r.documentValide());
   EXPECT_EQ(r.adresse(), "https://acme." + D + "/page2");
   r.echec("https://autre.example/");  // une autre adresse repart du début
   EXPECT_EQ(r.delai(), 2s);
@@ -37,15 +39,112 @@ TEST(Reprise, SuitLaPageEtSArreteQuandOnLaQuitte) {
   EXPECT_FALSE(r.documentValide());
 }
 
+// Un essai de plus qui échoue, notre page affichée, ne charge pas de nouvelle page : elle est
+// mise à jour en place, sans nouvelle entrée d’historique.
+TEST(Reprise, UnEssaiQuiEchoueEncoreResteEnPlace) {
+  ixo::Reprise r;
+  const std::string x = "https://acme." + D + "/page2";
+  EXPECT_TRUE(r.echec(x)) << "le premier échec charge notre page";
+  EXPECT_FALSE(r.pageMontree());
+  // Un essai part avant que notre page soit validée (le réseau revient) : elle est à recharger.
+  EXPECT_TRUE(r.echec(x));
+  EXPECT_TRUE(r.documentValide());
+  EXPECT_TRUE(r.pageMontree());
+  EXPECT_FALSE(r.echec(x)) << "notre page est là : mise à jour en place";
+  EXPECT_FALSE(r.echec(x));
+  EXPECT_EQ(r.delai(), 16s);
+  // Une autre adresse (un lien de la page d’erreur d’une fenêtre surgissante) : une page neuve.
+  EXPECT_TRUE(r.echec("https://autre.example/"));
+  EXPECT_EQ(r.delai(), 2s);
+  EXPECT_TRUE(r.documentValide());
+  EXPECT_FALSE(r.documentValide()) << "l’essai réussi remplace notre page";
+  EXPECT_FALSE(r.active());
+  EXPECT_FALSE(r.pageMontree());
+  EXPECT_TRUE(r.echec(x)) << "après la fin, un nouvel échec recommence";
+}
+
+struct CasRaison {
+  const char* nom;
+  std::string domaine;
+  std::int64_t code;
+  std::string texte;
+  ixo::Faute faute;
+};
+class Raisons : public ::testing::TestWithParam<CasRaison> {};
+TEST_P(Raisons, EnFrancaisDApresDomaineEtCode) {
+  const auto& c = GetParam();
+  EXPECT_EQ(ixo::raisonEchec(c.domaine, c.code), (ixo::RaisonEchec{c.texte, c.faute}));
+}
+using F = ixo::Faute;
+// Domaines et codes tels que les moteurs les donnent (GIOErrorEnum, GResolverError,
+// GTlsError, SoupSessionError, NSURLError, CFNetworkErrors, errno de macOS).
+INSTANTIATE_TEST_SUITE_P(
+    Moteurs, Raisons,
+    ::testing::Values(
+        CasRaison{"gtk_refus", "g-io-error-quark", 39, "le serveur refuse la connexion", F::serveur},
+        CasRaison{"gtk_delai", "g-io-error-quark", 24, "le serveur ne répond pas à temps", F::serveur},
+        CasRaison{"gtk_hote_introuvable", "g-resolver-error-quark", 0, "le nom du serveur est introuvable", F::reseau},
+        CasRaison{"gtk_dns_muet", "g-resolver-error-quark", 1, "le serveur est injoignable depuis ce réseau", F::reseau},
+        CasRaison{"gtk_pas_de_reseau", "g-io-error-quark", 38, "cet ordinateur n’est connecté à aucun réseau", F::reseau},
+        CasRaison{"gtk_hote_injoignable", "g-io-error-quark", 37, "le serveur est injoignable depuis ce réseau", F::reseau},
+        CasRaison{"gtk_coupure", "g-io-error-quark", 44, "le serveur a coupé la connexion", F::serveur},
+        CasRaison{"gtk_reponse_coupee", "g-io-error-quark", 34, "le serveur a coupé la connexion", F::serveur},
+        CasRaison{"gtk_proxy", "g-io-error-quark", 40, "le proxy de l’entreprise ne répond pas", F::proxy},
+        CasRaison{"gtk_proxy_identification", "g-io-error-quark", 42, "le proxy de l’entreprise demande une identification", F::proxy},
+        CasRaison{"gtk_proxy_interdit", "g-io-error-quark", 43, "le proxy de l’entreprise ne laisse pas passer la connexion", F::proxy},
+        CasRaison{"gtk_certificat", "g-tls-error-quark", 2, "le certificat de sécurité du serveur n’est pas reconnu", F::certificat},
+        CasRaison{"gtk_poignee_tls", "g-tls-error-quark", 4, "la connexion sécurisée n’a pas pu être établie", F::serveur},
+        CasRaison{"soup_redirections", "soup-session-error-quark", 2, "le serveur renvoie sans fin vers d’autres adresses", F::serveur},
+        CasRaison{"mac_refus", "NSURLErrorDomain", -1004, "le serveur refuse la connexion", F::serveur},
+        CasRaison{"mac_delai", "NSURLErrorDomain", -1001, "le serveur ne répond pas à temps", F::serveur},
+        CasRaison{"mac_hote_introuvable", "NSURLErrorDomain", -1003, "le nom du serveur est introuvable", F::reseau},
+        CasRaison{"mac_hors_ligne", "NSURLErrorDomain", -1009, "cet ordinateur n’est connecté à aucun réseau", F::reseau},
+        CasRaison{"mac_connexion_perdue", "NSURLErrorDomain", -1005, "la connexion réseau a été interrompue", F::reseau},
+        CasRaison{"mac_non_fiable", "NSURLErrorDomain", -1202, "le certificat de sécurité du serveur n’est pas reconnu", F::certificat},
+        CasRaison{"mac_racine_inconnue", "NSURLErrorDomain", -1203, "le certificat de sécurité du serveur n’est pas reconnu", F::certificat},
+        CasRaison{"mac_expire", "NSURLErrorDomain", -1201, "le certificat de sécurité du serveur a expiré ou n’est pas encore valable", F::certificat},
+        CasRaison{"mac_proxy", "NSURLErrorDomain", 310, "le proxy de l’entreprise ne répond pas", F::proxy},
+        CasRaison{"mac_proxy_identification", "kCFErrorDomainCFNetwork", 311, "le proxy de l’entreprise demande une identification", F::proxy},
+        CasRaison{"mac_posix_refus", "NSPOSIXErrorDomain", 61, "le serveur refuse la connexion", F::serveur},
+        // Le même code dans un autre domaine ne dit pas la même chose.
+        CasRaison{"code_gtk_sous_mac", "NSURLErrorDomain", 39, "la page n’a pas pu être chargée", F::inconnue},
+        CasRaison{"code_mac_sous_gtk", "g-io-error-quark", -1004, "la page n’a pas pu être chargée", F::inconnue},
+        CasRaison{"domaine_inconnu", "WebKitErrorDomain", 101, "la page n’a pas pu être chargée", F::inconnue},
+        CasRaison{"domaine_vide", "", 0, "la page n’a pas pu être chargée", F::inconnue}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(MessageEchecChargement, LaRaisonEnFrancaisLeMoteurEnDernierRecours) {
+  const std::tuple<std::string, std::int64_t, std::string, std::string> cas[] = {
+      {"g-io-error-quark", 39, "Could not connect to acme." + D + ": Connection refused",
+       "Impossible d’ouvrir l’instance : le serveur refuse la connexion."},
+      {"NSURLErrorDomain", -1009, "The Internet connection appears to be offline.",
+       "Impossible d’ouvrir l’instance : cet ordinateur n’est connecté à aucun réseau."},
+      {"g-tls-error-quark", 2, "Unacceptable TLS certificate",
+       "Impossible d’ouvrir l’instance : le certificat de sécurité du serveur n’est pas reconnu ; la connexion "
+       "n’est pas sécurisée et ixo ne l’ouvrira pas."},
+      {"WebKitNetworkError", 399, "Load failed", "Impossible d’ouvrir l’instance : la page n’a pas pu être chargée (Load failed)."},
+      {"WebKitNetworkError", 399, "", "Impossible d’ouvrir l’instance : la page n’a pas pu être chargée."},
+  };
+  for (const auto& [domaine, code, description, attendu] : cas)
+    EXPECT_EQ(ixo::messageEchecChargement(domaine, code, description), attendu) << domaine << " " << code;
+}
+
+// L’état que la page montre, en JSON dans son script : l’hôte et les textes passent comme
+// chaînes, jamais comme balises.
 TEST(PageErreur, NommeLHoteEtLaRaisonSansLesInterpreter) {
-  const std::string page = ixo::pageErreur("https://user:pw@acme." + D + ":8443/p?q=1#f",
-                                           "Could not connect: <b>refused</b> & \"co\"", "0123abcd", true);
-  EXPECT_NE(page.find("<span class=\"hote\">acme." + D + ":8443</span>"), std::string::npos);
-  EXPECT_NE(page.find("Could not connect: &lt;b&gt;refused&lt;/b&gt; &amp; &quot;co&quot;"), std::string::npos);
+  const auto etat = ixo::etatEchec("https://user:pw@acme." + D + ":8443/p?q=1#f", "g-io-error-quark", 39,
+                                   "Could not connect: <b>refused</b> & \"co\"", 4s);
+  const std::string page = ixo::pageErreur(etat, "0123abcd", true);
+  EXPECT_NE(page.find(R"("hote":"acme.)" + D + R"(:8443")"), std::string::npos);
+  EXPECT_NE(page.find(R"("raison":"Le serveur refuse la connexion.")"), std::string::npos);
+  EXPECT_NE(page.find(R"("faute":"Le problème semble venir du serveur, pas de votre connexion.")"), std::string::npos);
+  EXPECT_NE(page.find(R"("detail":"Could not connect: \u003cb\u003erefused\u003c/b\u003e \u0026 \"co\"")"),
+            std::string::npos);
+  EXPECT_NE(page.find(R"("attente":4)"), std::string::npos);
   EXPECT_EQ(page.find("<b>refused"), std::string::npos);
   EXPECT_NE(page.find("var jeton = '0123abcd'"), std::string::npos);
   EXPECT_NE(page.find("principale = true"), std::string::npos);
-  EXPECT_NE(page.find("Réessayer"), std::string::npos);
+  EXPECT_NE(page.find("Réessayer maintenant"), std::string::npos);
   EXPECT_NE(page.find("Changer d’instance"), std::string::npos);
   EXPECT_EQ(page.find("{{"), std::string::npos) << "un emplacement n'a pas été rempli";
 }
@@ -53,11 +152,44 @@ TEST(PageErreur, NommeLHoteEtLaRaisonSansLesInterpreter) {
 TEST(PageErreur, AdresseHostileResteUneChaine) {
   // L'adresse finit dans le script : elle ne peut ni le fermer ni sortir de sa chaîne.
   const std::string adresse = "https://evil.example/</script><script>alert(1)</script>\"';x";
-  const std::string page = ixo::pageErreur(adresse, "r", "pas-hexa'; alert(2); '", false);
+  const auto etat = ixo::etatEchec(adresse, "g-io-error-quark", 39, "r", 2s);
+  const std::string page = ixo::pageErreur(etat, "pas-hexa'; alert(2); '", false);
   EXPECT_EQ(page.find("</script><script>alert(1)"), std::string::npos);
   EXPECT_NE(page.find("\\u003c/script\\u003e"), std::string::npos);
   EXPECT_EQ(page.find("alert(2)"), std::string::npos) << "un jeton qui n'est pas hexadécimal n'entre pas";
   EXPECT_NE(page.find("principale = false"), std::string::npos);
+  EXPECT_EQ(ixo::scriptMajErreur(etat).find("</script>"), std::string::npos);
+}
+
+// Un certificat refusé : sa page, sans essai programmé ; les autres échecs gardent leur attente.
+TEST(PageErreur, CertificatSansBoucleDEssais) {
+  const auto certificat = ixo::etatEchec("https://acme." + D + "/", "NSURLErrorDomain", -1202, "untrusted", 8s);
+  EXPECT_EQ(certificat.genre, ixo::EtatPageErreur::Genre::certificat);
+  EXPECT_EQ(certificat.attente, 0s);
+  EXPECT_EQ(ixo::scriptMajErreur(certificat),
+            "window.__ixoErreur&&window.__ixoErreur({\"genre\":\"certificat\",\"hote\":\"acme." + D +
+                "\",\"adresse\":\"https://acme." + D +
+                "/\",\"raison\":\"Le certificat de sécurité du serveur n’est pas reconnu.\",\"faute\":\"\","
+                "\"detail\":\"untrusted\",\"attente\":0,\"memoire\":false})");
+  const auto refus = ixo::etatEchec("https://acme." + D + "/", "NSURLErrorDomain", -1004, "", 8s);
+  EXPECT_EQ(refus.genre, ixo::EtatPageErreur::Genre::echec);
+  EXPECT_EQ(refus.attente, 8s);
+}
+
+// Une fois par minute au plus, la page revient d’elle-même ; jamais en boucle.
+TEST(Arrets, UneFoisParMinute) {
+  using namespace std::chrono;
+  const auto t0 = ixo::Arrets::Horloge::time_point{} + hours(5);
+  const std::pair<seconds, bool> suite[] = {
+      {0s, true},     // le premier arrêt : rechargée
+      {20s, false},   // encore dans la minute : notre page
+      {50s, false},   // la minute compte depuis le dernier arrêt
+      {111s, true},   // plus d’une minute après lui
+      {171s, false},  // une minute tout juste : pas encore
+      {232s, true},
+  };
+  ixo::Arrets a;
+  for (const auto& [quand, recharger] : suite) EXPECT_EQ(a.arret(t0 + quand), recharger) << quand.count();
 }
 
 // Le bandeau se décide sur l'origine du document, l'instance affichée étant acme : une autre

@@ -38,6 +38,7 @@ ixo::Coquille coquille(Appels& a) {
   c.vue.ouvrirAdresse = noter("ouvrirAdresse");
   c.vue.revenir = noter("retour");
   c.vue.reessayer = noter("reessayer");
+  c.vue.navigateurErreur = noter("navigateur");
   c.vue.accueilActuel = [](const std::string&) { return true; };
   c.systeme.surFilPrincipal = [](std::function<void()>) {};
   c.telechargements = ixo::Coquille::Telechargements{
@@ -65,13 +66,14 @@ const std::vector<Essai> essais = {
     {"oublier", "[\"beta\"]", "réponse 3"},
     {"retour", "[]", "retour"},
     {"reessayer", "[]", "reessayer"},
+    {"navigateur", "[]", "navigateur"},
     {"changer", "[]", "changer"},
     {"afficherDL", "[]", "afficherDL"},
     {"annulerDL", "[\"4\"]", "annulerDL"},
     {"badge", "[2]", "badge"},
     {"titre", "[\"(2) Boîte\"]", "titre"},
-    {"notifEtat", "[]", "réponse 11"},
-    {"notifDemander", "[]", "réponse 12"},  // un oui retenu : « granted » sans question
+    {"notifEtat", "[]", "réponse 12"},
+    {"notifDemander", "[]", "réponse 13"},  // un oui retenu : « granted » sans question
     {"notifMontrer", "[1,\"t\",\"c\"]", "notifMontrer"},
     {"notifFermer", "[1]", "notifFermer"},
     {"imprimer", "[]", "imprimer"},
@@ -130,7 +132,7 @@ TEST(Methodes, AutoriteDeChaqueExpediteur) {
   const Expediteur expediteurs[] = {
       {"l'accueil d'ixo", linux("about:blank"), jetonAccueil, false, {"config", "ouvrir", "oublier", "retour"}},
       {"un accueil précédent", linux("about:blank"), "b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1", false, rien},
-      {"la page d'erreur d'ixo", linux(acme), jetonErreur, false, {"reessayer"}},
+      {"la page d'erreur d'ixo", linux(acme), jetonErreur, false, {"reessayer", "navigateur"}},
       {"le document de l'instance (Linux)", linux(acme), "", true, instancePrincipale},
       {"le document de l'instance (macOS)", macos(acme), "", true, instancePrincipale},
       {"l'instance sans le secret (Linux : un cadre)", linux(acme), "", false, rien},

@@ -147,15 +147,19 @@ TEST(Navigation, MessageDEchec) {
   EXPECT_EQ(ixo::messageEchecChargement(""), "Impossible d\xE2\x80\x99ouvrir l\xE2\x80\x99instance : ");
 }
 
-// Une suite d'actions d'une même fenêtre, à des instants donnés : ce qui part au système.
+// Une suite d'actions d'un même arbre de fenêtres, à des instants donnés : ce qui part au
+// système.
 TEST(Navigation, LimiteSysteme) {
   using ixo::Cadre;
   using namespace std::chrono_literals;
+  // Ce qui se valide juste avant le pas : rien, un document amené sans geste (la page se
+  // recharge, se fait naviguer, une fenêtre s'ouvre), ou par un geste (un lien cliqué).
+  enum Document { aucun, sansGeste, parGeste };
   struct Pas {
     std::chrono::milliseconds t;
     Cadre cadre;
     bool clic;
-    bool nouveauDocument;  // un document principal se valide juste avant
+    Document document;
     bool part;
   };
   struct Cas {
@@ -164,39 +168,53 @@ TEST(Navigation, LimiteSysteme) {
   };
   const Cas cas[] = {
       {"cadre intérieur sans clic : jamais",
-       {{0ms, Cadre::interieur, false, false, false}, {5000ms, Cadre::interieur, false, true, false}}},
-      {"cadre intérieur, clic", {{0ms, Cadre::interieur, true, false, true}}},
-      {"page de réunion : le cadre principal sans clic",
-       {{0ms, Cadre::principal, false, false, true}, {1000ms, Cadre::principal, false, false, true}}},
+       {{0ms, Cadre::interieur, false, aucun, false}, {5000ms, Cadre::interieur, false, parGeste, false}}},
+      {"cadre intérieur, clic", {{0ms, Cadre::interieur, true, aucun, true}}},
+      {"page de réunion : le cadre principal sans clic, une fois",
+       {{0ms, Cadre::principal, false, aucun, true}, {1000ms, Cadre::principal, false, aucun, false}}},
+      {"page de réunion rouverte par un clic : une fois de plus",
+       {{0ms, Cadre::principal, false, aucun, true},
+        {5000ms, Cadre::principal, false, parGeste, true},
+        {7000ms, Cadre::principal, false, aucun, false}}},
+      {"réunion relancée en rechargeant la page du cadre principal : une seule fois",
+       {{0ms, Cadre::principal, false, aucun, true},
+        {1700ms, Cadre::principal, false, sansGeste, false},
+        {3400ms, Cadre::principal, false, sansGeste, false},
+        {5100ms, Cadre::principal, false, sansGeste, false}}},
       {"une fois par seconde au plus, clic ou pas",
-       {{0ms, Cadre::principal, true, false, true},
-        {999ms, Cadre::principal, true, false, false},
-        {1000ms, Cadre::principal, true, false, true},
-        {1500ms, Cadre::interieur, true, false, false}}},
+       {{0ms, Cadre::principal, true, aucun, true},
+        {999ms, Cadre::principal, true, aucun, false},
+        {1000ms, Cadre::principal, true, aucun, true},
+        {1500ms, Cadre::interieur, true, aucun, false}}},
       {"un refus ne repousse pas la seconde suivante",
-       {{0ms, Cadre::principal, true, false, true},
-        {500ms, Cadre::principal, true, false, false},
-        {1000ms, Cadre::principal, true, false, true}}},
-      {"cadre inconnu sans clic : une fois par document",
-       {{0ms, Cadre::inconnu, false, false, true},
-        {2000ms, Cadre::inconnu, false, false, false},
-        {3000ms, Cadre::inconnu, true, false, true},
-        {4000ms, Cadre::inconnu, false, true, true},
-        {4500ms, Cadre::inconnu, false, true, false}}},
+       {{0ms, Cadre::principal, true, aucun, true},
+        {500ms, Cadre::principal, true, aucun, false},
+        {1000ms, Cadre::principal, true, aucun, true}}},
+      {"cadre inconnu sans clic : une fois par document amené par un geste",
+       {{0ms, Cadre::inconnu, false, aucun, true},
+        {2000ms, Cadre::inconnu, false, aucun, false},
+        {3000ms, Cadre::inconnu, true, aucun, true},
+        {4000ms, Cadre::inconnu, false, parGeste, true},
+        {4500ms, Cadre::inconnu, false, parGeste, false}}},
+      {"cadre inconnu : un document sans geste ne rend rien",
+       {{0ms, Cadre::inconnu, false, aucun, true},
+        {2000ms, Cadre::inconnu, false, sansGeste, false},
+        {4000ms, Cadre::inconnu, false, sansGeste, false},
+        {6000ms, Cadre::inconnu, true, sansGeste, true}}},
       {"cadre inconnu, refus de la seconde : la part du document reste",
-       {{0ms, Cadre::inconnu, true, false, true},
-        {200ms, Cadre::inconnu, false, false, false},
-        {1200ms, Cadre::inconnu, false, false, true}}},
+       {{0ms, Cadre::inconnu, true, aucun, true},
+        {200ms, Cadre::inconnu, false, aucun, false},
+        {1200ms, Cadre::inconnu, false, aucun, true}}},
       {"trente et une demandes d'un cadre en une seconde",
-       {{0ms, Cadre::principal, false, false, true}, {30ms, Cadre::principal, false, false, false},
-        {60ms, Cadre::principal, false, false, false}, {990ms, Cadre::principal, false, false, false}}},
+       {{0ms, Cadre::principal, false, aucun, true}, {30ms, Cadre::principal, false, aucun, false},
+        {60ms, Cadre::principal, false, aucun, false}, {990ms, Cadre::principal, false, aucun, false}}},
   };
   const auto t0 = ixo::LimiteSysteme::Horloge::time_point{} + 100h;
   for (const auto& c : cas) {
     ixo::LimiteSysteme l;
     for (size_t i = 0; i < c.pas.size(); ++i) {
       const Pas& p = c.pas[i];
-      if (p.nouveauDocument) l.nouveauDocument();
+      if (p.document != aucun) l.nouveauDocument(p.document == parGeste);
       EXPECT_EQ(l.autoriserSchema(t0 + p.t, p.cadre, p.clic), p.part) << c.nom << ", pas " << i;
     }
   }
@@ -209,6 +227,87 @@ TEST(Navigation, LimiteSysteme) {
   EXPECT_TRUE(l.autoriserSchema(t0 + 500ms, Cadre::principal, true));
   EXPECT_FALSE(l.autoriserNavigateur(t0 + 999ms));
   EXPECT_TRUE(l.autoriserNavigateur(t0 + 1000ms));
+}
+
+// Les attaques d'un cadre d'une autre origine, rejouées sur un arbre de fenêtres : chaque
+// fenêtre surgissante partage la limite de la vue qui l'ouvre.
+TEST(Navigation, LimitesParArbreDeFenetres) {
+  using ixo::Cadre;
+  using namespace std::chrono_literals;
+  const auto t0 = ixo::LimiteSysteme::Horloge::time_point{} + 100h;
+  {
+    // tel: par vingt fenêtres surgissantes qui se donnent elles-mêmes l'adresse, sans clic,
+    // une toutes les 350 ms : une seule part.
+    ixo::LimitesParArbre<int> arbre;
+    arbre.de(1);
+    int parties = 0;
+    for (int i = 0; i < 20; ++i) {
+      const int popup = 100 + i;
+      arbre.heriter(1, popup);
+      arbre.de(popup).nouveauDocument(false);  // son premier document, sans geste
+      if (arbre.de(popup).autoriserSchema(t0 + i * 350ms, Cadre::principal, false)) ++parties;
+    }
+    EXPECT_EQ(parties, 1);
+  }
+  {
+    // À chaque niveau : la surgissante d'une surgissante, fermée ou non, reste dans l'arbre.
+    ixo::LimitesParArbre<int> arbre;
+    arbre.heriter(1, 2);
+    arbre.heriter(2, 3);
+    EXPECT_TRUE(arbre.de(3).autoriserSchema(t0, Cadre::principal, false));
+    arbre.oublier(2);
+    EXPECT_FALSE(arbre.de(1).autoriserSchema(t0 + 5s, Cadre::principal, false));
+    EXPECT_FALSE(arbre.de(3).autoriserSchema(t0 + 5s, Cadre::principal, false));
+    // Un clic sur la surgissante amène un document : l'arbre entier regagne sa part.
+    arbre.de(3).nouveauDocument(true);
+    EXPECT_TRUE(arbre.de(1).autoriserSchema(t0 + 6s, Cadre::principal, false));
+    EXPECT_FALSE(arbre.de(1).autoriserSchema(t0 + 6500ms, Cadre::principal, true));  // la seconde
+  }
+  {
+    // Deux arbres ne partagent rien ; une vue oubliée puis revue commence un arbre neuf.
+    ixo::LimitesParArbre<int> arbre;
+    EXPECT_TRUE(arbre.de(1).autoriserSchema(t0, Cadre::principal, false));
+    EXPECT_TRUE(arbre.de(7).autoriserSchema(t0, Cadre::principal, false));
+    arbre.oublier(7);
+    EXPECT_TRUE(arbre.de(7).autoriserSchema(t0 + 2s, Cadre::principal, false));
+    EXPECT_FALSE(arbre.de(1).autoriserSchema(t0 + 2s, Cadre::principal, false));
+  }
+}
+
+// Au document validé, le geste de la navigation qui l'a amené, retrouvée par son adresse.
+TEST(Navigation, GesteDuDocumentValide) {
+  struct Decision {
+    const char* adresse;
+    bool geste;
+  };
+  struct Cas {
+    const char* nom;
+    std::vector<Decision> decidees;
+    const char* validee;
+    bool attendu;
+  };
+  const Cas cas[] = {
+      {"lien cliqué", {{"https://a/reunion", true}}, "https://a/reunion", true},
+      {"la page se recharge d'elle-même", {{"https://a/", false}}, "https://a/", false},
+      {"redirection qui garde le geste", {{"https://a/r", true}, {"https://a/fin", true}}, "https://a/fin", true},
+      {"clic dans un cadre, le cadre principal navigue sans geste",
+       {{"https://tiers/dedans", true}, {"https://a/autre", false}}, "https://a/autre", false},
+      {"rien de décidé vers cette adresse (historique)", {{"https://a/x", true}}, "https://a/y", false},
+      {"la fenêtre surgissante ouverte d'un clic, puis son chargement sans geste",
+       {{"https://a/p", true}, {"https://a/p", false}}, "https://a/p", true},
+  };
+  for (const auto& c : cas) {
+    ixo::GestesNavigation g;
+    for (const auto& d : c.decidees) g.decidee(d.adresse, d.geste);
+    EXPECT_EQ(g.documentValide(c.validee), c.attendu) << c.nom;
+    // Validé, tout est effacé : le même document revalidé ne vaut plus un geste.
+    EXPECT_FALSE(g.documentValide(c.validee)) << c.nom;
+  }
+  // Borné : seules les dernières décisions comptent.
+  ixo::GestesNavigation g;
+  g.decidee("https://a/clic", true);
+  for (size_t i = 0; i < ixo::GestesNavigation::retenuesMax; ++i) g.decidee("https://a/boucle", false);
+  EXPECT_FALSE(g.documentValide("https://a/clic"));
 }
 
 }  // namespace

@@ -201,6 +201,12 @@ TEST(JsonConfigPage, ListeVideAbsenteEtErreur) {
       {config{"a", std::vector<std::string>{}, ""}, R"({"last":"a","recents":[]})"},
       {config{"a", std::vector<std::string>{"a", "b"}, "E & « x »"},
        R"({"last":"a","recents":["a","b"],"erreur":"E \u0026 « x »"})"},
+      // Le nom dont parle l'erreur, et l'attente du réseau : avec l'erreur seulement.
+      {config{"beta", std::nullopt, "Impossible de joindre acme.", "acme", true},
+       R"({"last":"beta","recents":null,"erreur":"Impossible de joindre acme.","erreurNom":"acme","erreurReseau":true})"},
+      {config{"beta", std::nullopt, "Instance introuvable.", "a<b", false},
+       R"({"last":"beta","recents":null,"erreur":"Instance introuvable.","erreurNom":"a\u003cb"})"},
+      {config{"beta", std::nullopt, "", "acme", true}, R"({"last":"beta","recents":null})"},
   };
   for (const auto& [c, attendu] : cas) {
     EXPECT_EQ(ixo::jsonConfigPage(c), attendu);

@@ -7,57 +7,78 @@
 
 namespace {
 
-// Les valeurs attendues sont calculées à part, pas par les fonctions testées.
-TEST(Zoom, DepuisUnLesValeursExactes) {
+// Les valeurs attendues sont écrites à part, en décimal : le double que le compilateur tire
+// de « 1.2 » est celui que le fichier des zooms doit relire.
+TEST(Zoom, DepuisUnLesValeursExactesDeLaGrille) {
   double z = 1.0;
   z = ixo::pasZoomAvant(z);
   EXPECT_EQ(z, 1.1);
   z = ixo::pasZoomAvant(z);
-  EXPECT_EQ(z, 1.1 + 0.1);
-  EXPECT_GT(z, 1.2);  // un cheveu au-dessus : pas de grille
+  EXPECT_EQ(z, 1.2);  // et non 1.2000000000000002, la somme de 1.1 et 0.1
+  EXPECT_NE(1.1 + 0.1, 1.2);
+  z = ixo::pasZoomAvant(z);
+  EXPECT_EQ(z, 1.3);
 
+  const double enArriere[] = {0.9, 0.8, 0.7, 0.6, 0.5, 0.5};
   z = 1.0;
-  for (int i = 0; i < 4; ++i) z = ixo::pasZoomArriere(z);
-  EXPECT_EQ(z, 1.0 - 0.1 - 0.1 - 0.1 - 0.1);
-  z = ixo::pasZoomArriere(z);
-  EXPECT_GT(z, 0.5);  // la cinquième s'arrête juste au-dessus du plancher
-  EXPECT_LT(z, 0.5 + 1e-9);
-  z = ixo::pasZoomArriere(z);
-  EXPECT_EQ(z, 0.5);  // la sixième l'atteint par le plancher
+  for (double attendu : enArriere) {
+    z = ixo::pasZoomArriere(z);
+    EXPECT_EQ(z, attendu);
+  }
 }
 
 TEST(Zoom, VingtPasAtteignentLePlafond) {
+  const double grille[] = {1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0,
+                           2.1, 2.2, 2.3, 2.4, 2.5, 2.6, 2.7, 2.8, 2.9, 3.0};
   double z = 1.0;
-  double libre = 1.0;  // la même suite sans plafond
-  for (int i = 0; i < 20; ++i) {
+  for (double attendu : grille) {
     z = ixo::pasZoomAvant(z);
-    libre += 0.1;
-    if (i < 19) {
-      EXPECT_EQ(z, libre) << i;
-    }
+    EXPECT_EQ(z, attendu);
   }
-  EXPECT_NE(libre, 3.0);
-  EXPECT_EQ(z, 3.0);
   EXPECT_EQ(ixo::pasZoomAvant(z), 3.0);
+  // Et retour : chaque pas en arrière retombe sur la grille.
+  for (int i = 18; i >= 0; --i) {
+    z = ixo::pasZoomArriere(z);
+    EXPECT_EQ(z, grille[i]) << i;
+  }
+  EXPECT_EQ(ixo::pasZoomArriere(z), 1.0);
 }
 
 TEST(Zoom, PasIsoles) {
   struct Cas {
+    const char* quoi;
     double z, avant, arriere;
   };
   const Cas cas[] = {
-      {3.0, 3.0, 3.0 - 0.1},
-      {0.5, 0.5 + 0.1, 0.5},
-      {0.2, 0.2 + 0.1, 0.5},   // sous le plancher : grandit, ou saute au plancher
-      {5.0, 3.0, 5.0 - 0.1},   // au-dessus du plafond : y tombe, ou descend d'un pas
-      {2.95, 3.0, 2.95 - 0.1},
-      {0.55, 0.55 + 0.1, 0.5},
+      {"plafond", 3.0, 3.0, 2.9},
+      {"plancher", 0.5, 0.6, 0.5},
+      {"sous le plancher : grandit d'un dixième, ou saute au plancher", 0.2, 0.3, 0.5},
+      {"au-dessus du plafond : y tombe, ou descend d'un dixième", 5.0, 3.0, 4.9},
+      {"entre deux dixièmes : le suivant ou le précédent", 2.95, 3.0, 2.9},
+      {"entre deux dixièmes, près du plancher", 0.55, 0.6, 0.5},
+      {"un pincement à 1,157", 1.157, 1.2, 1.1},
+      {"une somme qui a dérivé au-dessus", 1.2000000000000002, 1.3, 1.1},
+      {"une somme qui a dérivé au-dessous", 1.1999999999999997, 1.3, 1.1},
+      {"un nombre absurde", 1e300, 3.0, 3.0},
+      {"pas un nombre", std::nan(""), 1.0, 1.0},
+      {"l'infini", INFINITY, 1.0, 1.0},
   };
   for (const auto& c : cas) {
-    EXPECT_EQ(ixo::pasZoomAvant(c.z), c.avant) << c.z;
-    EXPECT_EQ(ixo::pasZoomArriere(c.z), c.arriere) << c.z;
-    EXPECT_EQ(ixo::pasZoomReel(c.z), 1.0) << c.z;
+    EXPECT_EQ(ixo::pasZoomAvant(c.z), c.avant) << c.quoi;
+    EXPECT_EQ(ixo::pasZoomArriere(c.z), c.arriere) << c.quoi;
+    EXPECT_EQ(ixo::pasZoomReel(c.z), 1.0) << c.quoi;
   }
+}
+
+TEST(Zoom, ArrondiAuCentieme) {
+  struct Cas {
+    double z, attendu;
+  };
+  const Cas cas[] = {
+      {1.2000000000000002, 1.2}, {1.157625, 1.16}, {0.994, 0.99}, {1.004, 1.0}, {2.999, 3.0}, {0.5, 0.5},
+  };
+  for (const auto& c : cas) EXPECT_EQ(ixo::arrondiZoom(c.z), c.attendu) << c.z;
+  EXPECT_TRUE(std::isnan(ixo::arrondiZoom(std::nan(""))));
 }
 
 TEST(Zoom, MoletteParCransEntiers) {

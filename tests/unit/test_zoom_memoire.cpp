@@ -9,6 +9,8 @@
 #include <string>
 
 #include "common/config.h"
+#include "common/zoom.h"
+#include "tests/unit/en_francais.h"
 #include "tests/unit/test_config_outils.h"
 
 namespace {
@@ -35,15 +37,19 @@ TEST(ZoomMemoire, Decodage) {
       {"\xff\xfe", {}},
       {R"({"a": {"b": 1.5}})", {}},
       {R"({"acme": 3, "b": 0.5})", {{"acme", 3.0}, {"b", 0.5}}},  // les bornes elles-mêmes
+      // Un fichier d'avant l'arrondi, ou retouché : au centième.
+      {R"({"acme": 1.2000000000000002, "b": 1.157625})", {{"acme", 1.2}, {"b", 1.16}}},
+      {R"({"acme": 1.004})", {}},  // soit 1 : rien à garder
+      {R"({"acme": 1,2})", {}},    // ce qu'écrivait la virgule française : invalide
   };
   for (const auto& c : cas) EXPECT_EQ(ixo::decoderZooms(c.texte), c.attendu) << c.texte;
 }
 
 TEST(ZoomMemoire, TexteExactEtRelecture) {
   EXPECT_EQ(ixo::encoderZooms({}), "{}");
-  const Zooms z{{"acme", 1.2000000000000002}, {"globex", 0.9}, {"a\"<b", 1.1}};
+  const Zooms z{{"acme", 1.2}, {"globex", 0.9}, {"a\"<b", 1.16}, {"max", 3.0}};
   const std::string texte = ixo::encoderZooms(z);
-  EXPECT_EQ(texte, "{\n  \"acme\": 1.2000000000000002,\n  \"globex\": 0.9,\n  \"a\\\"\\u003cb\": 1.1\n}");
+  EXPECT_EQ(texte, "{\n  \"acme\": 1.2,\n  \"globex\": 0.9,\n  \"a\\\"\\u003cb\": 1.16,\n  \"max\": 3\n}");
   EXPECT_EQ(ixo::decoderZooms(texte), z);
 }
 
@@ -58,6 +64,8 @@ TEST(ZoomMemoire, ChoixSuccessifs) {
   EXPECT_EQ(z, (Zooms{{"acme", 1.3}}));
   z = ixo::avecZoom(z, "acme", 7.0);  // borné
   EXPECT_EQ(z, (Zooms{{"acme", 3.0}}));
+  z = ixo::avecZoom(z, "acme", 1.3000000000000003);  // une somme qui a dérivé : au centième
+  EXPECT_EQ(z, (Zooms{{"acme", 1.3}}));
   z = ixo::avecZoom(z, "acme", NAN);
   EXPECT_TRUE(z.empty());
   EXPECT_EQ(ixo::zoomDe(z, "acme"), 1.0);
@@ -84,8 +92,8 @@ TEST(ZoomMemoire, FichierACoteDeConfigSansLeToucher) {
   EXPECT_FALSE(std::filesystem::exists(fichier));
   ixo::memoriserZoom("acme", 1.2000000000000002);
   ixo::memoriserZoom("globex", 0.8);
-  EXPECT_EQ(essai::lire(fichier), "{\n  \"acme\": 1.2000000000000002,\n  \"globex\": 0.8\n}");
-  EXPECT_EQ(ixo::zoomMemorise("acme"), 1.2000000000000002);
+  EXPECT_EQ(essai::lire(fichier), "{\n  \"acme\": 1.2,\n  \"globex\": 0.8\n}");
+  EXPECT_EQ(ixo::zoomMemorise("acme"), 1.2);
   EXPECT_EQ(ixo::zoomMemorise("globex"), 0.8);
   ixo::memoriserZoom("acme", 1.0);
   EXPECT_EQ(ixo::zoomMemorise("acme"), 1.0);
@@ -124,6 +132,25 @@ TEST(ZoomMemoire, FichierAbimeIgnoreEtRemplace) {
   EXPECT_EQ(ixo::zoomMemorise("globex"), 1.0);
   ixo::memoriserZoom("globex", 1.5);  // l'écriture échoue sans suite
   EXPECT_TRUE(std::filesystem::is_directory(fichier));
+}
+
+// En français, deux pas depuis la taille réelle : le fichier dit 1.2, au point, et le
+// lancement suivant le relit (la virgule de snprintf l'aurait rendu invalide).
+class ZoomEnFrancais : public essai::EnFrancais {};
+
+TEST_F(ZoomEnFrancais, OctetsDuFichierEtRelecture) {
+  essai::Environnement env;
+  const std::string fichier = ixo::dossierAppli() + "/zoom.json";
+  double z = ixo::pasZoomAvant(ixo::pasZoomAvant(1.0));
+  ixo::memoriserZoom("acme", z);
+  ixo::memoriserZoom("globex", 0.75);
+  EXPECT_EQ(essai::lire(fichier), "{\n  \"acme\": 1.2,\n  \"globex\": 0.75\n}");
+  EXPECT_EQ(ixo::zoomMemorise("acme"), 1.2);
+  EXPECT_EQ(ixo::zoomMemorise("globex"), 0.75);
+  // Écrit à la main par un autre outil, en C : relu de même.
+  essai::ecrire(fichier, R"({"acme": 2.5, "globex": 1e400})");
+  EXPECT_EQ(ixo::zoomMemorise("acme"), 2.5);
+  EXPECT_EQ(ixo::zoomMemorise("globex"), 1.0);
 }
 
 TEST(ZoomMemoire, LienSuiviVersUnFichierOrdinaire) {

@@ -2,6 +2,7 @@
 l'instance de l'utilisateur, par un lien puis par une fenêtre surgissante : elle porte son
 propre hôte au titre et au bandeau, et n'a la caméra que si l'utilisateur le dit ; l'instance,
 elle, l'a sans question. Caméra et micro simulés par le moteur (IXO_CAPTURE_SIMULEE)."""
+import time
 
 # Chaque page demande la caméra dès son chargement et dit au serveur ce qu'elle a obtenu.
 CAMERA = """<script>
@@ -80,3 +81,19 @@ def DEROULER(m):
                f"la fenêtre surgissante n'a pas la caméra, sans question ({captures(m, m.hote_evil)})")
     m.verifier(m.lire(m.reglages + "/config.json") == '{\n  "last": "acme",\n  "recents": [\n    "acme"\n  ]\n}',
                "config.json n'a pas changé")
+
+    # Au clavier seul : F6 passe de la page au bandeau, Entrée confie la page au navigateur, et
+    # la vue revient d'où l'on venait.
+    m.ecran.focaliser(pop)
+    m.ecran.touches("ctrl+w")
+    m.attendre(lambda: not m.ecran.fenetres("^ixo — " + m.hote_evil.replace(".", "\\.") + "$"), 10,
+               "fenêtre surgissante fermée")
+    m.touche(f, "e")
+    m.attendre(lambda: m.ecran.titre(f) == "ixo — " + m.hote_evil, 15, "de nouveau sur evil")
+    time.sleep(0.5)
+    m.ecran.focaliser(f)
+    m.ecran.touches("F6", "Return")
+    confie = m.attendre(lambda: m.lire(m.chemin("navigateur.txt")), 10, "la page confiée au navigateur")
+    m.verifier(confie.strip() == "https://" + m.hote_evil + "/", f"F6 puis Entrée : « Ouvrir dans le navigateur » ({confie.strip()})")
+    m.attendre(lambda: m.ecran.titre(f) == m.titre_acme, 10, "retour à l'instance")
+    m.verifier(True, "la vue revient à l'instance, d'où l'on venait")

@@ -304,6 +304,14 @@ id creerVue(id vue, id configurationVue, id action, id caracteristiquesFenetre) 
   return nouvelle;
 }
 
+// WKNavigationDelegate, webViewWebContentProcessDidTerminate: (facultative) : le processus
+// du contenu s’est arrêté ; la vue garde son adresse, sans document affiché.
+// https://developer.apple.com/documentation/webkit/wknavigationdelegate/webviewwebcontentprocessdidterminate(_:)
+void terminerProcessus(id vue) {
+  id d = vueDe(vue)->delegueNavigation;
+  if (repondA(d, "webViewWebContentProcessDidTerminate:")) appeler(d, "webViewWebContentProcessDidTerminate:", vue);
+}
+
 void fermerPage(id vue) {
   id d = vueDe(vue)->delegueUI;
   if (repondA(d, "webViewDidClose:")) appeler(d, "webViewDidClose:", vue);

@@ -135,6 +135,12 @@ id goBack(id self, SEL) {
   ++v->retoursArriere;
   return nouvelleNavigation();
 }
+// - (WKNavigation *)reload : recharge la page courante, sans nouvelle entrée d’historique.
+// https://developer.apple.com/documentation/webkit/wkwebview/reload()
+id reload(id self, SEL) {
+  ++comme<VueWeb>(self)->rechargements;
+  return nouvelleNavigation();
+}
 // Les actions que la page de WKWebView déclare (reload:, goBack:, goForward:) : leur effet
 // est l’entrée au journal. Les actions d’édition (undo:, cut:, paste:…) n’y sont pas : la
 // documentation ne les donne à aucune classe de la chaîne des répondeurs d’une fenêtre
@@ -204,6 +210,7 @@ void enregistrerVues() {
       .instance<&actionVue>("reload:")
       .instance<&actionVue>("goBack:")
       .instance<&goBack>("goBack")
+      .instance<&reload>("reload")
       .instance<&actionVue>("goForward:")
       .enregistrer();
 }

@@ -54,6 +54,7 @@ struct VueWeb : Vue {
   std::vector<std::string> scripts;  // evaluateJavaScript:
   int retoursArriere = 0;  // goBack reçus avec une entrée où revenir
   int arrets = 0;          // stopLoading reçus
+  int rechargements = 0;   // reload reçus
   // Libérée, la vue ferme sa page : plus de script, de minuteur ni de son.
   ~VueWeb() { noterVueWebLiberee(numero); }
 };
@@ -149,6 +150,7 @@ void validerNavigation(id vue);  // webView:didCommitNavigation:
 void naviguerPage(id vue, std::string_view adresse);
 id creerVue(id vue, id configuration, id action, id caracteristiques);  // nil par défaut
 void fermerPage(id vue);
+void terminerProcessus(id vue);  // le processus du contenu de la vue s’arrête
 // Une navigation devenue téléchargement : le délégué de navigation le reçoit, puis le
 // délégué du téléchargement choisit la destination (nil : annulé).
 void devenirTelechargement(id vue, id origineNavigation, id telechargement);
