@@ -10,6 +10,9 @@ constexpr NSInteger aGauche = 1;      // NSStackViewGravityLeading
 constexpr NSInteger aDroite = 3;      // NSStackViewGravityTrailing
 constexpr double dureeAvis = 12;      // secondes, comme les notices des pages
 constexpr const char* selecteurFin = "ixoFinAvis:";
+// Née de la hauteur d’une ligne, comme le bandeau : sur certains macOS 11, un accessoire de
+// hauteur nulle ne se montre pas.
+constexpr NSRect cadreAvis{{0, 0}, {480, 28}};
 
 id controleur = nil;  // retenu pour toute la vie de la fenêtre principale
 std::function<void()> surAction;
@@ -21,6 +24,8 @@ id etiquette(const std::string& texte, bool grasse) {
                                   : msg<id>(classe("NSFont"), "systemFontOfSize:", 12.0));
   return e;
 }
+
+id nouvellePile() { return msg<id>(msg<id>(classe("NSStackView"), "alloc"), "initWithFrame:", cadreAvis); }
 
 id bouton(const std::string& titre, const char* action) {
   return msg<id>(classe("NSButton"), "buttonWithTitle:target:action:", nsStr(titre), delegue, sel(action));
@@ -35,7 +40,9 @@ void annulerFin() {
 
 void installerAvis(id fenetre) {
   controleur = msg<id>(classe("NSTitlebarAccessoryViewController"), "new");
-  msg<void>(controleur, "setView:", msg<id>(classe("NSStackView"), "new"));
+  id pile = nouvellePile();
+  msg<void>(controleur, "setView:", pile);
+  msg<void>(pile, "release");  // alloc : +1, retenue désormais par le contrôleur
   msg<void>(controleur, "setLayoutAttribute:", sousLaBarre);
   msg<void>(controleur, "setHidden:", YES);
   msg<void>(fenetre, "addTitlebarAccessoryViewController:", controleur);
@@ -47,13 +54,13 @@ void montrerAvis(const Avis& avis) {
   numeroMontre = avis.numero;
   surAction = avis.surAction;
   // Une pile neuve à chaque avis : ses boutons sont exactement ceux de cet avis.
-  id pile = msg<id>(classe("NSStackView"), "new");
+  id pile = nouvellePile();
   msg<void>(pile, "addView:inGravity:", etiquette(avis.titre, true), aGauche);
   msg<void>(pile, "addView:inGravity:", etiquette(avis.texte, false), aGauche);
   if (!avis.action.empty()) msg<void>(pile, "addView:inGravity:", bouton(avis.action, "ixoActionAvis:"), aDroite);
   msg<void>(pile, "addView:inGravity:", bouton("Fermer", "ixoFermerAvis:"), aDroite);
   msg<void>(controleur, "setView:", pile);
-  msg<void>(pile, "release");  // new : +1, retenue désormais par le contrôleur
+  msg<void>(pile, "release");  // alloc : +1, retenue désormais par le contrôleur
   msg<void>(controleur, "setHidden:", NO);
   if (!avis.permanent)
     msg<void>(delegue, "performSelector:withObject:afterDelay:", sel(selecteurFin), nil, dureeAvis);

@@ -32,7 +32,7 @@ std::map<id, Elements> bandeaux;
 
 id symbole(bool chiffre) {
   return msg<id>(classe("NSImage"), "imageWithSystemSymbolName:accessibilityDescription:",
-                 nsStr(chiffre ? "lock.fill" : "lock.open.fill"),
+                 nsStr(chiffre ? symboleChiffre : symboleNonChiffre),
                  nsStr(chiffre ? texteChiffre : texteNonChiffre));
 }
 

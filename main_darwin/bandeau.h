@@ -6,6 +6,10 @@
 
 namespace ixo {
 
+// Les symboles SF du cadenas ; ixo-verifier demande au système s’il les a.
+inline constexpr const char* symboleChiffre = "lock.fill";
+inline constexpr const char* symboleNonChiffre = "lock.open.fill";
+
 // Posé caché sur la fenêtre de cette vue.
 void installerBandeau(id fenetre, id vueWeb, bool principale);
 // Selon l’origine du document de la vue ; nos pages ne sont jamais signalées.

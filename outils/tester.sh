@@ -44,8 +44,9 @@ cmake --build build-tsan -j "$parallele" --target $cibles
 TSAN_OPTIONS=halt_on_error=1 tester build-tsan -L concurrence
 
 echo "== clang++ + libc++"
-# Avec utf8proc et uriparser construits ici comme sur un Mac, statiques, depuis les
-# archives d'origine des paquets source Debian de la même version.
+# Avec utf8proc, uriparser et libpsl (et la liste des suffixes publics qu'elle intègre)
+# construits ici comme sur un Mac, statiques, depuis les archives d'origine des paquets
+# source Debian de la même version.
 bash outils/archives_debian.sh build-libcxx/archives
 construire build-libcxx -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DIXO_LIBCXX=ON \
   -DIXO_BIBLIOTHEQUES_INTERNES=ON -DIXO_ARCHIVES_SOURCES="$racine/build-libcxx/archives"

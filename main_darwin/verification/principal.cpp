@@ -1,4 +1,4 @@
-// ixo-verifier [--hors-ligne] [--sans-page]
+// ixo-verifier [--hors-ligne] [--sans-page] [--paquet CHEMIN/ixo.app]
 #include <cstdio>
 #include <cstring>
 
@@ -11,8 +11,11 @@ int main(int argc, char** argv) {
       reglages.horsLigne = true;
     } else if (!std::strcmp(argv[i], "--sans-page")) {
       reglages.sansPage = true;
+      reglages.actionsDeLaPage = false;
+    } else if (!std::strcmp(argv[i], "--paquet") && i + 1 < argc) {
+      reglages.paquet = argv[++i];
     } else {
-      std::fprintf(stderr, "usage : %s [--hors-ligne] [--sans-page]\n", argv[0]);
+      std::fprintf(stderr, "usage : %s [--hors-ligne] [--sans-page] [--paquet CHEMIN/ixo.app]\n", argv[0]);
       return 2;
     }
   }

@@ -6,288 +6,14 @@
 #include <thread>
 
 #include "main_darwin/chemins.h"
+#include "main_darwin/verification/bilan.h"
+#include "main_darwin/verification/fidelite.h"
 
 namespace ixo {
-
-// Chaque message que main_darwin envoie, avec la classe de son receveur : un test de
-// tests/mac garde cette liste égale à celle des sources.
-const std::vector<EnvoiCoquille> envoisCoquille = {
-    {"NSObject", "new", true},
-    {"NSObject", "respondsToSelector:"},
-    {"NSObject", "isKindOfClass:"},
-    {"NSObject", "performSelectorOnMainThread:withObject:waitUntilDone:"},
-    {"NSObject", "performSelector:withObject:afterDelay:"},
-    {"NSObject", "cancelPreviousPerformRequestsWithTarget:selector:object:", true},
-    {"NSTitlebarAccessoryViewController", "new", true},
-    {"NSTitlebarAccessoryViewController", "setView:"},
-    {"NSTitlebarAccessoryViewController", "setLayoutAttribute:"},
-    {"NSTitlebarAccessoryViewController", "setHidden:"},
-    {"NSWindow", "addTitlebarAccessoryViewController:"},
-    {"NSStackView", "alloc", true},
-    {"NSStackView", "initWithFrame:"},
-    {"NSStackView", "addView:inGravity:"},
-    {"NSStackView", "setCustomSpacing:afterView:"},
-    {"NSTextField", "labelWithString:", true},
-    {"NSTextField", "setFont:"},
-    {"NSTextField", "setStringValue:"},
-    {"NSFont", "systemFontOfSize:", true},
-    {"NSFont", "boldSystemFontOfSize:", true},
-    {"NSImage", "imageWithSystemSymbolName:accessibilityDescription:", true},
-    {"NSImageView", "imageViewWithImage:", true},
-    {"NSImageView", "setImage:"},
-    {"NSButton", "buttonWithTitle:target:action:", true},
-    {"NSView", "window"},
-    {"NSView", "initWithFrame:"},
-    {"NSView", "setAutoresizingMask:"},
-    {"NSView", "setFrame:"},
-    {"NSView", "addSubview:"},
-    {"NSView", "removeFromSuperview"},
-    {"NSView", "setTranslatesAutoresizingMaskIntoConstraints:"},
-    {"NSView", "topAnchor"},
-    {"NSView", "bottomAnchor"},
-    {"NSView", "leadingAnchor"},
-    {"NSView", "trailingAnchor"},
-    {"NSLayoutAnchor", "constraintEqualToAnchor:"},
-    {"NSLayoutConstraint", "setActive:"},
-    {"NSTextFinder", "alloc", true},
-    {"NSTextFinder", "init"},
-    {"NSTextFinder", "setClient:"},
-    {"NSTextFinder", "setFindBarContainer:"},
-    {"NSTextFinder", "setIncrementalSearchingEnabled:"},
-    {"NSTextFinder", "validateAction:"},
-    {"NSTextFinder", "performAction:"},
-    {"NSTextFinder", "release"},
-    {"NSObject", "retain"},
-    {"NSObject", "autorelease"},
-    {"NSNotification", "object"},
-    {"NSAutoreleasePool", "new", true},
-    {"NSAutoreleasePool", "drain"},
-    {"NSString", "stringWithUTF8String:", true},
-    {"NSString", "UTF8String"},
-    {"NSString", "length"},
-    {"NSURL", "URLWithString:", true},
-    {"NSURL", "fileURLWithPath:", true},
-    {"NSURL", "absoluteString"},
-    {"NSURL", "host"},
-    {"NSURL", "scheme"},
-    {"NSURLRequest", "requestWithURL:", true},
-    {"NSURLRequest", "URL"},
-    {"NSURLResponse", "URL"},
-    {"NSHTTPURLResponse", "valueForHTTPHeaderField:"},
-    {"NSArray", "arrayWithObject:", true},
-    {"NSArray", "count"},
-    {"NSArray", "objectAtIndex:"},
-    {"NSNumber", "doubleValue"},
-    {"NSError", "code"},
-    {"NSError", "domain"},
-    {"NSError", "localizedDescription"},
-    {"NSBundle", "mainBundle", true},
-    {"NSBundle", "bundlePath"},
-    {"NSBundle", "bundleIdentifier"},
-    {"NSFileManager", "defaultManager", true},
-    {"NSFileManager", "trashItemAtURL:resultingItemURL:error:"},
-    {"NSApplication", "sharedApplication", true},
-    {"NSApplication", "setActivationPolicy:"},
-    {"NSApplication", "activateIgnoringOtherApps:"},
-    {"NSApplication", "dockTile"},
-    {"NSDockTile", "setBadgeLabel:"},
-    {"NSApplication", "setDelegate:"},
-    {"NSApplication", "setMainMenu:"},
-    {"NSApplication", "setWindowsMenu:"},
-    {"NSApplication", "setHelpMenu:"},
-    {"NSApplication", "requestUserAttention:"},
-    {"NSApplication", "run"},
-    {"NSApplication", "keyWindow"},
-    {"NSEvent", "modifierFlags", true},
-    {"NSWorkspace", "sharedWorkspace", true},
-    {"NSWorkspace", "openURL:"},
-    {"NSWorkspace", "activateFileViewerSelectingURLs:"},
-    {"NSAlert", "new", true},
-    {"NSAlert", "setMessageText:"},
-    {"NSAlert", "setInformativeText:"},
-    {"NSAlert", "addButtonWithTitle:"},
-    {"NSAlert", "runModal"},
-    {"NSAlert", "release"},
-    {"NSMenu", "alloc", true},
-    {"NSMenu", "initWithTitle:"},
-    {"NSMenu", "addItem:"},
-    {"NSMenu", "removeAllItems"},
-    {"NSMenu", "title"},
-    {"NSMenuItem", "alloc", true},
-    {"NSMenuItem", "separatorItem", true},
-    {"NSMenuItem", "initWithTitle:action:keyEquivalent:"},
-    {"NSMenuItem", "setKeyEquivalentModifierMask:"},
-    {"NSMenuItem", "setSubmenu:"},
-    {"NSMenuItem", "setTarget:"},
-    {"NSMenuItem", "setTag:"},
-    {"NSMenuItem", "tag"},
-    {"NSMenuItem", "action"},
-    {"NSMenuItem", "setTitle:"},
-    {"NSMenuItem", "setState:"},
-    {"NSWindow", "alloc", true},
-    {"NSWindow", "initWithContentRect:styleMask:backing:defer:"},
-    {"NSWindow", "setTitle:"},
-    {"NSWindow", "setMinSize:"},
-    {"NSWindow", "setFrameAutosaveName:"},
-    {"NSWindow", "setContentView:"},
-    {"NSWindow", "setReleasedWhenClosed:"},
-    {"NSWindow", "center"},
-    {"NSWindow", "makeKeyAndOrderFront:"},
-    {"NSWindow", "close"},
-    {"NSWindow", "isKeyWindow"},
-    {"NSWindow", "makeFirstResponder:"},
-    {"NSWindow", "setDelegate:"},
-    {"NSPrintInfo", "sharedPrintInfo", true},
-    {"NSPrintOperation", "runOperationModalForWindow:delegate:didRunSelector:contextInfo:"},
-    {"NSPrintOperation", "view"},
-    {"NSOpenPanel", "openPanel", true},
-    {"NSOpenPanel", "setCanChooseFiles:"},
-    {"NSOpenPanel", "setCanChooseDirectories:"},
-    {"NSOpenPanel", "setAllowsMultipleSelection:"},
-    {"NSOpenPanel", "runModal"},
-    {"NSOpenPanel", "URLs"},
-    {"WKWebViewConfiguration", "new", true},
-    {"WKWebViewConfiguration", "userContentController"},
-    {"WKWebViewConfiguration", "preferences"},
-    {"WKWebViewConfiguration", "setApplicationNameForUserAgent:"},
-    {"WKUserContentController", "addScriptMessageHandler:name:"},
-    {"WKUserContentController", "addUserScript:"},
-    {"WKUserScript", "alloc", true},
-    {"WKUserScript", "initWithSource:injectionTime:forMainFrameOnly:"},
-    {"WKPreferences", "setJavaScriptCanOpenWindowsAutomatically:"},
-    {"WKPreferences", "setElementFullscreenEnabled:", false, true},
-    {"WKWebView", "alloc", true},
-    {"WKWebView", "initWithFrame:configuration:"},
-    {"WKWebView", "setAutoresizingMask:"},
-    {"WKWebView", "setAllowsBackForwardNavigationGestures:"},
-    {"WKWebView", "setNavigationDelegate:"},
-    {"WKWebView", "goBack"},
-    {"WKWebView", "stopLoading"},
-    {"WKWebView", "reload"},
-    {"WKWebView", "setUIDelegate:"},
-    {"WKWebView", "loadHTMLString:baseURL:"},
-    {"WKWebView", "loadRequest:"},
-    {"WKWebView", "evaluateJavaScript:completionHandler:"},
-    {"WKWebView", "title"},
-    {"WKWebView", "pageZoom", false, true},
-    {"WKWebView", "setPageZoom:", false, true},
-    {"WKWebView", "printOperationWithPrintInfo:", false, true},
-    {"WKScriptMessage", "body"},
-    {"WKScriptMessage", "frameInfo"},
-    {"WKScriptMessage", "webView"},
-    {"WKFrameInfo", "isMainFrame"},
-    {"WKFrameInfo", "request"},
-    {"WKSecurityOrigin", "host"},
-    {"WKSecurityOrigin", "protocol"},
-    {"WKSecurityOrigin", "port"},
-    {"WKFrameInfo", "securityOrigin"},
-    {"WKNavigationAction", "request"},
-    {"WKNavigationAction", "shouldPerformDownload", false, true},
-    {"WKNavigationAction", "navigationType"},
-    {"WKNavigationAction", "sourceFrame"},
-    {"WKNavigationAction", "targetFrame"},
-    {"WKNavigationResponse", "response"},
-    {"WKNavigationResponse", "canShowMIMEType"},
-    {"WKWindowFeatures", "width"},
-    {"WKWindowFeatures", "height"},
-    {"WKOpenPanelParameters", "allowsMultipleSelection"},
-    {"WKOpenPanelParameters", "allowsDirectories", false, true},
-    {"WKDownload", "setDelegate:", false, true},
-    {"UNUserNotificationCenter", "currentNotificationCenter", true},
-    {"UNUserNotificationCenter", "setDelegate:"},
-    {"UNUserNotificationCenter", "requestAuthorizationWithOptions:completionHandler:"},
-    {"UNUserNotificationCenter", "addNotificationRequest:withCompletionHandler:"},
-    {"UNUserNotificationCenter", "removeDeliveredNotificationsWithIdentifiers:"},
-    {"UNUserNotificationCenter", "removePendingNotificationRequestsWithIdentifiers:"},
-    {"UNMutableNotificationContent", "alloc", true},
-    {"UNMutableNotificationContent", "init"},
-    {"UNMutableNotificationContent", "release"},
-    {"UNMutableNotificationContent", "setTitle:"},
-    {"UNMutableNotificationContent", "setSubtitle:"},
-    {"UNMutableNotificationContent", "setBody:"},
-    {"UNMutableNotificationContent", "setThreadIdentifier:"},
-    {"UNMutableNotificationContent", "setSound:"},
-    {"UNNotificationSound", "defaultSound", true},
-    {"UNNotificationRequest", "requestWithIdentifier:content:trigger:", true},
-    {"UNNotificationRequest", "identifier"},
-    {"UNNotificationResponse", "notification"},
-    {"UNNotification", "request"},
-    {"WKDownload", "progress", false, true},
-    {"WKDownload", "cancel:", false, true},
-    {"NSTimer", "scheduledTimerWithTimeInterval:target:selector:userInfo:repeats:", true},
-    {"NSTimer", "timerWithTimeInterval:target:selector:userInfo:repeats:", true},
-    {"NSTimer", "invalidate"},
-    {"NSRunLoop", "mainRunLoop", true},
-    {"NSRunLoop", "addTimer:forMode:"},
-    {"NSProgress", "completedUnitCount"},
-    {"NSProgress", "totalUnitCount"},
-    {"NSProgress", "alloc", true},
-    {"NSProgress", "initWithParent:userInfo:"},
-    {"NSProgress", "setKind:"},
-    {"NSProgress", "setFileOperationKind:", false, true},
-    {"NSProgress", "setFileURL:", false, true},
-    {"NSProgress", "setTotalUnitCount:"},
-    {"NSProgress", "setCompletedUnitCount:"},
-    {"NSProgress", "isCancelled"},
-    {"NSProgress", "publish"},
-    {"NSProgress", "unpublish"},
-    {"NSProgress", "release"},
-    {"NSEvent", "addLocalMonitorForEventsMatchingMask:handler:", true},
-    {"NSEvent", "removeMonitor:", true},
-    {"NSEvent", "window"},
-    {"NSEvent", "type"},
-    {"NSEvent", "modifierFlags"},
-    {"NSEvent", "scrollingDeltaY"},
-    {"NSEvent", "hasPreciseScrollingDeltas"},
-    {"NSEvent", "isDirectionInvertedFromDevice"},
-    {"NSEvent", "magnification"},
-    {"NSEvent", "phase"},
-};
 
 id vueVerification = nil;
 
 namespace {
-
-struct Bilan {
-  std::FILE* sortie = stdout;
-  int verifications = 0;
-  int echecs = 0;
-};
-Bilan bilan;
-
-void noter(bool reussi, const std::string& quoi, const std::string& detail = {}) {
-  ++bilan.verifications;
-  if (!reussi) ++bilan.echecs;
-  std::fprintf(bilan.sortie, "%s %s%s%s\n", reussi ? "ok   " : "ÉCHEC", quoi.c_str(), detail.empty() ? "" : " : ",
-               detail.c_str());
-}
-
-int conclure() {
-  std::fprintf(bilan.sortie, "%d vérifications, %d échec%s\n", bilan.verifications, bilan.echecs,
-               bilan.echecs > 1 ? "s" : "");
-  std::fflush(nullptr);
-  return bilan.echecs ? EXIT_FAILURE : EXIT_SUCCESS;
-}
-
-void verifierEnvois() {
-  int reconnus = 0;
-  for (const auto& e : envoisCoquille) {
-    const std::string nom = std::string(e.deClasse ? "+[" : "-[") + e.classe + " " + e.selecteur + "]";
-    Class k = classe(e.classe);
-    // Une méthode de classe se demande à la classe, une méthode d’instance à ses instances.
-    const SEL s = sel(e.selecteur);
-    const bool reconnu = k && (e.deClasse ? vrai(k, "respondsToSelector:", s) : vrai(k, "instancesRespondToSelector:", s));
-    if (reconnu) {
-      ++reconnus;
-    } else if (e.facultatif) {
-      std::fprintf(bilan.sortie, "      %s absent : facultatif, la coquille s’en passe\n", nom.c_str());
-    } else {
-      noter(false, nom, k ? "sans réponse à respondsToSelector:" : "classe absente");
-    }
-  }
-  noter(true, "messages de la coquille reconnus", std::to_string(reconnus) + " sur " +
-                                                      std::to_string(envoisCoquille.size()));
-}
 
 // Les systèmes plus anciens refusent l’espace (nil), les plus récents l’encodent : la
 // coquille vérifie ses adresses avant, et traite nil comme un refus.
@@ -376,7 +102,7 @@ int verifierPage() {
 }  // namespace
 
 int verifierSysteme(const ReglagesVerification& reglages, std::FILE* sortie) {
-  bilan = {sortie, 0, 0};
+  commencerBilan(sortie);
   if (auto erreur = chargerRuntime()) {
     noter(false, "runtime Objective-C", erreur->message);
     return conclure();
@@ -388,8 +114,13 @@ int verifierSysteme(const ReglagesVerification& reglages, std::FILE* sortie) {
     }
   id reserve = msg<id>(classe("NSAutoreleasePool"), "new");
   verifierEnvois();
+  verifierFidelite(texteFidelite());
+  verifierSymboles();
+  verifierSymbolesSF();
+  verifierActionsMenus(reglages.actionsDeLaPage);
   verifierAdresseAvecEspace();
   verifierResolveur(reglages);
+  if (!reglages.paquet.empty()) verifierPaquet(reglages.paquet, reglages.outilCodesign);
   const int code = reglages.sansPage ? conclure() : verifierPage();
   msg<void>(reserve, "drain");
   return code;

@@ -158,7 +158,7 @@ TEST_F(Cadres, MenusVersLaCibleOuLaChaineDesRepondeurs) {
   msg<void>(menu, "addItem:", element("Changer d’instance…", "changerInstance:", "e", 0x120000, nil));
   msg<void>(menu, "addItem:", msg<id>(ixo::classe("NSMenuItem"), "separatorItem"));
   msg<void>(menu, "addItem:", element("Recharger la page", "reload:", "r", 0x100000, vue));
-  msg<void>(menu, "addItem:", element("Copier", "copy:", "c", 0x100000, nil));
+  msg<void>(menu, "addItem:", element("Page suivante", "goForward:", "]", 0x100000, nil));
   id porteur = element("Présentation", "", "", 0, nil);
   msg<void>(porteur, "setSubmenu:", menu);
   id barre = msg<id>(msg<id>(ixo::classe("NSMenu"), "alloc"), "initWithTitle:", ixo::nsStr(""));
@@ -170,12 +170,12 @@ TEST_F(Cadres, MenusVersLaCibleOuLaChaineDesRepondeurs) {
   EXPECT_TRUE(sim::choisirMenu({"Présentation", "Changer d’instance…"}));
   EXPECT_EQ(recus, std::vector<std::string>{"changerInstance:"});
   EXPECT_TRUE(sim::raccourci("r", 0x100000));
-  EXPECT_TRUE(sim::raccourci("c", 0x100000));  // le premier répondeur de la fenêtre clé : la vue
+  EXPECT_TRUE(sim::raccourci("]", 0x100000));  // le premier répondeur de la fenêtre clé : la vue
   EXPECT_FALSE(sim::raccourci("e", 0x100000));  // mauvais masque
   auto actions = sim::lignes();
   ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(actions[0], "-[WKWebView reload:] <NSMenuItem \"Recharger la page\">");
-  EXPECT_EQ(actions[1], "-[WKWebView copy:] <NSMenuItem \"Copier\">");
+  EXPECT_EQ(actions[1], "-[WKWebView goForward:] <NSMenuItem \"Page suivante\">");
 }
 
 TEST_F(Cadres, AlertesEtPanneauxRepondentCeQueLeTestAPrevu) {

@@ -3,6 +3,7 @@
 #include "tests/mac/scenario.h"
 
 #include "common/domaine.h"
+#include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/fenetres.h"
@@ -297,6 +298,23 @@ TEST_F(Echecs, RetourDuReseau) {
   ASSERT_FALSE(v(ixo::vue)->scripts.empty());
   EXPECT_EQ(v(ixo::vue)->scripts.back(), "window.__ixoReseau&&window.__ixoReseau()");
   ixo::surRetourDuReseau(nullptr);
+}
+
+// Comme le bandeau, chaque pile d’avis naît de la hauteur d’une ligne : un accessoire de
+// hauteur nulle ne se montre pas sur certains macOS 11.
+TEST_F(Echecs, AvisALaHauteurDUneLigne) {
+  id f = ixo::fenetre;
+  ixo::installerAvis(f);
+  ASSERT_TRUE(sim::accessoire(s(f), 1).present);
+  EXPECT_EQ(sim::accessoire(s(f), 1).hauteur, 28);
+  for (const char* titre : {"Lien non ouvert", "Téléchargement d’un autre site"}) {
+    ixo::montrerAvis({titre, "Nom invalide : lettres, chiffres et tirets uniquement."});
+    const auto avis = sim::accessoire(s(f), 1);
+    EXPECT_TRUE(avis.visible) << titre;
+    EXPECT_EQ(avis.textes.front(), titre);
+    EXPECT_EQ(avis.hauteur, 28) << titre;
+  }
+  ixo::fermerAvis();
 }
 
 // Le bandeau suit le document de la vue principale : montré hors du service, caché dessus

@@ -193,19 +193,23 @@ TEST_F(Menus, RaccourcisAvecUneFenetreSurgissanteDevant) {
   ASSERT_EQ(sim::fenetreCle(), s(popup));
   sim::viderJournal();
   const void* principale = s(ixo::vue);
-  // Précédente, suivante, recharger et le zoom vont à la vue principale ; annuler et
-  // rétablir suivent la chaîne des répondeurs, donc la vue surgie.
+  // Précédente, suivante, recharger et le zoom vont à la vue principale.
   EXPECT_TRUE(sim::raccourci("[", cmd));
   EXPECT_TRUE(sim::raccourci("]", cmd));
   EXPECT_TRUE(sim::raccourci("r", cmd));
   EXPECT_TRUE(sim::raccourci("+", cmd));
-  EXPECT_TRUE(sim::raccourci("z", cmd));
-  EXPECT_TRUE(sim::raccourci("z", cmdMaj));
   EXPECT_EQ(receveurs("goBack:"), std::vector<const void*>{principale});
   EXPECT_EQ(receveurs("goForward:"), std::vector<const void*>{principale});
   EXPECT_EQ(receveurs("reload:"), std::vector<const void*>{principale});
-  EXPECT_EQ(receveurs("undo:"), std::vector<const void*>{s(vuePopup)});
-  EXPECT_EQ(receveurs("redo:"), std::vector<const void*>{s(vuePopup)});
+  // Annuler, rétablir et le reste de l’édition partent sans cible : la chaîne des répondeurs
+  // de la fenêtre surgie commence par sa vue, puis son conteneur et la fenêtre elle-même
+  // (qui y répond, la documentation ne le dit pas : ixo-verifier le dit sur un Mac).
+  const auto chaine = sim::chaineDesRepondeurs();
+  ASSERT_GE(chaine.size(), 4u);
+  EXPECT_EQ(chaine[0], s(vuePopup));
+  EXPECT_EQ(chaine[1], s(ixo::conteneurDe(popup)));
+  EXPECT_EQ(chaine[2], s(popup));
+  EXPECT_EQ(chaine.back(), s(ixo::delegue));
   EXPECT_EQ(facteur(), 1.1);
   EXPECT_EQ(sim::comme<sim::VueWeb>(s(vuePopup))->zoom, 1.0);
   // Commande-Majuscule-E : l’accueil dans la fenêtre principale.

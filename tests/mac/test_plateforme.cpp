@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/mac/plateforme/banc.h"
 
@@ -220,6 +222,125 @@ TEST_F(Plateforme, MetaclassesEtIntrospection) {
   EXPECT_EQ(envoyer<BOOL>(chaineClasse, selecteur("isKindOfClass:"), objc_getClass("NSObject")), YES);
   EXPECT_EQ(class_getSuperclass(objc_getClass("WKWebView")), objc_getClass("NSView"));
   EXPECT_EQ(objc_getClass("Inexistante"), nullptr);
+}
+
+// class_getInstanceMethod rend la méthode de la classe qui la porte : la même pour une
+// sous-classe qui l’hérite, une autre pour celle qui la surcharge (ce qu’ixo-verifier compare).
+TEST_F(Plateforme, MethodeDeLaClasseOuHeritee) {
+  struct Cas {
+    const char* classe;
+    const char* selecteur;
+    bool deClasse;
+    const char* porteuse;  // la classe dont la méthode est rendue ; nullptr : aucune
+  } cas[] = {
+      {"NSTextField", "setFont:", false, "NSControl"},          // héritée de NSControl
+      {"NSControl", "setFont:", false, "NSControl"},
+      {"NSView", "setFont:", false, nullptr},
+      {"NSOpenPanel", "runModal", false, "NSSavePanel"},        // déclarée par NSSavePanel
+      {"NSOpenPanel", "URLs", false, "NSOpenPanel"},
+      {"NSOpenPanel", "setTitle:", false, "NSWindow"},          // un panneau est une fenêtre
+      {"NSAutoreleasePool", "init", false, "NSAutoreleasePool"},  // surcharge de NSObject
+      {"WKWebViewConfiguration", "init", false, "NSObject"},
+      {"WKWebView", "copy:", false, nullptr},                   // aucune classe de la chaîne
+      {"WKWebView", "paste:", false, nullptr},
+      {"WKWebView", "undo:", false, nullptr},
+      {"WKWebView", "performTextFinderAction:", false, nullptr},
+      {"NSTextField", "labelWithString:", true, "NSTextField"},
+      {"NSTextField", "alloc", true, "NSObject"},
+      {"Inexistante", "init", false, nullptr},
+  };
+  for (const auto& c : cas) {
+    Class k = objc_getClass(c.classe);
+    SEL s = sel_registerName(c.selecteur);
+    Method m = c.deClasse ? class_getClassMethod(k, s) : class_getInstanceMethod(k, s);
+    Class p = c.porteuse ? objc_getClass(c.porteuse) : nullptr;
+    Method attendue = p ? (c.deClasse ? class_getClassMethod(p, s) : class_getInstanceMethod(p, s)) : nullptr;
+    EXPECT_EQ(m, attendue) << c.classe << " " << c.selecteur;
+    if (p && p != k) {
+      EXPECT_NE(m, nullptr) << c.classe << " " << c.selecteur;
+      // Héritée : la superclasse de la porteuse ne l’a pas, ou pas la même.
+      Method auDessus = c.deClasse ? class_getClassMethod(class_getSuperclass(p), s)
+                                   : class_getInstanceMethod(class_getSuperclass(p), s);
+      EXPECT_NE(m, auDessus) << c.porteuse << " " << c.selecteur;
+    }
+  }
+  EXPECT_EQ(class_getInstanceMethod(nullptr, selecteur("init")), nullptr);
+  // Les ancêtres que la documentation donne aux classes corrigées.
+  struct Lignee {
+    const char* classe;
+    std::vector<std::string> ancetres;
+  } lignees[] = {
+      {"NSOpenPanel", {"NSSavePanel", "NSPanel", "NSWindow", "NSResponder", "NSObject"}},
+      {"NSTextField", {"NSControl", "NSView", "NSResponder", "NSObject"}},
+      {"NSButton", {"NSControl", "NSView", "NSResponder", "NSObject"}},
+      {"NSImageView", {"NSControl", "NSView", "NSResponder", "NSObject"}},
+      {"NSNumber", {"NSValue", "NSObject"}},
+  };
+  for (const auto& l : lignees) {
+    std::vector<std::string> vus;
+    for (Class k = class_getSuperclass(objc_getClass(l.classe)); k; k = class_getSuperclass(k))
+      vus.push_back(class_getName(k));
+    EXPECT_EQ(vus, l.ancetres) << l.classe;
+  }
+}
+
+// Un clic sur « Fermer » (performClose:) demande d’abord au délégué de la fenêtre.
+TEST_F(Plateforme, PerformCloseDemandeAuDelegue) {
+  static BOOL reponse = NO;
+  static int questions = 0;
+  Class k = objc_allocateClassPair(objc_getClass("NSObject"), "DelegueFermeture", 0);
+  class_addMethod(k, sel_registerName("windowShouldClose:"),
+                  reinterpret_cast<IMP>(+[](id, SEL, id) -> BOOL { return ++questions, reponse; }), "B@:@");
+  objc_registerClassPair(k);
+  id delegue = envoyer<id>(static_cast<id>(k), selecteur("new"));
+  id f = envoyer<id>(objc_getClass("NSWindow"), selecteur("alloc"));
+  f = envoyer<id>(f, selecteur("initWithContentRect:styleMask:backing:defer:"), CGRect{{0, 0}, {10, 10}}, NSUInteger{15},
+                  NSUInteger{2}, BOOL{NO});
+  envoyer<void>(f, selecteur("setReleasedWhenClosed:"), BOOL{NO});
+  envoyer<void>(f, selecteur("setDelegate:"), delegue);
+  envoyer<void>(f, selecteur("makeKeyAndOrderFront:"), static_cast<id>(nullptr));
+  envoyer<void>(f, selecteur("performClose:"), static_cast<id>(nullptr));
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(envoyer<BOOL>(f, selecteur("isVisible")), YES);  // refusée
+  reponse = YES;
+  envoyer<void>(f, selecteur("performClose:"), static_cast<id>(nullptr));
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(envoyer<BOOL>(f, selecteur("isVisible")), NO);
+  // close ne demande rien : seule la case (performClose:) passe par le délégué.
+  envoyer<void>(f, selecteur("makeKeyAndOrderFront:"), static_cast<id>(nullptr));
+  reponse = NO;
+  envoyer<void>(f, selecteur("close"));
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(envoyer<BOOL>(f, selecteur("isVisible")), NO);
+  envoyer<void>(f, selecteur("setDelegate:"), static_cast<id>(nullptr));
+  relacher(f);
+  relacher(delegue);
+}
+
+// L’origine que WebKit donne au document d’une adresse : schéma, hôte, port ; une adresse
+// blob: prend l’origine qu’elle porte.
+TEST_F(Plateforme, OrigineDuDocument) {
+  struct Cas {
+    const char* adresse;
+    const char* protocole;
+    const char* hote;
+    NSInteger port;
+  } cas[] = {
+      {"https://acme.ixo.example/a", "https", "acme.ixo.example", 0},
+      {"https://acme.ixo.example:8443/", "https", "acme.ixo.example", 8443},
+      {"http://u:p@autre.test/x", "http", "autre.test", 0},
+      {"blob:https://autre.test/1", "https", "autre.test", 0},
+      {"blob:https://acme.ixo.example:8443/2", "https", "acme.ixo.example", 8443},
+      {"about:blank", "about", "", 0},
+      {"data:text/html,x", "data", "", 0},
+  };
+  for (const auto& c : cas) {
+    auto* o = comme<OrigineSecurite>(origineDocument(c.adresse));
+    EXPECT_EQ(o->protocole, c.protocole) << c.adresse;
+    EXPECT_EQ(o->hote, c.hote) << c.adresse;
+    EXPECT_EQ(o->port, c.port) << c.adresse;
+    relacher(o);
+  }
 }
 
 TEST_F(Plateforme, SelecteurInconnuArreteEnNommantClasseEtSelecteur) {

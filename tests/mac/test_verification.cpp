@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <functional>
 #include <set>
 #include <tuple>
 #include <sstream>
 
+#include "main_darwin/verification/bilan.h"
+#include "main_darwin/verification/fidelite.h"
 #include "main_darwin/verification/verification.h"
 #include "tests/mac/plateforme/banc.h"
 
@@ -61,6 +64,33 @@ std::set<std::string> selecteursDesSources() {
   return selecteurs;
 }
 
+// Chaque nom que main_darwin passe à dlsym : directement, par prendre(bibliothèque, "nom", …)
+// ou par constanteFoundation("nom").
+std::set<std::string> symbolesDesSources() {
+  std::set<std::string> noms;
+  const std::regex recherche(R"re(\b(?:dlsym\s*\(\s*[^,()]+|prendre\s*\(\s*\w+|constanteFoundation\s*\()\s*,?\s*"([^"]+)")re");
+  for (const auto& entree : std::filesystem::directory_iterator(std::filesystem::path(IXO_SOURCES) / "main_darwin")) {
+    if (entree.path().extension() != ".cpp") continue;
+    const std::string s = lireFichier(entree.path());
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), recherche); it != std::sregex_iterator(); ++it)
+      noms.insert((*it)[1]);
+  }
+  return noms;
+}
+
+TEST(VerificationSymboles, LaListeEstCelleDesSources) {
+  std::set<std::string> liste;
+  for (const auto& s : ixo::symbolesCoquille) EXPECT_TRUE(liste.insert(s.nom).second) << "en double : " << s.nom;
+  const auto sources = symbolesDesSources();
+  // Écrits ici, indépendamment de la liste : ceux que l’issue nomme doivent en être.
+  for (const char* nom : {"_NSConcreteGlobalBlock", "NSProgressKindFile", "NSProgressFileOperationKindDownloading",
+                          "kCFRunLoopCommonModes", "CFRunLoopGetMain", "SCNetworkReachabilityCreateWithAddress",
+                          "SCNetworkReachabilityGetFlags", "SCNetworkReachabilitySetCallback",
+                          "SCNetworkReachabilityScheduleWithRunLoop", "CFRelease", "objc_msgSend"})
+    EXPECT_TRUE(sources.count(nom)) << nom << " : le relevé des sources ne le trouve plus";
+  EXPECT_EQ(sources, liste);
+}
+
 TEST(VerificationEnvois, LaListeEstCelleDesSources) {
   std::set<std::string> liste;
   // +[NSEvent modifierFlags] et -[NSEvent modifierFlags] sont deux messages.
@@ -85,7 +115,9 @@ class Verification : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(ixo::chargerRuntime());
     sim::reinitialiser();
+    sim::ouvrirReserve(this);  // pour les vérifications appelées une à une
   }
+  void TearDown() override { sim::viderReserve(this); }
 
   // Le bilan écrit, et le code rendu.
   std::pair<int, std::string> verifier(ixo::ReglagesVerification reglages) {
@@ -102,6 +134,7 @@ class Verification : public ::testing::Test {
     ixo::ReglagesVerification r;
     r.horsLigne = horsLigne;
     r.sansPage = true;
+    r.actionsDeLaPage = false;
     r.resolveur = [reponse](const std::string& hote) {
       EXPECT_EQ(hote, ixo::nomAbsent);
       return reponse;
@@ -119,7 +152,9 @@ TEST_F(Verification, ToutEstReconnuSurLaPlateformeSimulee) {
   // La plateforme simulée refuse l’espace, comme les systèmes plus anciens.
   EXPECT_NE(texte.find("ok    URLWithString: sur une adresse avec une espace : nil (refusée)\n"), std::string::npos)
       << texte;
-  EXPECT_TRUE(texte.ends_with("3 vérifications, 0 échec\n")) << texte;
+  // Les envois, la table de fidélité, les symboles C, les deux symboles SF, les actions des
+  // menus, l’adresse avec une espace et le résolveur.
+  EXPECT_TRUE(texte.ends_with("8 vérifications, 0 échec\n")) << texte;
 }
 
 TEST_F(Verification, ResolveurSelonLeReseau) {
@@ -167,6 +202,7 @@ TEST_F(Verification, MethodeAbsenteSaufFacultative) {
 void verifierAvecPage(std::vector<std::function<void()>> etapes) {
   ixo::ReglagesVerification r;
   r.resolveur = [](const std::string&) { return Resolution::introuvable; };
+  r.actionsDeLaPage = false;  // le test joue la page, pas WebKit
   sim::scenario(std::move(etapes));
   std::_Exit(ixo::verifierSysteme(r, stderr));
 }
@@ -182,7 +218,7 @@ TEST_F(Verification, PageSansAdresseDeBase) {
                 poster(nullptr);
               }}),
               testing::ExitedWithCode(EXIT_SUCCESS),
-              "ok    page sans adresse de base : request.URL du cadre : « about:blank »\n4 vérifications, 0 échec\n$");
+              "ok    page sans adresse de base : request.URL du cadre : « about:blank »\n9 vérifications, 0 échec\n$");
   struct Cas {
     bool principal;
     const char* adresse;
@@ -200,6 +236,151 @@ TEST_F(Verification, PageSansAdresseDeBase) {
   // La page ne dit rien et la boucle rend la main : un échec, pas un succès par défaut.
   EXPECT_EXIT(verifierAvecPage({}), testing::ExitedWithCode(EXIT_FAILURE),
               "ÉCHEC page sans adresse de base : la boucle a rendu la main sans message de la page\n");
+}
+
+// Une vérification seule, son bilan en texte.
+std::string bilanDe(const std::function<void()>& verification) {
+  std::FILE* f = std::tmpfile();
+  ixo::commencerBilan(f);
+  verification();
+  ixo::conclure();
+  std::rewind(f);
+  std::string texte;
+  for (int c; (c = std::fgetc(f)) != EOF;) texte += static_cast<char>(c);
+  std::fclose(f);
+  return texte;
+}
+
+const std::string pageNSControl = "https://developer.apple.com/documentation/appkit/nscontrol";
+const std::string pageNSTextField = "https://developer.apple.com/documentation/appkit/nstextfield";
+
+struct CasFidelite {
+  const char* nom;
+  std::function<void()> preparer;  // ce que le système a ou n’a pas
+  std::string table;               // vide : la vraie table
+  std::vector<std::string> lignes; // attendues dans le bilan
+  bool reussi;
+};
+
+class FideliteSurLeRuntime : public Verification, public ::testing::WithParamInterface<CasFidelite> {};
+
+TEST_P(FideliteSurLeRuntime, EcartsNommes) {
+  const auto& c = GetParam();
+  if (c.preparer) c.preparer();
+  const std::string texte = bilanDe([&] { ixo::verifierFidelite(c.table.empty() ? ixo::texteFidelite() : c.table); });
+  for (const auto& l : c.lignes) EXPECT_NE(texte.find(l), std::string::npos) << l << "\n" << texte;
+  EXPECT_EQ(texte.find("ÉCHEC") == std::string::npos, c.reussi) << texte;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FideliteSurLeRuntime,
+    ::testing::Values(
+        CasFidelite{"tout_a_sa_classe", nullptr, "", {"ok    table de fidélité de la plateforme simulée : "}, true},
+        CasFidelite{"methode_absente", [] { sim::retirerMethode("NSControl", "setFont:"); }, "",
+                    {"ÉCHEC -[NSControl setFont:] : absente\n"}, false},
+        // Un système plus ancien : la coquille demande avant d’envoyer.
+        CasFidelite{"methode_facultative_absente",
+                    [] { sim::retirerMethode("WKPreferences", "setElementFullscreenEnabled:"); }, "",
+                    {"      -[WKPreferences setElementFullscreenEnabled:] absente : facultative"}, true},
+        CasFidelite{"classe_facultative_absente", [] { sim::masquerClasse("WKDownload"); }, "",
+                    {"      classe WKDownload absente : facultative"}, true},
+        CasFidelite{"classe_absente", [] { sim::masquerClasse("NSStackView"); }, "",
+                    {"ÉCHEC classe NSStackView : absente du runtime\n"}, false},
+        CasFidelite{"protocole_absent", [] { sim::masquerProtocole("NSTextFinderBarContainer"); }, "",
+                    {"ÉCHEC protocole NSTextFinderBarContainer : inconnu du runtime\n"}, false},
+        // Ce que la recherche avait laissé passer : une méthode que la classe n’a qu’héritée.
+        CasFidelite{"methode_heritee",
+                    nullptr,
+                    "classe NSTextField NSControl " + pageNSTextField + "\n- setFont: " + pageNSTextField + "/font\n",
+                    {"ÉCHEC -[NSTextField setFont:] : héritée de NSControl, la documentation la déclare pour NSTextField\n"},
+                    false},
+        CasFidelite{"surcharge_qui_repond",
+                    nullptr,
+                    "classe NSTextField NSControl " + pageNSTextField + "\n- setFont: " + pageNSControl +
+                        "/font surcharge\n",
+                    {"ok    table de fidélité de la plateforme simulée : 1 méthodes sur 1 à leur classe, 1 classes"},
+                    true},
+        CasFidelite{"superclasse_fausse",
+                    nullptr,
+                    "classe NSTextField NSView " + pageNSTextField + "\n",
+                    {"ÉCHEC classe NSTextField : superclasse « NSControl », la documentation dit « NSView »\n"},
+                    false},
+        CasFidelite{"table_illisible", nullptr, "classe NSTextField\n",
+                    {"ÉCHEC table de fidélité : fidélité, ligne 1 : « classe NOM SUPERCLASSE PAGE » attendu\n"},
+                    false}),
+    [](const ::testing::TestParamInfo<CasFidelite>& i) { return std::string(i.param.nom); });
+
+TEST_F(Verification, SymbolesParLeurNom) {
+  std::string texte = bilanDe([] { ixo::verifierSymboles(); });
+  EXPECT_NE(texte.find("ok    symboles cherchés par leur nom : " + std::to_string(ixo::symbolesCoquille.size()) + " sur"),
+            std::string::npos)
+      << texte;
+  // Les constantes de Foundation passent leur valeur au système : elle se lit au bilan.
+  EXPECT_NE(texte.find("      NSRunLoopCommonModes = « kCFRunLoopCommonModes »\n"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("      NSProgressKindFile = « NSProgressKindFile »\n"), std::string::npos) << texte;
+  texte = bilanDe([] {
+    ixo::verifierSymboles({{"objc_msgSend", ixo::OuSymbole::runtime},
+                           {"SCNetworkReachabilityInexistante", ixo::OuSymbole::systemConfiguration},
+                           {"NSConstanteInexistante", ixo::OuSymbole::global, true},
+                           {"SCNetworkReachabilityGetFlags", ixo::OuSymbole::runtime}});
+  });
+  EXPECT_NE(texte.find("ÉCHEC symbole SCNetworkReachabilityInexistante : introuvable (SystemConfiguration)\n"),
+            std::string::npos)
+      << texte;
+  EXPECT_NE(texte.find("ÉCHEC symbole NSConstanteInexistante : introuvable (cadres chargés)\n"), std::string::npos)
+      << texte;
+  // Cherché là où la coquille le cherche : une fonction de SystemConfiguration n’est pas au runtime.
+  EXPECT_NE(texte.find("ÉCHEC symbole SCNetworkReachabilityGetFlags : introuvable (runtime)\n"), std::string::npos)
+      << texte;
+  EXPECT_EQ(texte.find("symboles cherchés par leur nom"), std::string::npos) << texte;
+  EXPECT_TRUE(texte.ends_with("3 vérifications, 3 échecs\n")) << texte;
+}
+
+TEST_F(Verification, SymbolesSFDuBandeau) {
+  std::string texte = bilanDe([] { ixo::verifierSymbolesSF(); });
+  EXPECT_EQ(texte, "ok    symbole SF « lock.fill » : une image\nok    symbole SF « lock.open.fill » : une image\n"
+                   "2 vérifications, 0 échec\n");
+  texte = bilanDe([] { ixo::verifierSymbolesSF({"cadenas.inexistant"}); });
+  EXPECT_NE(texte.find("ÉCHEC symbole SF « cadenas.inexistant » : nil : le bandeau n’aurait pas de cadenas\n"),
+            std::string::npos)
+      << texte;
+}
+
+TEST_F(Verification, ActionsDesMenusEtLeurRepondeur) {
+  std::string texte = bilanDe([] { ixo::verifierActionsMenus(false); });
+  EXPECT_NE(texte.find("ok    actions des menus : 24 sur 24 trouvent leur répondeur, 7 de la page non vérifiées\n"),
+            std::string::npos)
+      << texte;
+  EXPECT_NE(texte.find("      copy: : à WebKit dans la page, non vérifiée sans moteur de page\n"), std::string::npos)
+      << texte;
+  // Avec un moteur de page, la plateforme simulée n’a personne pour les actions d’édition :
+  // c’est ce qu’un Mac doit dire autrement.
+  texte = bilanDe([] { ixo::verifierActionsMenus(true); });
+  for (const char* l : {"ÉCHEC action undo: (« Annuler ») : personne dans la chaîne des répondeurs n’y répond",
+                        "ÉCHEC action paste: (« Coller ») : personne", "ÉCHEC action selectAll: (« Tout sélectionner »)"})
+    EXPECT_NE(texte.find(l), std::string::npos) << l << "\n" << texte;
+  EXPECT_TRUE(texte.ends_with("7 vérifications, 7 échecs\n")) << texte;
+  sim::retirerMethode("WKWebView", "reload:");
+  texte = bilanDe([] { ixo::verifierActionsMenus(false); });
+  EXPECT_NE(texte.find("ÉCHEC action reload: (« Recharger la page ») : sa cible, WKWebView, n’y répond pas\n"),
+            std::string::npos)
+      << texte;
+}
+
+// Une classe de la chaîne qui répondrait à performTextFinderAction: prendrait la recherche
+// au délégué : c’était la faute que la plateforme cachait. Ajoutée pour de bon, la méthode
+// se teste dans un processus à part.
+TEST_F(Verification, RechercheInterceptee) {
+  EXPECT_EXIT(
+      {
+        sim::Class fenetre = sim::objc_getClass("NSWindow");
+        sim::class_addMethod(fenetre, sim::sel_registerName("performTextFinderAction:"),
+                             reinterpret_cast<sim::IMP>(+[](sim::id, sim::SEL, sim::id) {}), "v@:@");
+        std::fputs(bilanDe([] { ixo::verifierActionsMenus(false); }).c_str(), stderr);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "ÉCHEC action performTextFinderAction: \\(« Rechercher… »\\) : prise par NSWindow avant le délégué");
 }
 
 }  // namespace

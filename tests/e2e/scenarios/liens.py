@@ -21,7 +21,14 @@ def reglages(m):
 
 
 def fenetres_ixo(m, large):
-    return [w for w in m.ecran.fenetres("^ixo$") if (m.ecran.geometrie(w)[0] >= 820) == large]
+    trouvees = []
+    for w in m.ecran.fenetres("^ixo$"):
+        try:
+            if (m.ecran.geometrie(w)[0] >= 820) == large:
+                trouvees.append(w)
+        except Exception:
+            pass  # une boîte qui se ferme entre la recherche et sa mesure
+    return trouvees
 
 
 def question(m):

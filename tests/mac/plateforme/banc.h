@@ -29,6 +29,19 @@ void masquerClasse(std::string_view nom);      // objc_getClass répond nil
 void masquerProtocole(std::string_view nom);   // objc_getProtocol répond nil
 void retirerMethode(std::string_view classe, std::string_view nom);  // un système plus ancien
 std::vector<std::string> protocolesDe(id classe);  // dans l’ordre d’adoption
+// Ce que la plateforme a inscrit elle-même (classes, méthodes, protocoles), trié par nom.
+struct MethodeDeclaree {
+  bool deClasse;
+  std::string selecteur;
+  bool operator==(const MethodeDeclaree&) const = default;
+};
+struct ClasseDeclaree {
+  std::string nom;
+  std::string superclasse;  // vide pour la racine
+  std::vector<MethodeDeclaree> methodes;
+};
+std::vector<ClasseDeclaree> classesSimulees();
+std::vector<std::string> protocolesSimules();
 long compteReferences(id objet);
 
 // Appel de la plateforme vers le programme (un délégué, une action), comme le ferait le

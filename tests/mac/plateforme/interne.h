@@ -21,6 +21,7 @@ struct ObjetSim;
 struct MethodeSim {
   IMP imp;
   std::string types;
+  bool simulee = false;  // inscrite par une bibliothèque simulée, non par le programme
 };
 
 struct Protocole {
@@ -39,6 +40,7 @@ struct objc_class : objc_object {
   void (*detruire)(ObjetSim*) = nullptr;
   std::string (*decrire)(id) = nullptr;
   bool filPrincipal = false;  // AppKit et WebKit : fil principal seulement
+  bool simulee = false;       // déclarée par la plateforme, non créée par le programme
 };
 
 // Instance d’une classe simulée ou d’une classe du programme. Pas de table virtuelle :

@@ -19,6 +19,8 @@ using id = objc_object*;
 using Class = objc_class*;
 using SEL = const objc_selector*;
 using IMP = void (*)();
+struct objc_method;
+using Method = objc_method*;
 // Comme chez Apple : un octet signé sur x86-64, le bool du C++ sur arm64.
 #if defined(__aarch64__)
 using BOOL = bool;
@@ -64,6 +66,10 @@ BOOL class_conformsToProtocol(Class c, Protocole* p);
 BOOL class_respondsToSelector(Class c, SEL s);
 const char* class_getName(Class c);
 Class class_getSuperclass(Class c);
+// La méthode que la classe (ou un ancêtre) a pour ce sélecteur ; la même pour une classe et
+// l’ancêtre dont elle l’hérite.
+Method class_getInstanceMethod(Class c, SEL s);
+Method class_getClassMethod(Class c, SEL s);
 Class object_getClass(id objet);
 const char* protocol_getName(Protocole* p);
 }

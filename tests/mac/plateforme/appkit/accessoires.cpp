@@ -52,21 +52,25 @@ void setCustomSpacing(id self, SEL, double espace, id apres) {
   p->espacements.emplace_back(apres, espace);
 }
 
+// ---- NSControl : la valeur en texte et la police sont à lui, pas à ses sous-classes.
+// https://developer.apple.com/documentation/appkit/nscontrol/stringvalue
+void setStringValue(id self, SEL, id texte) {
+  if (!texte) abandonner("-[NSControl setStringValue:] : nil");
+  comme<Controle>(self)->texte = comme<Chaine>(texte)->octets;
+}
+id stringValue(id self, SEL) { return autoliberer(chaine(comme<Controle>(self)->texte)); }
+// https://developer.apple.com/documentation/appkit/nscontrol/font
+void setFont(id self, SEL, id police) {
+  if (police) comme<Police>(police);
+  comme<Controle>(self)->police = Ref(police);
+}
+
 // ---- NSTextField
 id labelWithString(id, SEL, id texte) {
   if (!texte) abandonner("+[NSTextField labelWithString:] : nil");
   auto* e = static_cast<Etiquette*>(allouerInstance(classeInterne("NSTextField")));
   e->texte = comme<Chaine>(texte)->octets;
   return autoliberer(e);
-}
-void setStringValue(id self, SEL, id texte) {
-  if (!texte) abandonner("-[NSTextField setStringValue:] : nil");
-  comme<Etiquette>(self)->texte = comme<Chaine>(texte)->octets;
-}
-id stringValue(id self, SEL) { return autoliberer(chaine(comme<Etiquette>(self)->texte)); }
-void setFont(id self, SEL, id police) {
-  if (police) comme<Police>(police);
-  comme<Etiquette>(self)->police = Ref(police);
 }
 
 // ---- NSFont
@@ -141,13 +145,13 @@ void enregistrerAccessoires() {
       .instance<&addViewInGravity>("addView:inGravity:")
       .instance<&setCustomSpacing>("setCustomSpacing:afterView:")
       .enregistrer();
-  Classe<Etiquette>("NSTextField", "NSView")
+  Classe<Controle>("NSControl", "NSView")
       .filPrincipal()
-      .deClasse<&labelWithString>("labelWithString:")
       .instance<&setStringValue>("setStringValue:")
       .instance<&stringValue>("stringValue")
       .instance<&setFont>("setFont:")
       .enregistrer();
+  Classe<Etiquette>("NSTextField", "NSControl").filPrincipal().deClasse<&labelWithString>("labelWithString:").enregistrer();
   Classe<Police>("NSFont", "NSObject")
       .deClasse<&systemFontOfSize>("systemFontOfSize:")
       .deClasse<&boldSystemFontOfSize>("boldSystemFontOfSize:")
@@ -155,12 +159,12 @@ void enregistrerAccessoires() {
   Classe<Image>("NSImage", "NSObject")
       .deClasse<&imageWithSystemSymbolName>("imageWithSystemSymbolName:accessibilityDescription:")
       .enregistrer();
-  Classe<VueImage>("NSImageView", "NSView")
+  Classe<VueImage>("NSImageView", "NSControl")
       .filPrincipal()
       .deClasse<&imageViewWithImage>("imageViewWithImage:")
       .instance<&setImage>("setImage:")
       .enregistrer();
-  Classe<Bouton>("NSButton", "NSView")
+  Classe<Bouton>("NSButton", "NSControl")
       .filPrincipal()
       .deClasse<&buttonWithTitle>("buttonWithTitle:target:action:")
       .enregistrer();

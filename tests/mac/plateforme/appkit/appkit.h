@@ -38,17 +38,22 @@ struct Vue : ObjetSim {
   bool contraintesDuMasque = true;  // translatesAutoresizingMaskIntoConstraints
 };
 
-struct Bouton : Vue {
-  static constexpr const char* nomClasse = "NSButton";
-  std::string titre;
+// NSControl : valeur en texte, police, cible et action, communes à ses sous-classes.
+struct Controle : Vue {
+  static constexpr const char* nomClasse = "NSControl";
+  std::string texte;   // stringValue
+  Ref police;          // font
   id cible = nullptr;  // non retenue, comme le vrai
   SEL action = nullptr;
 };
 
-struct Etiquette : Vue {
+struct Bouton : Controle {
+  static constexpr const char* nomClasse = "NSButton";
+  std::string titre;
+};
+
+struct Etiquette : Controle {
   static constexpr const char* nomClasse = "NSTextField";
-  std::string texte;
-  Ref police;
 };
 
 struct Police : ObjetSim {
@@ -63,7 +68,7 @@ struct Image : ObjetSim {
   std::string description;
 };
 
-struct VueImage : Vue {
+struct VueImage : Controle {
   static constexpr const char* nomClasse = "NSImageView";
   Ref image;
 };
@@ -103,6 +108,19 @@ struct Fenetre : ObjetSim {
   ~Fenetre();                     // sort de la liste des fenêtres d’AppKit
 };
 
+// NSSavePanel (sous NSPanel, sous NSWindow) : runModal lui appartient.
+struct PanneauSauvegarde : Fenetre {
+  static constexpr const char* nomClasse = "NSSavePanel";
+};
+
+struct PanneauOuverture : PanneauSauvegarde {
+  static constexpr const char* nomClasse = "NSOpenPanel";
+  bool fichiers = true;
+  bool dossiers = false;
+  bool multiple = false;
+  Ref urls;  // NSArray après un choix confirmé
+};
+
 struct ElementMenu : ObjetSim {
   static constexpr const char* nomClasse = "NSMenuItem";
   std::string titre;
@@ -130,13 +148,6 @@ struct Alerte : ObjetSim {
   std::vector<std::string> boutons;
 };
 
-struct PanneauOuverture : ObjetSim {
-  static constexpr const char* nomClasse = "NSOpenPanel";
-  bool fichiers = true;
-  bool dossiers = false;
-  bool multiple = false;
-  Ref urls;  // NSArray après un choix confirmé
-};
 
 struct InfosImpression : ObjetSim {
   static constexpr const char* nomClasse = "NSPrintInfo";
@@ -220,6 +231,9 @@ void lancementParAdresses(std::vector<std::string> adresses);
 // par son raccourci ; faux si rien ne répond à l’action. L’action part vers la cible
 // de l’élément, sinon le long de la chaîne des répondeurs.
 bool choisirMenu(const std::vector<std::string>& titres);
+// Ceux à qui une action sans cible est proposée, dans l’ordre : le premier répondeur de la
+// fenêtre clé et ses super-vues, la fenêtre, son délégué, l’application, son délégué.
+std::vector<id> chaineDesRepondeurs();
 bool raccourci(std::string_view touche, NSUInteger masque);
 // Le premier élément de la barre (sous-menus compris) dont l’action est celle-ci, nul sans
 // lui. Puis ce qu’AppKit fait de l’élément quand son menu s’ouvre : la cible qui répond à

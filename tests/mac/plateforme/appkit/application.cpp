@@ -206,27 +206,25 @@ void apresFermeture() {
 // La cible, sinon la chaîne des répondeurs des messages d’action : le premier répondeur
 // de la fenêtre clé et ses super-vues, la fenêtre, son délégué, l’application, son
 // délégué (AppKit, « responder chain » des actions).
-static std::vector<id> candidatsAction(id cible) {
+std::vector<id> chaineDesRepondeurs() {
   std::vector<id> candidats;
-  if (cible) {
-    candidats.push_back(cible);
-  } else {
-    if (id f = fenetreCle()) {
-      auto* fen = static_cast<Fenetre*>(f);
-      if (id r = fen->premierRepondeur; r && r != f) {
-        for (id v = r; v; v = estSorteDe(v, classeInterne("NSView")) ? static_cast<Vue*>(v)->superVue : nullptr)
-          candidats.push_back(v);
-      }
-      candidats.push_back(f);
-      if (fen->delegue) candidats.push_back(fen->delegue);
+  if (id f = fenetreCle()) {
+    auto* fen = static_cast<Fenetre*>(f);
+    if (id r = fen->premierRepondeur; r && r != f) {
+      for (id v = r; v; v = estSorteDe(v, classeInterne("NSView")) ? static_cast<Vue*>(v)->superVue : nullptr)
+        candidats.push_back(v);
     }
-    if (auto* a = static_cast<Application*>(etatApp().application)) {
-      candidats.push_back(a);
-      if (a->delegue) candidats.push_back(a->delegue);
-    }
+    candidats.push_back(f);
+    if (fen->delegue) candidats.push_back(fen->delegue);
+  }
+  if (auto* a = static_cast<Application*>(etatApp().application)) {
+    candidats.push_back(a);
+    if (a->delegue) candidats.push_back(a->delegue);
   }
   return candidats;
 }
+
+static std::vector<id> candidatsAction(id cible) { return cible ? std::vector<id>{cible} : chaineDesRepondeurs(); }
 
 id cibleAction(SEL action, id cible) {
   for (id c : candidatsAction(cible))

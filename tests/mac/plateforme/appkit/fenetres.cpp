@@ -145,7 +145,16 @@ void fermer(id self) {
   apresFermeture();
 }
 void close(id self, SEL) { fermer(self); }
-void performClose(id self, SEL, id) { fermer(self); }
+// https://developer.apple.com/documentation/appkit/nswindow/performclose(_:) : comme un clic
+// sur la case, le délégué peut refuser par windowShouldClose:.
+void performClose(id self, SEL, id) {
+  auto* f = comme<Fenetre>(self);
+  if (f->delegue && chercherMethode(f->delegue->isa, selecteur("windowShouldClose:"))) {
+    Ref garde(self);
+    if (!rappeler<BOOL>(f->delegue, "windowShouldClose:", self)) return;
+  }
+  fermer(self);
+}
 void actionFenetre(id, SEL, id) {}
 BOOL isKeyWindow(id self, SEL) { return comme<Fenetre>(self)->cle ? YES : NO; }
 

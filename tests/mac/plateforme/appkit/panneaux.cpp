@@ -52,7 +52,11 @@ id openPanel(id self, SEL) { return autoliberer(allouerInstance(static_cast<Clas
 void setCanChooseFiles(id self, SEL, BOOL oui) { comme<PanneauOuverture>(self)->fichiers = oui; }
 void setCanChooseDirectories(id self, SEL, BOOL oui) { comme<PanneauOuverture>(self)->dossiers = oui; }
 void setAllowsMultipleSelection(id self, SEL, BOOL oui) { comme<PanneauOuverture>(self)->multiple = oui; }
+// https://developer.apple.com/documentation/appkit/nssavepanel/runmodal()
+// Déclaré par NSSavePanel ; seul un panneau d’ouverture est simulé (ses URLs).
 NSInteger panneauRunModal(id self, SEL) {
+  comme<PanneauSauvegarde>(self);
+  if (!estSorteDe(self, classeInterne("NSOpenPanel"))) abandonner("-[NSSavePanel runModal] : seul NSOpenPanel est simulé");
   auto* p = comme<PanneauOuverture>(self);
   montres().panneaux.push_back({p->fichiers, p->dossiers, p->multiple});
   auto& file = reponses().panneaux;
@@ -92,13 +96,14 @@ void enregistrerPanneaux() {
       .instance<&addButtonWithTitle>("addButtonWithTitle:")
       .instance<&alerteRunModal>("runModal")
       .enregistrer();
-  Classe<PanneauOuverture>("NSOpenPanel", "NSObject")
+  Classe<Fenetre>("NSPanel", "NSWindow").filPrincipal().enregistrer();
+  Classe<PanneauSauvegarde>("NSSavePanel", "NSPanel").filPrincipal().instance<&panneauRunModal>("runModal").enregistrer();
+  Classe<PanneauOuverture>("NSOpenPanel", "NSSavePanel")
       .filPrincipal()
       .deClasse<&openPanel>("openPanel")
       .instance<&setCanChooseFiles>("setCanChooseFiles:")
       .instance<&setCanChooseDirectories>("setCanChooseDirectories:")
       .instance<&setAllowsMultipleSelection>("setAllowsMultipleSelection:")
-      .instance<&panneauRunModal>("runModal")
       .instance<&URLs>("URLs")
       .enregistrer();
 }

@@ -13,6 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // ---- NSAutoreleasePool : init l’ouvre sur le fil courant, drain la vide et la libère.
+// init est déclaré par NSObject ; la page de NSAutoreleasePool dit que alloc et init font
+// une réserve : https://developer.apple.com/documentation/foundation/nsautoreleasepool
 id initReserve(id self, SEL) {
   auto* r = comme<Reserve>(self);
   r->ouverte = true;
@@ -52,11 +54,6 @@ std::string decrireTableau(id self) {
 }
 
 // ---- NSNumber
-id numberWithDouble(id self, SEL, double v) {
-  auto* n = static_cast<Nombre*>(allouerInstance(static_cast<Class>(self)));
-  n->valeur = v;
-  return autoliberer(n);
-}
 double doubleValue(id self, SEL) { return comme<Nombre>(self)->valeur; }
 NSInteger integerValue(id self, SEL) { return static_cast<NSInteger>(comme<Nombre>(self)->valeur); }
 std::string decrireNombre(id self) { return "@" + texteArgument(static_cast<Nombre*>(self)->valeur); }
@@ -167,9 +164,10 @@ void enregistrerObjets() {
       .toutFil<&objectAtIndex>("objectAtIndex:")
       .toutFil<&firstObject>("firstObject")
       .enregistrer();
-  Classe<Nombre>("NSNumber", "NSObject")
+  // NSNumber descend de NSValue, qui n’a rien à donner ici.
+  Classe<>("NSValue", "NSObject").enregistrer();
+  Classe<Nombre>("NSNumber", "NSValue")
       .decrire(&decrireNombre)
-      .deClasseToutFil<&numberWithDouble>("numberWithDouble:")
       .toutFil<&doubleValue>("doubleValue")
       .toutFil<&integerValue>("integerValue")
       .enregistrer();

@@ -1,11 +1,13 @@
 // Le cœur du runtime simulé : sélecteurs, classes et métaclasses, protocoles, registre
 // des objets vivants et recherche des méthodes pour le trampoline.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 
 #include "tests/mac/plateforme/banc.h"
@@ -155,6 +157,7 @@ Class allouerClasse(Class superclasse, const char* nom) {
     v.unlock();
     abandonner(std::string("classe simulée déclarée deux fois : ") + nom);
   }
+  c->simulee = c->isa->simulee = true;
   return c;
 }
 
@@ -178,7 +181,7 @@ void ajouterMethode(Class c, const char* nom, IMP imp, std::string types) {
   Etat& e = etat();
   std::unique_lock v(e.verrou);
   SEL s = selecteurSousVerrou(e, nom);
-  if (!c->methodes.emplace(s, MethodeSim{imp, std::move(types)}).second) {
+  if (!c->methodes.emplace(s, MethodeSim{imp, std::move(types), true}).second) {
     std::string texte = c->nom + " : méthode " + nom + " déclarée deux fois";
     v.unlock();
     abandonner(texte);
@@ -310,6 +313,39 @@ std::string encodageDe(id classe, std::string_view nom) {
   std::lock_guard v(e.verrou);
   const MethodeSim* m = chercherSousVerrou(static_cast<Class>(classe), selecteurSousVerrou(e, nom));
   return m ? m->types : std::string();
+}
+
+// Ce que les bibliothèques simulées ont inscrit, trié : la table de fidélité s’y compare.
+std::vector<ClasseDeclaree> classesSimulees() {
+  Etat& e = etat();
+  std::lock_guard v(e.verrou);
+  std::vector<ClasseDeclaree> classes;
+  for (const auto& [nom, c] : e.classes) {
+    if (!c->simulee) continue;
+    ClasseDeclaree d{nom, c->superclasse ? c->superclasse->nom : std::string(), {}};
+    for (Class k : {c, c->isa})
+      for (const auto& [s, m] : k->methodes)
+        if (m.simulee) d.methodes.push_back({k->meta, s->nom});
+    // Une méthode retirée par un test appartient toujours à la plateforme.
+    for (const auto& r : e.retirees)
+      if (r.classe == c || r.classe == c->isa) d.methodes.push_back({r.classe->meta, r.s->nom});
+    std::sort(d.methodes.begin(), d.methodes.end(), [](const MethodeDeclaree& a, const MethodeDeclaree& b) {
+      return std::tie(a.deClasse, a.selecteur) < std::tie(b.deClasse, b.selecteur);
+    });
+    classes.push_back(std::move(d));
+  }
+  std::sort(classes.begin(), classes.end(),
+            [](const ClasseDeclaree& a, const ClasseDeclaree& b) { return a.nom < b.nom; });
+  return classes;
+}
+
+std::vector<std::string> protocolesSimules() {
+  Etat& e = etat();
+  std::lock_guard v(e.verrou);
+  std::vector<std::string> noms;
+  for (const auto& [nom, _] : e.protocoles) noms.push_back(nom);
+  std::sort(noms.begin(), noms.end());
+  return noms;
 }
 
 void reinitialiser() {
@@ -486,6 +522,16 @@ BOOL class_respondsToSelector(Class c, SEL s) {
 }
 
 const char* class_getName(Class c) { return c ? c->nom.c_str() : "nil"; }
+
+Method class_getInstanceMethod(Class c, SEL s) {
+  if (!c || !s) return nullptr;
+  Etat& e = etat();
+  std::lock_guard v(e.verrou);
+  if (!e.vivants.count(c) || !e.selecteursValides.count(s)) return nullptr;
+  return reinterpret_cast<Method>(const_cast<MethodeSim*>(chercherSousVerrou(c, s)));
+}
+
+Method class_getClassMethod(Class c, SEL s) { return c ? class_getInstanceMethod(c->isa, s) : nullptr; }
 
 Class class_getSuperclass(Class c) { return c ? c->superclasse : nullptr; }
 

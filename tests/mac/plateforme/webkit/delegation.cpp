@@ -146,6 +146,9 @@ id infoCadre(bool principal, id origineCadre, std::string_view adresse) {
 // L’origine que WebKit donne au document de cette adresse (WKFrameInfo.securityOrigin) :
 // schéma, hôte et port explicite ; un document sans hôte (about:blank) a un hôte vide.
 id origineDocument(std::string_view adresse) {
+  // Une adresse blob: a l’origine du document qui l’a faite, écrite après « blob: ».
+  if (adresse.substr(0, 5) == "blob:" && adresse.find("://") != std::string_view::npos)
+    return origineDocument(adresse.substr(5));
   const auto schema = adresse.find("://");
   if (schema == std::string_view::npos) return origine("", std::string(adresse.substr(0, adresse.find(':'))), 0);
   std::string_view reste = adresse.substr(schema + 3);

@@ -6,17 +6,30 @@ namespace {
 
 std::string texteOuVide(id chaine) { return chaine ? comme<Chaine>(chaine)->octets : std::string(); }
 
-// ---- WKWebViewConfiguration : init crée son contrôleur et ses préférences.
-id initConfiguration(id self, SEL) {
-  auto* c = comme<Configuration>(self);
-  c->controleur = allouerInstance(classeInterne("WKUserContentController"));
-  relacher(c->controleur.get());
-  c->preferences = allouerInstance(classeInterne("WKPreferences"));
-  relacher(c->preferences.get());
-  return self;
+// ---- WKWebViewConfiguration : son contrôleur et ses préférences existent dès qu’on les
+// demande (la classe ne déclare pas d’init à elle : c’est celui de NSObject).
+void completer(Configuration* c) {
+  if (!c->controleur) {
+    c->controleur = allouerInstance(classeInterne("WKUserContentController"));
+    relacher(c->controleur.get());
+  }
+  if (!c->preferences) {
+    c->preferences = allouerInstance(classeInterne("WKPreferences"));
+    relacher(c->preferences.get());
+  }
 }
-id userContentController(id self, SEL) { return comme<Configuration>(self)->controleur.get(); }
-id preferences(id self, SEL) { return comme<Configuration>(self)->preferences.get(); }
+// https://developer.apple.com/documentation/webkit/wkwebviewconfiguration/usercontentcontroller
+id userContentController(id self, SEL) {
+  auto* c = comme<Configuration>(self);
+  completer(c);
+  return c->controleur.get();
+}
+// https://developer.apple.com/documentation/webkit/wkwebviewconfiguration/preferences
+id preferences(id self, SEL) {
+  auto* c = comme<Configuration>(self);
+  completer(c);
+  return c->preferences.get();
+}
 void setApplicationNameForUserAgent(id self, SEL, id nom) {
   comme<Configuration>(self)->nomApplication = texteOuVide(nom);
 }
@@ -62,6 +75,7 @@ id initWithFrameConfiguration(id self, SEL, CGRect cadre, id configuration) {
   if (!configuration) abandonner("-[WKWebView initWithFrame:configuration:] : configuration nil");
   auto* v = comme<VueWeb>(self);
   auto* source = comme<Configuration>(configuration);
+  completer(source);
   // La vue garde une copie : ce qu’on change ensuite dans la configuration ne la touche
   // plus, sauf le contrôleur et les préférences, partagés.
   auto* copie = static_cast<Configuration*>(allouerInstance(source->isa));
@@ -127,7 +141,11 @@ id reload(id self, SEL) {
   ++comme<VueWeb>(self)->rechargements;
   return nouvelleNavigation();
 }
-// Actions de la vue : leur effet est l’entrée au journal.
+// Les actions que la page de WKWebView déclare (reload:, goBack:, goForward:) : leur effet
+// est l’entrée au journal. Les actions d’édition (undo:, cut:, paste:…) n’y sont pas : la
+// documentation ne les donne à aucune classe de la chaîne des répondeurs d’une fenêtre
+// (cut:, copy:, paste: et selectAll: sont à NSText, pasteAsPlainText: à NSTextView), et
+// ixo-verifier dit sur un Mac qui les reçoit.
 void actionVue(id, SEL, id) {}
 
 std::string decrireVue(id self) { return "<WKWebView#" + std::to_string(static_cast<VueWeb*>(self)->numero) + ">"; }
@@ -148,7 +166,6 @@ std::string adresseDocument(id vue) {
 void enregistrerVues() {
   Classe<Configuration>("WKWebViewConfiguration", "NSObject")
       .filPrincipal()
-      .instance<&initConfiguration>("init")
       .instance<&userContentController>("userContentController")
       .instance<&preferences>("preferences")
       .instance<&setApplicationNameForUserAgent>("setApplicationNameForUserAgent:")
@@ -195,13 +212,6 @@ void enregistrerVues() {
       .instance<&goBack>("goBack")
       .instance<&reload>("reload")
       .instance<&actionVue>("goForward:")
-      .instance<&actionVue>("undo:")
-      .instance<&actionVue>("redo:")
-      .instance<&actionVue>("cut:")
-      .instance<&actionVue>("copy:")
-      .instance<&actionVue>("paste:")
-      .instance<&actionVue>("pasteAsPlainText:")
-      .instance<&actionVue>("selectAll:")
       .enregistrer();
 }
 
