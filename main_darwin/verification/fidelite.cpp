@@ -30,6 +30,7 @@ bool pageValide(const std::string& page) { return page.size() > prefixePage.size
 
 Resultat<TableFidelite> lireFidelite(std::string_view texte) {
   TableFidelite table;
+  bool enProtocole = false;  // les dernières lignes décrivent un protocole
   int numero = 0;
   std::size_t debut = 0;
   while (debut <= texte.size()) {
@@ -71,15 +72,43 @@ Resultat<TableFidelite> lireFidelite(std::string_view texte) {
       c.methodes.push_back(std::move(methode));
     } else if (genre == "protocole") {
       if (m.size() != 3 || !pageValide(m[2])) return faute(numero, "« protocole NOM PAGE » attendu");
-      table.protocoles.push_back({m[1], m[2]});
+      table.protocoles.push_back({m[1], m[2], {}});
+      enProtocole = true;
+    } else if (genre == "requise" || genre == "facultative") {
+      if (!enProtocole) return faute(numero, "méthode de protocole hors d’un protocole");
+      if (m.size() != 3 || m[2].size() < 3 || m[2][1] != '@' || m[2][2] != ':')
+        return faute(numero, "« " + genre + " SÉLECTEUR TYPES » attendu (types : résultat, puis « @: »)");
+      ProtocoleFidele& p = table.protocoles.back();
+      for (const auto& autre : p.methodes)
+        if (autre.selecteur == m[1]) return faute(numero, m[1] + " déjà décrite ligne " + std::to_string(autre.ligne));
+      p.methodes.push_back({m[1], m[2], genre == "requise", numero});
     } else {
-      return faute(numero, "« " + genre + " » : classe, adopte, +, - ou protocole attendu");
+      return faute(numero, "« " + genre + " » : classe, adopte, +, -, protocole, requise ou facultative attendu");
     }
+    if (genre == "classe") enProtocole = false;
   }
   return table;
 }
 
 std::string_view texteFidelite() { return ressources::fidelite; }
+
+std::string encodageABI(std::string_view types) {
+  std::string n;
+  int accolades = 0;  // dans une structure, le nom et les champs restent tels quels
+  for (char x : types) {
+    if (x == '{') ++accolades;
+    if (x == '}') --accolades;
+    if (accolades > 0 || x == '}') {
+      if (x < '0' || x > '9') n += x;
+      continue;
+    }
+    if ((x >= '0' && x <= '9') || x == 'r' || x == 'n' || x == 'N' || x == 'o' || x == 'O' || x == 'R' || x == 'V')
+      continue;
+    if (x == '?' && !n.empty() && n.back() == '@') continue;
+    n += x == 'c' ? 'B' : x;
+  }
+  return n;
+}
 
 namespace {
 
@@ -140,6 +169,31 @@ int verifierClasse(const ClasseFidele& c) {
   return justes;
 }
 
+// Chaque méthode que la table donne au protocole : le runtime la connaît, requise ou non
+// comme la page le dit, et ses types passent par l’ABI comme ceux de la table.
+int verifierMethodesProtocole(const ProtocoleFidele& p, Protocole proto) {
+  const auto decrire = introspection().descriptionMethode;
+  if (!decrire) return 0;  // l’erreur d’introspection est déjà notée
+  int justes = 0;
+  for (const auto& m : p.methodes) {
+    const std::string quoi = "protocole " + p.nom + ", " + m.selecteur;
+    const DescriptionMethode d = decrire(proto, sel(m.selecteur), m.requise, true);
+    if (!d.nom) {
+      const DescriptionMethode autre = decrire(proto, sel(m.selecteur), !m.requise, true);
+      noter(false, quoi, autre.nom ? std::string(m.requise ? "facultative" : "requise") + " pour le runtime"
+                                   : "inconnue du runtime");
+      continue;
+    }
+    const std::string types = d.types ? d.types : "";
+    if (encodageABI(types) != encodageABI(m.types)) {
+      noter(false, quoi, "types « " + types + " », la table dit « " + m.types + " »");
+      continue;
+    }
+    ++justes;
+  }
+  return justes;
+}
+
 }  // namespace
 
 void verifierFidelite(std::string_view texte) {
@@ -153,18 +207,25 @@ void verifierFidelite(std::string_view texte) {
     methodes += static_cast<int>(c.methodes.size());
     justes += verifierClasse(c);
   }
-  int protocoles = 0;
+  int protocoles = 0, declarees = 0, declareesJustes = 0;
   for (const auto& p : table.valeur().protocoles) {
-    if (protocole(p.nom.c_str()))
-      ++protocoles;
-    else
+    declarees += static_cast<int>(p.methodes.size());
+    Protocole proto = protocole(p.nom.c_str());
+    if (!proto) {
       noter(false, "protocole " + p.nom, "inconnu du runtime");
+      continue;
+    }
+    ++protocoles;
+    declareesJustes += verifierMethodesProtocole(p, proto);
   }
   const std::string compte = std::to_string(justes) + " méthodes sur " + std::to_string(methodes) +
                              " à leur classe, " + std::to_string(classes) + " classes, " + std::to_string(protocoles) +
-                             " protocoles sur " + std::to_string(table.valeur().protocoles.size());
+                             " protocoles sur " + std::to_string(table.valeur().protocoles.size()) + ", " +
+                             std::to_string(declareesJustes) + " méthodes de protocole sur " +
+                             std::to_string(declarees);
   // Chaque écart a déjà sa ligne d’échec : le compte n’en ajoute pas.
-  if (justes == methodes && protocoles == static_cast<int>(table.valeur().protocoles.size()))
+  if (justes == methodes && protocoles == static_cast<int>(table.valeur().protocoles.size()) &&
+      declareesJustes == declarees)
     noter(true, "table de fidélité de la plateforme simulée", compte);
   else
     remarquer("table de fidélité : " + compte);

@@ -36,9 +36,19 @@ struct ClasseFidele {
   int ligne = 0;
 };
 
+// Une méthode d’instance que la page du protocole déclare, et ses types (sans décalages ;
+// « @? » pour un bloc).
+struct MethodeProtocoleFidele {
+  std::string selecteur;
+  std::string types;
+  bool requise = false;
+  int ligne = 0;
+};
+
 struct ProtocoleFidele {
   std::string nom;
   std::string page;
+  std::vector<MethodeProtocoleFidele> methodes;
 };
 
 struct TableFidelite {
@@ -47,8 +57,14 @@ struct TableFidelite {
 };
 
 // Lignes : « classe NOM SUPERCLASSE|- PAGE|interne », puis ses « adopte PROTOCOLE PAGE » et
-// « +|- SÉLECTEUR PAGE [surcharge] » ; « protocole NOM PAGE ». « # » commente.
+// « +|- SÉLECTEUR PAGE [surcharge] » ; « protocole NOM PAGE », puis ses « requise|facultative
+// SÉLECTEUR TYPES ». « # » commente.
+//
+// Deux encodages se valent quand l’ABI les passe de même : décalages et qualificatifs ôtés,
+// un bloc (« @? ») est un objet, BOOL s’écrit « c » sur x86-64 et « B » sur arm64.
 Resultat<TableFidelite> lireFidelite(std::string_view texte);
+
+std::string encodageABI(std::string_view types);
 
 // Le texte de la table, embarqué à la construction.
 std::string_view texteFidelite();

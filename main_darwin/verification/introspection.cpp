@@ -25,6 +25,7 @@ Introspection ouvrir() {
   prendre(b, "class_getClassMethod", i.methodeClasse, i.erreur);
   prendre(b, "class_getSuperclass", i.superclasse, i.erreur);
   prendre(b, "class_getName", i.nomClasse, i.erreur);
+  prendre(b, "protocol_getMethodDescription", i.descriptionMethode, i.erreur);
   return i;
 }
 

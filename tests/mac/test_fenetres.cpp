@@ -2,6 +2,11 @@
 // simulée.
 #include "main_darwin/fenetres.h"
 
+#include <map>
+#include <set>
+#include <string>
+
+#include "main_darwin/delegue.h"
 #include "tests/mac/scenario.h"
 
 namespace {
@@ -98,71 +103,50 @@ TEST_F(Fenetres, EvalJSEtHoteDe) {
             std::vector<std::string>{"-[WKWebView evaluateJavaScript:completionHandler:] \"window.x = \\\"é\\\"\", nil"});
 }
 
-// Les 37 méthodes, dans l’ordre de leur enregistrement, avec leur encodage.
-const std::vector<std::pair<std::string, std::string>> tableDelegue = {
-    {"applicationShouldTerminateAfterLastWindowClosed:", "B@:@"},
-    {"applicationDidFinishLaunching:", "v@:@"},
-    {"application:openURLs:", "v@:@@"},
-    {"ixoFile:", "v@:@"},
-    {"ixoProgres:", "v@:@"},
-    {"afficherTelechargement:", "v@:@"},
-    {"changerInstance:", "v@:@"},
-    {"notificationsInstance:", "v@:@"},
-    {"imprimer:", "v@:@"},
-    {"printOperationDidRun:success:contextInfo:", "v@:@B^v"},
-    {"zoomAvant:", "v@:@"},
-    {"zoomArriere:", "v@:@"},
-    {"zoomReel:", "v@:@"},
-    {"aide:", "v@:@"},
-    {"site:", "v@:@"},
-    {"userContentController:didReceiveScriptMessage:", "v@:@@"},
-    {"webView:decidePolicyForNavigationAction:decisionHandler:", "v@:@@@"},
-    {"webView:decidePolicyForNavigationResponse:decisionHandler:", "v@:@@@"},
-    {"webView:navigationAction:didBecomeDownload:", "v@:@@@"},
-    {"webView:navigationResponse:didBecomeDownload:", "v@:@@@"},
-    {"webView:didFailProvisionalNavigation:withError:", "v@:@@@"},
-    {"webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:", "@@:@@@@"},
-    {"webViewDidClose:", "v@:@"},
-    {"windowWillClose:", "v@:@"},
-    {"performTextFinderAction:", "v@:@"},
-    {"validateMenuItem:", "B@:@"},
-    {"webView:didFinishNavigation:", "v@:@@"},
-    {"webView:didCommitNavigation:", "v@:@@"},
-    {"ixoReprise:", "v@:@"},
-    {"webViewWebContentProcessDidTerminate:", "v@:@"},
-    {"ouvrirDansNavigateur:", "v@:@"},
-    {"revenirALInstance:", "v@:@"},
-    {"ixoActionAvis:", "v@:@"},
-    {"ixoFermerAvis:", "v@:@"},
-    {"ixoFinAvis:", "v@:@"},
-    {"webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:", "v@:@@@@"},
-    {"webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
-    {"webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:", "v@:@@@@"},
-    {"webView:requestMediaCapturePermissionForOrigin:initiatedByFrame:type:decisionHandler:", "v@:@@@q@"},
-    {"download:decideDestinationUsingResponse:suggestedFilename:completionHandler:", "v@:@@@@"},
-    {"userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:", "v@:@@@"},
-    {"userNotificationCenter:willPresentNotification:withCompletionHandler:", "v@:@@@"},
-    {"downloadDidFinish:", "v@:@"},
-    {"download:didFailWithError:resumeData:", "v@:@@@"},
-};
-
+// Chaque méthode que la classe enregistre, face à ce que déclarent les cadres simulés :
+// déclarée par un protocole (adopté ou non : la fenêtre demande windowWillClose: à son délégué,
+// l’élément de menu validateMenuItem: à sa cible), elle passe ses arguments comme lui ; sinon
+// c’est une action ou une livraison de performSelector…, qui reçoit un objet et ne rend rien,
+// ou la fin d’une impression, au prototype que donne NSPrintOperation
+// (https://developer.apple.com/documentation/appkit/nsprintoperation/runmodal(for:delegate:didrun:contextinfo:)).
+// Puis, des protocoles adoptés : chaque méthode requise est là, et une facultative absente ne
+// répond pas (la classe ne fait rien suivre).
 void verifierMethodes(id classe) {
-  std::vector<std::pair<std::string, std::string>> enregistrees;
-  for (auto& m : ixo::methodesDelegue()) enregistrees.emplace_back(m.nom, m.types);
-  EXPECT_EQ(enregistrees, tableDelegue);
+  struct Declaration {
+    std::string protocole;
+    sim::MethodeProtocole methode;
+  };
+  std::multimap<std::string, Declaration> declarees;
+  for (const auto& p : sim::protocolesSimules())
+    for (const auto& m : sim::methodesProtocole(p)) declarees.emplace(m.selecteur, Declaration{p, m});
+  const auto methodes = ixo::methodesDelegue();
+  ASSERT_FALSE(methodes.empty());
   id instance = msg<id>(classe, "new");
-  for (auto& [nom, encodage] : tableDelegue) {
-    EXPECT_EQ(sim::encodageDe(s(classe), nom), encodage) << nom;
-    EXPECT_TRUE(ixo::repond(instance, nom)) << nom;
+  std::set<std::string> enregistrees;
+  for (const auto& m : methodes) {
+    EXPECT_TRUE(enregistrees.insert(m.nom).second) << m.nom << " enregistrée deux fois";
+    EXPECT_EQ(sim::encodageDe(s(classe), m.nom), m.types) << m.nom;
+    EXPECT_TRUE(ixo::repond(instance, m.nom)) << m.nom;
+    const auto [debut, fin] = declarees.equal_range(m.nom);
+    if (debut == fin) {
+      const bool finImpression = std::string(m.nom) == "printOperationDidRun:success:contextInfo:";
+      EXPECT_EQ(sim::encodageNormalise(m.types), finImpression ? "v@:@B^v" : "v@:@")
+          << m.nom << " : ni déclarée par un protocole, ni au prototype d’une action";
+      continue;
+    }
+    for (auto d = debut; d != fin; ++d)
+      EXPECT_EQ(sim::encodageNormalise(m.types), sim::encodageNormalise(d->second.methode.types))
+          << m.nom << " : « " << m.types << " », " << d->second.protocole << " déclare « " << d->second.methode.types
+          << " »";
   }
-  // Des méthodes facultatives des mêmes protocoles, hors de la table : la classe ne fait
-  // suivre rien.
-  for (const char* autre : {"applicationWillFinishLaunching:", "webView:didStartProvisionalNavigation:",
-                            "webView:didReceiveServerRedirectForProvisionalNavigation:",
-                            "webView:runJavaScriptTextInputPanelWithPrompt:defaultText:"
-                                                            "initiatedByFrame:completionHandler:",
-                            "download:didReceiveAuthenticationChallenge:completionHandler:"})
-    EXPECT_FALSE(ixo::repond(instance, autre)) << autre;
+  for (const auto& p : sim::protocolesDe(s(classe)))
+    for (const auto& m : sim::methodesProtocole(p)) {
+      if (m.requise) {
+        EXPECT_TRUE(enregistrees.count(m.selecteur)) << p << " requiert " << m.selecteur;
+      } else if (!enregistrees.count(m.selecteur)) {
+        EXPECT_FALSE(ixo::repond(instance, m.selecteur)) << p << ", " << m.selecteur << " : la classe fait suivre";
+      }
+    }
 }
 
 TEST_F(Fenetres, ClasseDelegueAvecSesSixProtocoles) {

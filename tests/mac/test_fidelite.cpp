@@ -3,6 +3,7 @@
 // adopte), jamais par celle d’une superclasse, sauf une surcharge dite comme telle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +64,15 @@ TEST_F(Fidelite, LaTableEstCeQueLaPlateformeInscrit) {
   for (const auto& p : table().protocoles) EXPECT_TRUE(protocolesDecrits.insert(p.nom).second) << p.nom;
   const auto simules = sim::protocolesSimules();
   EXPECT_EQ(std::set<std::string>(simules.begin(), simules.end()), protocolesDecrits);
+  // Les méthodes de chaque protocole, leurs types et ce qui est requis : les mêmes des deux côtés.
+  for (const auto& p : table().protocoles) {
+    if (!std::count(simules.begin(), simules.end(), p.nom)) continue;
+    std::set<std::string> decrites, declarees;
+    for (const auto& m : p.methodes) decrites.insert((m.requise ? "requise " : "facultative ") + m.selecteur + " " + m.types);
+    for (const auto& m : sim::methodesProtocole(p.nom))
+      declarees.insert((m.requise ? "requise " : "facultative ") + m.selecteur + " " + m.types);
+    EXPECT_EQ(decrites, declarees) << "protocole " << p.nom;
+  }
 }
 
 // « not a superclass » : la page qui déclare une méthode est celle de sa classe, d’un
@@ -158,7 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
         CasLecture{"interne_avec_methode",
                    "classe B A interne\n- f https://developer.apple.com/documentation/appkit/a/f\n",
                    "fidélité, ligne 2 : B est interne : aucune méthode"},
-        CasLecture{"mot_inconnu", "methode f\n", "fidélité, ligne 1 : « methode » : classe, adopte, +, - ou protocole attendu"},
+        CasLecture{"mot_inconnu", "methode f\n",
+                   "fidélité, ligne 1 : « methode » : classe, adopte, +, -, protocole, requise ou facultative attendu"},
+        CasLecture{"protocole_et_methodes",
+                   "protocole P https://developer.apple.com/documentation/appkit/p\n"
+                   "requise f: v@:@\nfacultative g:h: @@:@q@?\n",
+                   nullptr},
+        CasLecture{"methode_de_protocole_orpheline", "requise f: v@:@\n",
+                   "fidélité, ligne 1 : méthode de protocole hors d’un protocole"},
+        CasLecture{"methode_de_protocole_apres_une_classe",
+                   "protocole P https://developer.apple.com/documentation/appkit/p\n"
+                   "classe A - https://developer.apple.com/documentation/appkit/a\nfacultative f: v@:@\n",
+                   "fidélité, ligne 3 : méthode de protocole hors d’un protocole"},
+        CasLecture{"types_sans_receveur",
+                   "protocole P https://developer.apple.com/documentation/appkit/p\nfacultative f: v@\n",
+                   "fidélité, ligne 2 : « facultative SÉLECTEUR TYPES » attendu (types : résultat, puis « @: »)"},
+        CasLecture{"methode_de_protocole_en_double",
+                   "protocole P https://developer.apple.com/documentation/appkit/p\n"
+                   "facultative f: v@:@\nrequise f: v@:@\n",
+                   "fidélité, ligne 3 : f: déjà décrite ligne 2"},
         CasLecture{"surcharge_mal_ecrite",
                    "classe A - https://developer.apple.com/documentation/appkit/a\n"
                    "- init https://developer.apple.com/documentation/appkit/a/init() propre\n",

@@ -253,6 +253,7 @@ std::string bilanDe(const std::function<void()>& verification) {
 
 const std::string pageNSControl = "https://developer.apple.com/documentation/appkit/nscontrol";
 const std::string pageNSTextField = "https://developer.apple.com/documentation/appkit/nstextfield";
+const std::string pageWKUIDelegate = "https://developer.apple.com/documentation/webkit/wkuidelegate";
 
 struct CasFidelite {
   const char* nom;
@@ -304,6 +305,30 @@ INSTANTIATE_TEST_SUITE_P(
                     nullptr,
                     "classe NSTextField NSView " + pageNSTextField + "\n",
                     {"ÉCHEC classe NSTextField : superclasse « NSControl », la documentation dit « NSView »\n"},
+                    false},
+        // Les méthodes de protocole de la table, face à ce que le runtime en déclare.
+        CasFidelite{"protocole_et_ses_methodes",
+                    nullptr,
+                    "protocole WKUIDelegate " + pageWKUIDelegate +
+                        "\nfacultative webViewDidClose: v@:@\nfacultative webView:createWebViewWithConfiguration:"
+                        "forNavigationAction:windowFeatures: @@:@@@@\n",
+                    {"ok    table de fidélité de la plateforme simulée : 0 méthodes sur 0 à leur classe, 0 classes, "
+                     "1 protocoles sur 1, 2 méthodes de protocole sur 2\n"},
+                    true},
+        CasFidelite{"types_de_protocole_faux",
+                    nullptr,
+                    "protocole WKUIDelegate " + pageWKUIDelegate + "\nfacultative webViewDidClose: v@:@@\n",
+                    {"ÉCHEC protocole WKUIDelegate, webViewDidClose: : types « v@:@ », la table dit « v@:@@ »\n"},
+                    false},
+        CasFidelite{"requise_pour_la_table_facultative_pour_le_runtime",
+                    nullptr,
+                    "protocole WKUIDelegate " + pageWKUIDelegate + "\nrequise webViewDidClose: v@:@\n",
+                    {"ÉCHEC protocole WKUIDelegate, webViewDidClose: : facultative pour le runtime\n"},
+                    false},
+        CasFidelite{"methode_de_protocole_inconnue",
+                    nullptr,
+                    "protocole WKUIDelegate " + pageWKUIDelegate + "\nfacultative webViewDidOpen: v@:@\n",
+                    {"ÉCHEC protocole WKUIDelegate, webViewDidOpen: : inconnue du runtime\n"},
                     false},
         CasFidelite{"table_illisible", nullptr, "classe NSTextField\n",
                     {"ÉCHEC table de fidélité : fidélité, ligne 1 : « classe NOM SUPERCLASSE PAGE » attendu\n"},

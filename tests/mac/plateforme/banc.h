@@ -42,6 +42,8 @@ struct ClasseDeclaree {
 };
 std::vector<ClasseDeclaree> classesSimulees();
 std::vector<std::string> protocolesSimules();
+// Les méthodes qu’un protocole de la plateforme déclare, triées, qu’il soit masqué ou non.
+std::vector<MethodeProtocole> methodesProtocole(std::string_view protocole);
 long compteReferences(id objet);
 
 // Appel de la plateforme vers le programme (un délégué, une action), comme le ferait le

@@ -24,8 +24,16 @@ struct MethodeSim {
   bool simulee = false;  // inscrite par une bibliothèque simulée, non par le programme
 };
 
+// Une méthode d’instance qu’un protocole déclare, avec les types de son prototype documenté.
+struct MethodeProtocole {
+  std::string selecteur;
+  std::string types;
+  bool requise = false;
+};
+
 struct Protocole {
   std::string nom;
+  std::vector<MethodeProtocole> methodes;  // sous le verrou du runtime
 };
 
 struct objc_class : objc_object {
@@ -71,6 +79,7 @@ Class allouerClasse(Class superclasse, const char* nom);
 void enregistrerClasse(Class c);
 void ajouterMethode(Class c, const char* nom, IMP imp, std::string types);
 Protocole* declarerProtocole(const char* nom);
+void declarerMethode(Protocole* p, const char* selecteur, std::string types, bool requise);
 void adopter(Class c, const char* protocole);
 bool estSorteDe(id objet, Class c);
 const MethodeSim* chercherMethode(Class c, SEL s);  // nul si absente ; sous verrou
@@ -189,10 +198,15 @@ class VersProgramme {
 
 void verifierFil(id receveur, SEL s);
 
+// Un paramètre bloc d’une méthode de protocole : « @? », un objet pour l’ABI. Les méthodes
+// simulées, elles, reçoivent un bloc comme un id.
+struct TypeBloc;
+
 // ---- Encodages : dérivés des prototypes C, comparés à ceux du programme.
 template <class T>
 std::string encodage() {
   if constexpr (std::is_void_v<T>) return "v";
+  else if constexpr (std::is_same_v<T, TypeBloc>) return "@?";
   else if constexpr (std::is_same_v<T, id>) return "@";
   else if constexpr (std::is_same_v<T, SEL>) return ":";
   else if constexpr (std::is_same_v<T, BOOL>) return "B";
@@ -361,6 +375,27 @@ class Categorie {
     return *this;
   }
   Class c_;
+};
+
+// Un protocole que déclare le cadre, et les méthodes d’instance que sa page déclare, leurs
+// types dérivés du prototype documenté : DeclarationProtocole("WKNavigationDelegate")
+//   .facultative<void, id, id>("webView:didFinishNavigation:")…
+class DeclarationProtocole {
+ public:
+  explicit DeclarationProtocole(const char* nom) : p_(declarerProtocole(nom)) {}
+  template <class R, class... A>
+  DeclarationProtocole& requise(const char* selecteur) {
+    declarerMethode(p_, selecteur, encodageMethode<R, A...>(), true);
+    return *this;
+  }
+  template <class R, class... A>
+  DeclarationProtocole& facultative(const char* selecteur) {
+    declarerMethode(p_, selecteur, encodageMethode<R, A...>(), false);
+    return *this;
+  }
+
+ private:
+  Protocole* p_;
 };
 
 // Remises à zéro entre deux tests : chaque bibliothèque inscrit la sienne.

@@ -50,6 +50,11 @@ using NSPoint = CGPoint;
 using NSSize = CGSize;
 using NSRect = CGRect;
 
+struct objc_method_description {
+  SEL name;
+  char* types;
+};
+
 extern "C" {
 Class objc_getClass(const char* nom);
 Protocole* objc_getProtocol(const char* nom);
@@ -72,6 +77,9 @@ Method class_getInstanceMethod(Class c, SEL s);
 Method class_getClassMethod(Class c, SEL s);
 Class object_getClass(id objet);
 const char* protocol_getName(Protocole* p);
+// La méthode que le protocole déclare pour ce sélecteur ({nil, nil} sinon) :
+// https://developer.apple.com/documentation/objectivec/protocol_getmethoddescription(_:_:_:_:)
+objc_method_description protocol_getMethodDescription(Protocole* p, SEL s, BOOL requise, BOOL instance);
 }
 
 }  // namespace sim

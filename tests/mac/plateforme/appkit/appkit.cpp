@@ -34,7 +34,21 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::enregistrerAccessoires();
   sim::enregistrerImpression();
   sim::enregistrerRecherche();
-  sim::declarerProtocole("NSApplicationDelegate");
+  // https://developer.apple.com/documentation/appkit/nsapplicationdelegate
+  sim::DeclarationProtocole("NSApplicationDelegate")
+      .facultative<void, sim::id>("applicationWillFinishLaunching:")
+      .facultative<void, sim::id>("applicationDidFinishLaunching:")
+      .facultative<sim::NSUInteger, sim::id>("applicationShouldTerminate:")
+      .facultative<sim::BOOL, sim::id>("applicationShouldTerminateAfterLastWindowClosed:")
+      .facultative<void, sim::id, sim::id>("application:openURLs:");
+  // Ce que la fenêtre demande à son délégué en se fermant.
+  // https://developer.apple.com/documentation/appkit/nswindowdelegate
+  sim::DeclarationProtocole("NSWindowDelegate")
+      .facultative<sim::BOOL, sim::id>("windowShouldClose:")
+      .facultative<void, sim::id>("windowWillClose:");
+  // Ce que l’élément de menu demande à la cible de son action avant de partir.
+  // https://developer.apple.com/documentation/appkit/nsmenuitemvalidation
+  sim::DeclarationProtocole("NSMenuItemValidation").requise<sim::BOOL, sim::id>("validateMenuItem:");
   sim::surReinitialisation(&sim::remettreApplication);
   sim::surReinitialisation(&sim::remettreFenetres);
   sim::surReinitialisation(&sim::remettrePanneaux);

@@ -192,8 +192,21 @@ Protocole* declarerProtocole(const char* nom) {
   Etat& e = etat();
   std::lock_guard v(e.verrou);
   auto& p = e.protocoles[nom];
-  if (!p) p = new Protocole{nom};
+  if (!p) p = new Protocole{nom, {}};
   return p;
+}
+
+void declarerMethode(Protocole* p, const char* selecteur, std::string types, bool requise) {
+  Etat& e = etat();
+  std::unique_lock v(e.verrou);
+  for (const auto& m : p->methodes)
+    if (m.selecteur == selecteur) {
+      std::string texte = p->nom + " : méthode " + selecteur + " déclarée deux fois";
+      v.unlock();
+      abandonner(texte);
+    }
+  selecteurSousVerrou(e, selecteur);
+  p->methodes.push_back({selecteur, std::move(types), requise});
 }
 
 void adopter(Class c, const char* protocole) {
@@ -337,6 +350,17 @@ std::vector<ClasseDeclaree> classesSimulees() {
   std::sort(classes.begin(), classes.end(),
             [](const ClasseDeclaree& a, const ClasseDeclaree& b) { return a.nom < b.nom; });
   return classes;
+}
+
+std::vector<MethodeProtocole> methodesProtocole(std::string_view nom) {
+  Etat& e = etat();
+  std::lock_guard v(e.verrou);
+  auto trouve = e.protocoles.find(std::string(nom));
+  if (trouve == e.protocoles.end()) abandonner("methodesProtocole : protocole inconnu " + std::string(nom));
+  auto methodes = trouve->second->methodes;
+  std::sort(methodes.begin(), methodes.end(),
+            [](const MethodeProtocole& a, const MethodeProtocole& b) { return a.selecteur < b.selecteur; });
+  return methodes;
 }
 
 std::vector<std::string> protocolesSimules() {
@@ -538,6 +562,15 @@ Class class_getSuperclass(Class c) { return c ? c->superclasse : nullptr; }
 Class object_getClass(id objet) { return objet ? objet->isa : nullptr; }
 
 const char* protocol_getName(Protocole* p) { return p ? p->nom.c_str() : nullptr; }
+
+objc_method_description protocol_getMethodDescription(Protocole* p, SEL s, BOOL requise, BOOL instance) {
+  if (!p || !s || !instance) return {nullptr, nullptr};  // aucun protocole d’ici ne déclare de méthode de classe
+  Etat& e = etat();
+  std::lock_guard v(e.verrou);
+  for (auto& m : p->methodes)
+    if (m.requise == (requise != NO) && m.selecteur == s->nom) return {s, m.types.data()};
+  return {nullptr, nullptr};
+}
 
 }  // extern "C"
 

@@ -230,7 +230,12 @@ std::optional<NSUInteger> presenterNotification(const std::string& identifiant) 
 
 __attribute__((constructor)) static void chargerUserNotifications() {
   using namespace sim;
-  declarerProtocole("UNUserNotificationCenterDelegate");
+  // https://developer.apple.com/documentation/usernotifications/unusernotificationcenterdelegate
+  DeclarationProtocole("UNUserNotificationCenterDelegate")
+      .facultative<void, id, id, TypeBloc>("userNotificationCenter:willPresentNotification:withCompletionHandler:")
+      .facultative<void, id, id, TypeBloc>(
+          "userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:")
+      .facultative<void, id, id>("userNotificationCenter:openSettingsForNotification:");
   Classe<>("UNUserNotificationCenter", "NSObject")
       .deClasseToutFil<&currentNotificationCenter>("currentNotificationCenter")
       .toutFil<&setDelegate>("setDelegate:")
