@@ -187,7 +187,8 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "-[NSAutoreleasePool drain]",
             }));
   EXPECT_TRUE(ixo::surAccueil);
-  EXPECT_EQ(ixo::htmlAccueil, ixo::pageAccueil(ixo::raccourciMac));
+  // Le raccourci de « Changer d’instance… », Commande, Majuscule et E, écrit ici.
+  EXPECT_EQ(ixo::htmlAccueil, ixo::pageAccueil("<kbd>⌘</kbd> <kbd>⇧</kbd> <kbd>E</kbd>"));
   auto* f = sim::comme<sim::Fenetre>(s(ixo::fenetre));
   EXPECT_TRUE(f->visible && f->cle);
   EXPECT_EQ(f->vueContenu.get(), s(ixo::conteneurDe(ixo::fenetre)));

@@ -217,7 +217,6 @@ TEST(Instance, Textes) {
   EXPECT_EQ(ixo::hoteInstance("acme"), "acme." + D);
   EXPECT_EQ(ixo::adresseInstance("acme"), "https://acme." + D + "/");
   EXPECT_EQ(ixo::titreInstance("acme"), "ixo \xE2\x80\x94 acme." + D);
-  EXPECT_EQ(ixo::titreAccueil, "ixo");
 }
 
 // Chaque méthode dans chaque état : ce qui arrive tout de suite à la coquille.
@@ -618,9 +617,11 @@ TEST_F(Dispatch, OuvrirCible) {
 TEST_F(Dispatch, OuvrirCibleInconnueNommee) {
   ixo::ouvrirCible(coquille, "ixo://evil/connexion");
   ASSERT_FALSE(evenements().empty());
-  EXPECT_EQ(evenements().front(), "question " + std::string(ixo::titreAutreInstance) + " | " +
-                                      ixo::texteQuestionAutreInstance("evil") + " | Ouvrir l’instance / Annuler");
-  EXPECT_NE(ixo::texteQuestionAutreInstance("evil").find("« evil." + D + " »"), std::string::npos);
+  // Le texte écrit ici en entier : repris du code, il ne pourrait pas être faux.
+  EXPECT_EQ(evenements().front(), "question Ouvrir une autre instance ? | Un lien demande d’ouvrir l’instance « evil." +
+                                      D + " », que vous n’avez encore jamais ouverte dans ixo. Ne l’ouvrez que si vous "
+                                      "la connaissez : ixo la retiendra à la place de votre instance. | "
+                                      "Ouvrir l’instance / Annuler");
   ASSERT_TRUE(executerProchaine());
 }
 

@@ -87,8 +87,6 @@ TEST(DecoderMessage, TailleEtProfondeurBornees) {
   const std::string deTrop = debut + std::string(65537 - debut.size() - fin.size(), 'a') + fin;
   EXPECT_FALSE(decoderMessage(deTrop).has_value());
   EXPECT_FALSE(decoderMessage(debut + std::string(20000000, 'a') + fin).has_value());
-  EXPECT_EQ(ixo::tailleMessageMax, 65536u);
-  EXPECT_EQ(ixo::profondeurMessageMax, 64u);
 }
 
 // Un nombre hors de portée d'un double ne rend pas le message indécodable : il compte comme
