@@ -55,6 +55,17 @@ def attendre(condition, delai, quoi):
         time.sleep(0.15)
 
 
+def observer(condition, delai):
+    """La valeur de la condition dès qu'elle est vraie, au plus après delai s ; sinon sa dernière
+    valeur, sans échouer : le verifier qui suit dit ce qui manquait, et la suite se déroule."""
+    fin = time.monotonic() + delai
+    while True:
+        valeur = condition()
+        if valeur or time.monotonic() > fin:
+            return valeur
+        time.sleep(0.15)
+
+
 def lire(chemin):
     try:
         with open(chemin, encoding="utf-8") as f:
@@ -508,6 +519,9 @@ class Monde:
     def attendre(self, condition, delai, quoi):
         return attendre(condition, delai, quoi)
 
+    def observer(self, condition, delai):
+        return observer(condition, delai)
+
     # -- fichiers du monde
     def chemin(self, *parties):
         return os.path.join(self.tmp, *parties)
@@ -540,9 +554,23 @@ class Monde:
         self.ecran.touches(*t)
 
     def texte_page(self, f):
+        # Ce que l'utilisateur lit : un clic sur le fond, tout sélectionner, copier.
         self.ecran.cliquer(f, 30, 120)
         self.ecran.touches("ctrl+a", "ctrl+c")
         return self.ecran.presse_papiers()
+
+    def ouvrir_depuis_accueil(self, f, nom, attendu):
+        # La page peut n'être pas encore prête à la première frappe : on recommence.
+        def essai():
+            self.ecran.focaliser(f)
+            self.ecran.touches("ctrl+a")
+            self.ecran.taper(nom)
+            self.ecran.touches("Return")
+            try:
+                return attendre(attendu, 6, "réaction à la saisie")
+            except Echec:
+                return None
+        return attendre(essai, 40, f"ouverture de « {nom} » depuis l'accueil")
 
     def derouler(self, module):
         Serveur.routes.update(getattr(module, "ROUTES", {}))
@@ -557,9 +585,9 @@ class Monde:
         return 1 if rates or not self.resultats else 0
 
 
-# ---------------------------------------------------------------- le parcours
+# ---------------------------------------------------------------- le monde d'un scénario
 
-def parcours(a, tmp):
+def monde_prive(a, tmp):
     dom = a.domaine
     hote_acme = "acme." + dom
     titre_acme = "ixo — " + hote_acme
@@ -603,7 +631,7 @@ def environnement(a, tmp):
                # du même programme peuvent tourner à côté, dans d'autres mondes.
                IXO_E2E_MONDE=tmp,
                # Sans processeur graphique, ixo dessinerait sans accélération : la page y traite
-               # chaque touche plus lentement, et ce parcours, qui tape et clique à la vitesse
+               # chaque touche plus lentement, et un scénario, qui tape et clique à la vitesse
                # d'une machine, y perd des frappes. Il garde le chemin OpenGL, choix qu'ixo respecte.
                GSK_RENDERER="gl")
     bwrap = subprocess.run(["bwrap", "--ro-bind", "/", "/", "--dev", "/dev", "--proc", "/proc", "--unshare-all",
@@ -663,14 +691,12 @@ def scenario(a, tmp, fonds, hote_acme, titre_acme):
     demarrer_ecran_et_bus(a, tmp, env, fonds)
     ecran = Ecran(env)
     reglages = os.path.join(env["XDG_CONFIG_HOME"], "ixo")
-    # L'offre d'installation est vue à part, à la fin.
+    # L'offre d'installation est vue à part (scenarios/offre_installation.py).
     ecrire(os.path.join(reglages, "ne-pas-installer"), "1")
     ixo = Ixo(a.ixo, env, open(os.path.join(tmp, "ixo.log"), "ab"))
     try:
         if a.scenario == "notifications":
             return etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acme)
-        if a.scenario == "parcours":
-            return etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme)
         monde = Monde(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme)
         return monde.derouler(charger_scenario(a.scenario))
     except Echec:
@@ -679,513 +705,6 @@ def scenario(a, tmp, fonds, hote_acme, titre_acme):
         raise
     finally:
         ixo.arreter()
-
-
-def etapes(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme):
-
-    def principale(titre):
-        return attendre(lambda: next((f for f in ecran.fenetres("^ixo") if ecran.titre(f) == titre), None),
-                        20, f"fenêtre « {titre} »")
-
-    def texte_page(f):
-        # Ce que l'utilisateur lit : un clic sur le fond, tout sélectionner, copier.
-        ecran.cliquer(f, 30, 120)
-        ecran.touches("ctrl+a", "ctrl+c")
-        return ecran.presse_papiers()
-
-    def ouvrir_depuis_accueil(f, nom, attendu):
-        # La page peut n'être pas encore prête à la première frappe : on recommence.
-        def essai():
-            ecran.focaliser(f)
-            ecran.touches("ctrl+a")
-            ecran.taper(nom)
-            ecran.touches("Return")
-            try:
-                return attendre(attendu, 6, "réaction à la saisie")
-            except Echec:
-                return None
-        return attendre(essai, 40, f"ouverture de « {nom} » depuis l'accueil")
-
-    def requetes_acme(chemin):
-        return [r for r in Serveur.requetes if r[0] == hote_acme and r[1] == chemin]
-
-    def requetes_acme_toutes():
-        return [r for r in Serveur.requetes if r[0] == hote_acme]
-
-    resultats = []
-
-    def verifier(condition, message):
-        resultats.append((bool(condition), message))
-        print(("ok     " if condition else "ÉCHEC  ") + message, flush=True)
-
-    # 1. Premier lancement : la page d'accueil ; un nom tapé puis Entrée ouvre l'instance.
-    ixo.lancer()
-    f = principale("ixo")
-    ecran.capture(f, os.path.join(a.sortie, "e2e-accueil.png"))
-    ouvrir_depuis_accueil(f, "acme", lambda: ecran.titre(f) == titre_acme)
-    config = json.loads(lire(os.path.join(reglages, "config.json")))
-    verifier(config["last"] == "acme" and config["recents"] == ["acme"],
-             "le nom tapé est retenu dans config.json")
-    attendre(lambda: requetes_acme("/"), 15, "requête de la page de l'instance")
-    verifier(requetes_acme("/")[0][2] == "", "premier chargement sans cookie de session")
-    ecran.capture(f, os.path.join(a.sortie, "e2e-instance.png"))
-
-    # 2. Téléchargement : nom unique dans le dossier de téléchargement de l'utilisateur.
-    ecrire(os.path.join(telechargements, "rapport.pdf"), "déjà là")
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("t")
-    chemin = os.path.join(telechargements, "rapport (1).pdf")
-
-    def telecharge():
-        try:
-            with open(chemin, "rb") as fic:
-                return fic.read() == RAPPORT
-        except FileNotFoundError:
-            return False
-    verifier(attendre(telecharge, 20, "rapport (1).pdf"), "le téléchargement arrive sous un nom unique")
-    verifier(lire(os.path.join(telechargements, "rapport.pdf")) == "déjà là", "le fichier existant est intact")
-
-    def rapports(quoi):
-        return [r for r in Serveur.requetes if r[0] == "autre.test" and r[1] == "/rapport?" + quoi]
-
-    # 2 bis. Un cadre d'un autre site dans l'instance poste 300 « afficherDL » et « changer »,
-    # puis lance la messagerie 31 fois sans clic : rien n'est révélé, l'instance reste, et
-    # la messagerie part une fois au plus (WebKitGTK ne dit pas quel cadre navigue).
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("i")
-    attendre(lambda: rapports("fini=cadre"), 20, "fin de l'attaque du cadre")
-    verifier(not lire(os.path.join(tmp, "montres.txt")), "les « afficherDL » d'un cadre intérieur ne révèlent rien")
-    verifier(ecran.titre(f) == titre_acme, "le « changer » d'un cadre intérieur est ignoré")
-    lancees = lire(os.path.join(tmp, "messagerie.txt")).count("cadre@autre.test")
-    verifier(lancees <= 1, f"31 liens mailto d'un cadre sans clic : {lancees} lancement(s) de la messagerie")
-    time.sleep(1.1)  # la seconde de la fenêtre passée
-
-    # 3. Le bouton de la notice montre le fichier par le gestionnaire de fichiers du bureau.
-    uri_rapport = "file://" + urllib.parse.quote(chemin, safe="/!$&'()*+,;=:@")
-    ecran.touches("r")
-    montres = attendre(lambda: lire(os.path.join(tmp, "montres.txt")), 15, "ShowItems")
-    verifier(montres.splitlines() == [uri_rapport], f"ShowItems reçoit le fichier ({montres.strip()})")
-
-    # 4. Un lien mailto va au gestionnaire du système.
-    time.sleep(1.1)
-    ecran.touches("m")
-    mail = attendre(lambda: "equipe@acme.test" in lire(os.path.join(tmp, "messagerie.txt")), 15, "gestionnaire mailto")
-    verifier("mailto:equipe@acme.test?subject=Bonjour" in lire(os.path.join(tmp, "messagerie.txt")).splitlines(),
-             "le lien mailto part au système")
-
-    # 5. window.open sans taille vers un autre site : le navigateur, pas de fenêtre.
-    ecran.touches("u")
-    web = attendre(lambda: lire(os.path.join(tmp, "navigateur.txt")), 15, "navigateur par défaut")
-    verifier(web.strip() == "https://autre.test/fenetre", "window.open sans taille part au navigateur")
-    verifier(not [r for r in Serveur.requetes if r[0] == "autre.test" and r[1] == "/fenetre"],
-             "aucune requête de l'application vers l'autre site")
-
-    # 6. window.open avec taille : une fenêtre surgissante de cette taille, fermable par sa page ;
-    # d'un autre site, elle porte le nom de son hôte, pas le titre que la page se donne.
-    ecran.touches("s")
-    pop = attendre(lambda: (ecran.fenetres("^ixo — autre\\.test$") or [None])[0], 20, "fenêtre surgissante")
-    verifier(ecran.geometrie(pop) == (400, 300), f"fenêtre surgissante de 400 × 300 ({ecran.geometrie(pop)})")
-    ecran.capture(pop, os.path.join(a.sortie, "e2e-fenetre-surgissante.png"))
-    verifier(lire(os.path.join(tmp, "navigateur.txt")).count("\n") == 1, "le navigateur n'a rien reçu de plus")
-    ecran.focaliser(pop)
-    ecran.cliquer(pop, 50, 50)
-    ecran.touches("f")
-    attendre(lambda: not ecran.fenetres("^ixo — autre\\.test$"), 10, "fermeture de la fenêtre surgissante")
-    verifier(True, "window.close() ferme la fenêtre surgissante")
-
-    # 6 ter. Une fenêtre surgissante d'un autre site tente de changer l'instance, de l'oublier
-    # et d'en ouvrir une autre, mille fois : rien ne lui est accordé.
-    reglages_avant = lire(os.path.join(reglages, "config.json"))
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("p")
-    attendre(lambda: rapports("fini=attaque"), 25, "fin de l'attaque de la fenêtre surgissante")
-    # WebKitGTK donne aux vues liées les scripts et le gestionnaire de la vue qui les ouvre :
-    # la page a de quoi poster, et même ixoChanger ; il lui manque le secret du pont.
-    vus = [r[1] for r in Serveur.requetes if r[0] == "autre.test" and r[1].startswith("/rapport?pont=")]
-    verifier(len(vus) == 1, f"la page d'attaque a posté ses messages ({vus})")
-    verifier(ecran.titre(f) == titre_acme, "la fenêtre principale reste sur l'instance")
-    verifier(lire(os.path.join(reglages, "config.json")) == reglages_avant, "les réglages sont intacts")
-    verifier(not [r for r in Serveur.requetes if r[0] == "evil." + a.domaine], "aucune autre instance n'est ouverte")
-    attendre(lambda: not ecran.fenetres("^ixo — autre\\.test$"), 10, "fermeture de la fenêtre d'attaque")
-
-    # 6 bis. Le zoom du menu Présentation, par ses raccourcis : la largeur en pixels CSS suit.
-    largeur = ecran.geometrie(f)[0]
-    for touche, facteur in (("ctrl+plus", 1.1), ("ctrl+0", 1.0), ("ctrl+minus", 0.9)):
-        ecran.focaliser(f)
-        ecran.touches(touche)
-        attendu = {"/largeur?l=%d" % (largeur / facteur + d) for d in (-1, 0, 1)}
-        attendre(lambda: [r for r in requetes_acme_toutes() if r[1] in attendu], 15, f"zoom par {touche}")
-        verifier(True, f"{touche} donne un zoom de {facteur}")
-    ecran.touches("ctrl+0")
-    zooms = os.path.join(reglages, "zoom.json")
-    attendre(lambda: os.path.exists(zooms), 10, "zoom.json")
-    verifier(lire(zooms) == "{}", f"Ctrl+0 remet la taille réelle et l'oublie ({lire(zooms)!r})")
-
-    # Contrôle + molette : un cran vers le haut agrandit d'un pas, vers le bas réduit d'un pas.
-    ecran.focaliser(f)
-    ecran.xdo("mousemove", "--window", str(f), "400", "400")
-    for bouton, facteur, garde in (("4", 1.1, '{\n  "acme": 1.1\n}'), ("5", 1.0, "{}")):
-        attendu = {"/largeur?l=%d" % (largeur / facteur + d) for d in (-1, 0, 1)}
-        avant_molette = len([r for r in requetes_acme_toutes() if r[1] in attendu])
-        ecran.xdo("keydown", "ctrl", "click", bouton, "keyup", "ctrl")
-        attendre(lambda: len([r for r in requetes_acme_toutes() if r[1] in attendu]) > avant_molette, 15,
-                 f"zoom par Contrôle + molette ({bouton})")
-        attendre(lambda: lire(zooms) == garde, 10, "zoom.json après la molette")
-        verifier(True, f"Contrôle + molette ({'haut' if bouton == '4' else 'bas'}) donne un zoom de {facteur}, gardé")
-
-    # 6 quater. Ctrl+F : la barre de recherche trouve le mot (casse ignorée) et dit combien.
-    def journal():
-        return lire(os.path.join(tmp, "ixo.log"))
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("ctrl+f")
-    time.sleep(0.5)
-    ecran.taper("trimestre")
-    attendre(lambda: "recherche : 3 résultats" in journal(), 15, "compte des résultats")
-    verifier(True, "Ctrl+F trouve « trimestre » et annonce « 3 résultats »")
-    ecran.touches("Return", "Return")
-    trouve = attendre(lambda: [r for r in requetes_acme_toutes() if r[1].lower() == "/selection?t=trimestre"], 10,
-                      "mot trouvé sélectionné dans la page")
-    verifier(trouve, "le mot trouvé est sélectionné dans la page")
-    ecran.capture(f, os.path.join(a.sortie, "e2e-recherche.png"))
-    ecran.taper("zzz")
-    attendre(lambda: "recherche : Aucun résultat" in journal(), 15, "aucun résultat")
-    verifier(True, "un mot absent donne « Aucun résultat »")
-    ecran.touches("Escape")
-    time.sleep(0.5)
-    ecran.touches("k")
-    attendre(lambda: requetes_acme("/touche?k=k"), 10, "touche reçue par la page après Échap")
-    verifier(True, "Échap ferme la barre et rend le clavier à la page")
-
-    # 6 quinquies. Ctrl+P : la boîte d'impression du bureau, annulée par Échap ; window.print()
-    # de la page ouvre la même.
-    def boite_impression():
-        return (ecran.fenetres("^(Print|Imprimer)$") or [None])[0]
-    for geste, quoi in (("ctrl+p", "Ctrl+P"), ("w", "window.print()")):
-        ecran.focaliser(f)
-        ecran.cliquer(f, 400, 400)
-        ecran.touches(geste)
-        boite = attendre(boite_impression, 20, f"boîte d'impression par {quoi}")
-        ecran.focaliser(boite)
-        ecran.touches("Escape")
-        attendre(lambda: boite_impression() is None, 15, "boîte d'impression fermée")
-        verifier(ixo.proc.poll() is None, f"{quoi} ouvre la boîte d'impression, Échap l'annule")
-        time.sleep(3.2)  # la page ne peut en rouvrir une qu'après trois secondes
-
-    # 6 sexies. Un téléchargement lent : la notice de la page montre son avancement, « Annuler »
-    # l'arrête, ne laisse aucun fichier partiel et ne touche à rien d'autre.
-    def notices():
-        return [urllib.parse.unquote(r[1].split("=", 1)[1]) for r in requetes_acme_toutes()
-                if r[1].startswith("/notice?t=")]
-    deja = set(os.listdir(telechargements))
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("l")
-    def pourcents():
-        debut = "Téléchargement en cours | lent.bin — "
-        return [int(n[len(debut):-2]) for n in notices() if n.startswith(debut) and n.endswith("\u00a0%")]
-    attendre(lambda: [p for p in pourcents() if p >= 25], 20, "avancement dans la notice")
-    vus = pourcents()
-    verifier(vus == sorted(vus) and len(set(vus)) >= 2 and max(vus) < 100,
-             f"la notice montre l'avancement, mis à jour sur place ({vus} %)")
-    ecran.capture(f, os.path.join(a.sortie, "e2e-telechargement.png"))
-    ecran.touches("a")
-    attendre(lambda: "/lent.bin" in Serveur.interrompus, 15, "réponse coupée par l'annulation")
-    verifier(True, "« Annuler » arrête le téléchargement")
-    time.sleep(1)
-    verifier(set(os.listdir(telechargements)) == deja,
-             f"aucun fichier partiel, rien d'autre touché ({sorted(set(os.listdir(telechargements)) ^ deja)})")
-    verifier(not [n for n in notices() if n.startswith("Téléchargement interrompu")],
-             "pas d'avis d'échec pour un téléchargement annulé")
-
-        # 6 septies. Fenêtre → Téléchargements, lu et choisi comme le ferait le menu du bureau, par
-    # le bus de session : les téléchargements de la session et leur état ; seul le terminé se
-    # montre dans le gestionnaire de fichiers.
-    def bus(*args):
-        return executer("gdbus", "call", "--session", "--dest", "fr.ixo.Ixo", *args, env=env,
-                        check=False).stdout.decode()
-    menus = bus("--object-path", "/fr/ixo/Ixo/menus/menubar", "--method", "org.gtk.Menus.Start",
-                "[" + ",".join(str(n) for n in range(40)) + "]")
-    verifier("'Téléchargements'" in menus and "'lent.bin — annulé'" in menus
-             and "'rapport (1).pdf — terminé'" in menus,
-             "Fenêtre → Téléchargements liste « rapport (1).pdf — terminé » et « lent.bin — annulé »")
-    montres_avant = lire(os.path.join(tmp, "montres.txt"))
-    for numero in (2, 99, 1):  # annulé, inconnu, terminé
-        bus("--object-path", "/fr/ixo/Ixo", "--method", "org.gtk.Actions.Activate", "afficher-telechargement",
-            f"[<uint64 {numero}>]", "{}")
-    attendre(lambda: lire(os.path.join(tmp, "montres.txt")) != montres_avant, 15, "ShowItems depuis la liste")
-    time.sleep(0.5)
-    nouveaux = lire(os.path.join(tmp, "montres.txt"))[len(montres_avant):].splitlines()
-    verifier(nouveaux == [uri_rapport], f"choisir le terminé le montre, et lui seul ({nouveaux})")
-
-        # 7. Confirmation de la page : une boîte « ixo » ; OK donne vrai, Échap (Annuler) faux.
-    def confirmer(touche):
-        ecran.focaliser(f)
-        ecran.cliquer(f, 400, 400)
-        ecran.touches("c")
-        boite = attendre(lambda: (ecran.fenetres("^ixo$") or [None])[0], 15, "boîte de confirmation")
-        ecran.focaliser(boite)
-        ecran.touches(touche)
-    for touche, attendu in (("Return", "true"), ("Escape", "false")):
-        confirmer(touche)
-        chemin_reponse = "/reponse?confirme=" + attendu
-        attendre(lambda: requetes_acme(chemin_reponse), 15, "réponse à la confirmation")
-        verifier(True, f"confirm() répond {attendu} après {touche}")
-
-    # 8. Choix de fichier : le dialogue du bureau, et la page reçoit le fichier choisi.
-    piece = os.path.join(tmp, "piece jointe.txt")
-    ecrire(piece, "bonjour")
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("f")
-    choix = attendre(lambda: (ecran.fenetres("^Choisir un fichier$") or [None])[0], 15, "dialogue de choix")
-    # Le chemin arrive par le presse-papiers : Ctrl+V doit coller dans le dialogue, pas dans la page.
-    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=piece.encode(), env=env, timeout=10,
-                   check=True)
-    ecran.focaliser(choix)
-    time.sleep(0.5)
-    ecran.taper("/")
-    ecran.touches("ctrl+a", "ctrl+v", "Return")
-    recu = "/fichier?nom=" + urllib.parse.quote("piece jointe.txt", safe="") + "&taille=7"
-    attendre(lambda: requetes_acme(recu), 15, "fichier reçu par la page")
-    verifier(True, "le fichier choisi arrive dans la page")
-
-    # 8 bis. Une page de réunion renvoie d'elle-même vers l'application de réunion : elle part.
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("j")
-    reunion = attendre(lambda: lire(os.path.join(tmp, "reunion.txt")), 15, "application de réunion")
-    verifier(reunion.splitlines() == ["msteams:/l/meetup-join/e2e"], "la page de réunion ouvre son application, une fois")
-
-    # 9. Ctrl+Maj+E ramène l'accueil ; un nom inconnu donne le message français.
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("ctrl+shift+e")
-    attendre(lambda: ecran.titre(f) == "ixo", 10, "retour à l'accueil par Ctrl+Maj+E")
-    attendu_inconnu = f"Instance « inconnue.{a.domaine} » introuvable. Vérifiez l'orthographe."
-    ouvrir_depuis_accueil(f, "inconnue", lambda: attendu_inconnu in texte_page(f))
-    verifier(True, "un nom inconnu montre « " + attendu_inconnu + " »")
-    verifier(json.loads(lire(os.path.join(reglages, "config.json")))["last"] == "acme",
-             "un nom inconnu ne change pas les réglages")
-
-    # 10. Une instance qui ne répond pas : retour à l'accueil avec « Impossible d’ouvrir l’instance : … ».
-    def champ():
-        ecran.cliquer(f, 30, 120)
-        ecran.touches("Tab")
-    champ()
-    ouvrir_depuis_accueil(f, "panne", lambda: "Impossible d’ouvrir l’instance : " in texte_page(f))
-    verifier(ecran.titre(f) == "ixo", "l'échec de chargement ramène l'accueil, titré « ixo »")
-    champ()
-    avant = len(requetes_acme("/"))
-    ouvrir_depuis_accueil(f, "acme", lambda: ecran.titre(f) == titre_acme)
-    attendre(lambda: len(requetes_acme("/")) > avant, 15, "page de l'instance rouverte")
-    time.sleep(1)
-
-    # 10 bis. Le serveur de l'instance tombe : un lien interne montre la page d'erreur en place,
-    # à la même adresse, sans quitter l'instance ; le serveur revenu, la page revient seule.
-    Serveur.panne = True
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("n")
-    attendre(lambda: requetes_acme("/page2"), 15, "essai de /page2")
-    texte = attendre(lambda: (lambda t: t if "Page indisponible" in t else None)(texte_page(f)), 15,
-                     "page d'erreur en place")
-    verifier(hote_acme in texte and "Réessayer" in texte and "Changer d’instance" in texte,
-             "la page d'erreur nomme l'hôte et offre « Réessayer » et « Changer d’instance »")
-    verifier(ecran.titre(f) == titre_acme, "l'échec d'un lien ne ramène pas l'accueil")
-    time.sleep(1)  # la carte a fini d'apparaître
-    ecran.capture(f, os.path.join(a.sortie, "e2e-erreur.png"))
-    essais = len(requetes_acme("/page2"))
-    Serveur.panne = False
-    attendre(lambda: len(requetes_acme("/page2")) > essais, 15, "nouvel essai de lui-même")
-    texte = attendre(lambda: (lambda t: t if "page deux" in t else None)(texte_page(f)), 15, "page deux revenue")
-    verifier("Contenu de la page deux." in texte, "le serveur revenu, la page demandée revient d'elle-même")
-    verifier("Gardez ixo à portée de main" in texte, "l'astuce du premier lancement paraît sur les pages du service")
-
-    # 10 ter. Un lien vers un autre site : le bandeau nomme l'hôte, le titre aussi ; « Revenir
-    # à l'instance » ramène l'instance.
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("o")
-    attendre(lambda: ecran.titre(f) == "ixo — autre.test", 15, "titre de l'autre site")
-    verifier(True, "un autre site donne le titre « ixo — autre.test »")
-    time.sleep(0.5)
-    ecran.capture(f, os.path.join(a.sortie, "e2e-bandeau.png"))
-    texte = texte_page(f)
-    verifier("Une fenêtre d'un autre site." in texte and "Gardez ixo" not in texte,
-             "l'astuce d'ixo ne paraît pas sur un autre site")
-    largeur_f = ecran.geometrie(f)[0]
-    lignes = lire(os.path.join(tmp, "navigateur.txt")).count("\n")
-    ecran.cliquer(f, largeur_f - 260, HAUT_BANDEAU)
-    attendre(lambda: lire(os.path.join(tmp, "navigateur.txt")).count("\n") > lignes, 15, "navigateur par le bandeau")
-    verifier(lire(os.path.join(tmp, "navigateur.txt")).splitlines()[-1] == "https://autre.test/fenetre",
-             "« Ouvrir dans le navigateur » confie la page au navigateur")
-    # La page confiée au navigateur, la vue revient d'où l'on venait : la page deux de l'instance.
-    attendre(lambda: ecran.titre(f) == titre_acme, 15, "retour après « Ouvrir dans le navigateur »")
-    revenue = attendre(lambda: (lambda t: t if "Contenu de la page deux." in t else None)(texte_page(f)), 15,
-                       "page deux après « Ouvrir dans le navigateur »")
-    verifier(revenue, "après « Ouvrir dans le navigateur », la vue revient à la page laissée")
-    avant_racine = len(requetes_acme("/"))
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("o")
-    attendre(lambda: ecran.titre(f) == "ixo — autre.test", 15, "titre de l'autre site, à nouveau")
-    time.sleep(0.5)
-    ecran.cliquer(f, largeur_f - 90, HAUT_BANDEAU)
-    attendre(lambda: len(requetes_acme("/")) > avant_racine and ecran.titre(f) == titre_acme, 15,
-             "retour à l'instance par le bandeau")
-    verifier(True, "« Revenir à l’instance » ramène l'instance à sa racine")
-
-    # 10 quater. Une connexion par un fournisseur d'identité, dans la fenêtre principale puis
-    # dans une fenêtre surgissante : rien n'est bloqué, le retour arrive sur l'instance.
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("g")
-    attendre(lambda: requetes_acme("/?sso=principale"), 15, "retour du fournisseur d'identité")
-    verifier([r for r in Serveur.requetes if r[0] == "autre.test" and r[1].startswith("/connexion?")],
-             "la fenêtre principale passe par le fournisseur d'identité")
-    attendre(lambda: ecran.titre(f) == titre_acme, 15, "titre de l'instance au retour")
-    verifier(True, "le retour de connexion reprend le titre de l'instance")
-    time.sleep(1)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("h")
-    attendre(lambda: requetes_acme("/sso-vu"), 20, "connexion dans la fenêtre surgissante")
-    attendre(lambda: not ecran.fenetres("^Connexion terminée$") and not ecran.fenetres("^ixo — autre"), 15,
-             "fermeture de la fenêtre de connexion")
-    verifier(ecran.titre(f) == titre_acme, "la connexion par fenêtre surgissante aboutit et se ferme")
-
-    # 11. Zoom choisi, taille de fenêtre et fin par Ctrl+Q.
-    ecran.focaliser(f)
-    ecran.touches("ctrl+plus", "ctrl+plus")
-    # Deux pas : le fichier passe par 1.1 avant 1.2, au point décimal en français aussi (les pas
-    # tombent sur la grille des dixièmes, sans la dérive des additions).
-    garde = '{\n  "acme": 1.2\n}'
-    try:
-        attendre(lambda: lire(zooms) == garde, 10, "zoom gardé pour acme")
-    except Echec:
-        pass
-    verifier(lire(zooms) == garde, f"le zoom est gardé pour l'instance ({lire(zooms)!r})")
-    ecran.xdo("windowsize", "--sync", str(f), "1000", "700", check=False)
-    time.sleep(0.5)
-    ecran.touches("ctrl+q")
-    attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo par Ctrl+Q")
-    verifier(ixo.proc.returncode == 0, "Ctrl+Q termine ixo normalement")
-
-    # 12. Redémarrage : l'instance retenue s'ouvre, la session aussi, la taille aussi.
-    avant = len(requetes_acme("/"))
-    avant_chargees = len([r for r in requetes_acme_toutes() if r[1].startswith("/chargee?l=")])
-    ixo.lancer()
-    f = principale(titre_acme)
-    attendre(lambda: len(requetes_acme("/")) > avant, 15, "requête après redémarrage")
-    verifier("session=jeton-acme" in requetes_acme("/")[-1][2], "le cookie de session survit au redémarrage")
-    verifier(ecran.geometrie(f) == (1000, 700), f"la taille de la fenêtre est gardée ({ecran.geometrie(f)})")
-    chargees = attendre(lambda: [r for r in requetes_acme_toutes() if r[1].startswith("/chargee?l=")][avant_chargees:],
-                        15, "largeur de la page après redémarrage")
-    largeur_css = int(chargees[-1][1].split("=")[1])
-    verifier(abs(largeur_css - 1000 / 1.2) <= 1,
-             f"le zoom de l'instance revient au redémarrage ({largeur_css} px CSS pour 1000 px)")
-
-    # 13. Un second lancement ne fait pas une seconde instance.
-    second = subprocess.run([a.ixo], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
-    verifier(second.returncode == 0, "le second lancement se termine")
-    verifier(ixo.proc.poll() is None and len(ecran.fenetres("^ixo")) == 1, "une seule fenêtre ixo reste")
-
-    # 13 bis. Un second lancement avec une adresse ixo:// : la page s'ouvre dans la fenêtre qui
-    # tourne, et le second processus s'en va.
-    def processus_ixo():
-        return processus_du_monde(a.ixo, tmp)
-
-    def page_deux():
-        return (lambda t: t if "Contenu de la page deux." in t else None)(texte_page(f))
-    avant = len(requetes_acme("/page2"))
-    second = subprocess.run([a.ixo, "ixo://acme/page2"], env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, timeout=20)
-    verifier(second.returncode == 0, "le second lancement avec une adresse se termine")
-    attendre(lambda: len(requetes_acme("/page2")) > avant, 15, "page2 demandée par le second lancement")
-    attendre(page_deux, 15, "page deux dans la fenêtre qui tourne")
-    verifier(ixo.proc.poll() is None and len(ecran.fenetres("^ixo")) == 1 and len(processus_ixo()) == 1,
-             "« ixo ixo://acme/page2 » ouvre la page dans la fenêtre qui tourne, un seul processus")
-
-    # 13 ter. Changer d'instance puis Échap : la page laissée revient, sans nouvelle vérification.
-    ecran.focaliser(f)
-    ecran.cliquer(f, 400, 400)
-    ecran.touches("ctrl+shift+e")
-    attendre(lambda: ecran.titre(f) == "ixo", 10, "accueil par Ctrl+Maj+E")
-
-    def echap():
-        ecran.focaliser(f)
-        ecran.touches("Escape")
-        try:
-            return attendre(lambda: ecran.titre(f) == titre_acme, 3, "retour par Échap")
-        except Echec:
-            return None
-    time.sleep(1)  # le script de l'accueil écoute le clavier une fois chargé
-    attendre(echap, 20, "retour à l'instance par Échap")
-    try:
-        revenue = attendre(page_deux, 15, "page deux revenue par Échap")
-    except Echec:
-        revenue = None
-        ecran.capture(f, os.path.join(a.sortie, "e2e-echap.png"))
-    verifier(revenue, "Échap sur l'accueil ramène la page laissée")
-    verifier(json.loads(lire(os.path.join(reglages, "config.json")))["last"] == "acme",
-             "Échap ne change pas l'instance retenue")
-
-    ecran.focaliser(f)
-    ecran.touches("ctrl+q")
-    attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
-
-    # 14. Maj tenue au lancement : l'accueil, malgré l'instance retenue. L'offre d'ajout au
-    # menu des applications vient par-dessus ; Échap la refuse et pose le marqueur.
-    marqueur = os.path.join(reglages, "ne-pas-installer")
-    entree = os.path.join(env["XDG_DATA_HOME"], "applications", "fr.ixo.Ixo.desktop")
-
-    def fenetre_ixo(large):
-        # La fenêtre principale et l'offre s'appellent toutes deux « ixo » ; l'offre est petite.
-        return next((w for w in ecran.fenetres("^ixo$") if (ecran.geometrie(w)[0] >= 820) == large), None)
-    os.remove(marqueur)
-    maj = subprocess.Popen(["xdotool", "keydown", "shift", "sleep", "6", "keyup", "shift"], env=env)
-    time.sleep(0.5)
-    ixo.lancer()
-    offre = attendre(lambda: fenetre_ixo(False), 20, "offre d'installation")
-    f = attendre(lambda: fenetre_ixo(True), 20, "fenêtre principale sur l'accueil")
-    maj.wait(10)
-    verifier(ecran.titre(f) == "ixo", "Maj tenue au lancement montre l'accueil")
-    ecran.focaliser(offre)
-    ecran.touches("Escape")
-    attendre(lambda: os.path.exists(marqueur), 15, "marqueur ne-pas-installer")
-    verifier(lire(marqueur) == "1" and not os.path.exists(entree), "refuser l'offre pose le marqueur, sans entrée")
-    ecran.focaliser(f)
-    ecran.touches("ctrl+q")
-    attendre(lambda: ixo.proc.poll() is not None, 15, "fin d'ixo")
-
-    # 15. L'offre acceptée : l'entrée de bureau lance ce programme.
-    os.remove(marqueur)
-    ixo.lancer()
-    offre = attendre(lambda: fenetre_ixo(False), 20, "offre d'installation")
-    ecran.focaliser(offre)
-    ecran.touches("Return")
-    attendre(lambda: os.path.exists(entree), 15, "entrée de bureau")
-    exec_ = next(l for l in lire(entree).splitlines() if l.startswith("Exec="))[5:].replace("\\s", " ")
-    verifier(shlex.split(exec_) == [a.ixo, "%u"], f"l'entrée de bureau lance ce programme ({exec_})")
-    f = principale(titre_acme)
-    verifier(not os.path.exists(marqueur), "accepter ne pose pas le marqueur")
-
-    # 15 bis. xdg-open ixo://… passe par l'entrée installée et arrive à l'ixo qui tourne.
-    executer("update-desktop-database", os.path.dirname(entree), env=env)
-    avant = len(requetes_acme("/vide"))
-    ouvert = subprocess.run(["xdg-open", "ixo://acme/vide"], env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, timeout=30)
-    verifier(ouvert.returncode == 0, "xdg-open trouve un programme pour ixo://")
-    attendre(lambda: len(requetes_acme("/vide")) > avant, 20, "page /vide demandée par xdg-open")
-    attendre(lambda: len(processus_ixo()) == 1, 10, "un seul processus ixo")
-    verifier(ixo.proc.poll() is None and len(ecran.fenetres("^ixo$|^ixo —")) == 1,
-             "xdg-open ixo://acme/vide ouvre la page dans l'ixo qui tourne")
-    ixo.arreter()
-
-    rates = [m for ok, m in resultats if not ok]
-    print(f"{len(resultats) - len(rates)} passed, {len(rates)} failed", flush=True)
-    return 1 if rates else 0
 
 
 def etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acme):
@@ -1246,7 +765,7 @@ def etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acm
     verifier(premiere.split("\t")[1:] == ["acme — Nouveau message", "Léa : on se voit à 14 h ?"],
              f"titre et corps de la notification ({premiere!r})")
     numero = premiere.split()[1]
-    verifier(attendre(lambda: rapports("montree="), 10, "évènement show"), "la page reçoit « show »")
+    verifier(observer(lambda: rapports("montree="), 10), "la page reçoit « show »")
     touche(f, "o")
     seconde = attendre(lambda: lignes("notification ")[1:], 15, "notification de même tag")[0]
     verifier(seconde.startswith(f"notification {numero} remplace={numero}\t"),
@@ -1263,7 +782,7 @@ def etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acm
     service.stdin.flush()
     attendre(lambda: rapports("clic="), 15, "évènement click dans la page")
     verifier(rapports("clic=")[0] == "clic=Marc : reçu.", "le clic arrive à la page, sur la dernière notification")
-    verifier(attendre(lambda: ecran.xdo("getwindowfocus", check=False) == str(f), 10, "fenêtre principale devant"),
+    verifier(observer(lambda: ecran.xdo("getwindowfocus", check=False) == str(f), 10),
              "le clic ramène la fenêtre principale au premier plan")
 
     # close() de la page retire la notification du bureau.
@@ -1271,7 +790,7 @@ def etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acm
     attendre(lambda: len(lignes("notification ")) >= 3, 15, "troisième notification")
     numero = lignes("notification ")[-1].split()[1]
     touche(f, "x")
-    verifier(attendre(lambda: lignes(f"fermee {numero}"), 15, "CloseNotification"), "close() retire la notification")
+    verifier(observer(lambda: lignes(f"fermee {numero}"), 15), "close() retire la notification")
 
     # L'API Badging l'emporte sur le titre ; effacer remet à zéro.
     touche(f, "b")
@@ -1319,8 +838,7 @@ def main():
     p.add_argument("--domaine", required=True)
     p.add_argument("--sortie", required=True)
     p.add_argument("--dedans", action="store_true")
-    p.add_argument("--scenario", default="parcours",
-                   help="parcours, notifications, ou un module de scenarios/")
+    p.add_argument("--scenario", required=True, help="notifications, ou un module de scenarios/")
     p.add_argument("--service-notifications")
     a = p.parse_args()
 
@@ -1345,12 +863,12 @@ def main():
                                   + (["--service-notifications", a.service_notifications]
                                      if a.service_notifications else []), timeout=240).returncode
         except subprocess.TimeoutExpired:
-            print("ÉCHEC : le parcours a dépassé 240 s")
+            print(f"ÉCHEC : le scénario {a.scenario} a dépassé 240 s")
             return 1
 
     tmp = tempfile.mkdtemp(prefix="ixo-e2e-")
     try:
-        return parcours(a, tmp)
+        return monde_prive(a, tmp)
     except Echec as e:
         print("ÉCHEC  " + str(e), flush=True)
         for nom in ("ixo.log", "dnsmasq-requetes.log"):

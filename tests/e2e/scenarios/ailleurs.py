@@ -98,8 +98,8 @@ def DEROULER(m):
     m.touche(f, "l")
     m.attendre(lambda: rapports(m, "piege=charge"), 20, "la page d'ailleurs dans la vue principale")
     m.attendre(lambda: m.ecran.titre(f) == "ixo — autre.test", 10, "titre de la page d'ailleurs")
-    m.attendre(lambda: "avis : Téléchargement en cours — lent.bin" in m.journal(), 15, "avis natif de l'avancement")
-    m.verifier(True, "l'avancement est dit par la fenêtre, hors de la page d'ailleurs")
+    avis = m.observer(lambda: "avis : Téléchargement en cours — lent.bin" in m.journal(), 15)
+    m.verifier(avis, "l'avancement est dit par la fenêtre (avis natif), la page d'ailleurs affichée")
     chemin = os.path.join(m.telechargements, "lent.bin")
     m.attendre(lambda: os.path.exists(chemin) and os.path.getsize(chemin) == 8 * 256 * 256, 20, "lent.bin complet")
     m.verifier(len(m.requetes(m.hote_acme, "/lent.bin")) == avant + 1 and "/lent.bin" not in m.serveur.interrompus,

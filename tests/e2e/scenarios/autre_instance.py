@@ -55,8 +55,8 @@ def DEROULER(m):
     m.touche(f, "e")
     titre = m.attendre(lambda: (lambda t: t if t != m.titre_acme else None)(m.ecran.titre(f)), 15, "titre de evil")
     m.verifier(titre == "ixo — " + m.hote_evil, f"l'autre instance porte son propre hôte au titre ({titre!r})")
-    m.attendre(lambda: "bandeau principal : " + m.hote_evil in m.journal(), 10, "bandeau de evil")
-    m.verifier(True, "le bandeau nomme l'autre instance")
+    bandeau = m.observer(lambda: "bandeau principal : " + m.hote_evil in m.journal(), 10)
+    m.verifier(bandeau, "le bandeau nomme l'autre instance")
     # Sa caméra : la question d'ixo, en français ; refusée, la page le sait, la réponse est retenue.
     boite = m.attendre(lambda: question(m), 15, "question de la caméra pour evil")
     m.verifier(not captures(m, m.hote_evil), "aucune caméra avant la réponse de l'utilisateur")
@@ -73,8 +73,7 @@ def DEROULER(m):
     m.ecran.touches("ctrl+bracketleft")
     m.attendre(lambda: m.ecran.titre(f) == m.titre_acme, 15, "retour sur l'instance")
     m.touche(f, "p")
-    pop = m.attendre(lambda: (m.ecran.fenetres("^ixo — " + m.hote_evil.replace(".", "\\.") + "$") or [None])[0], 20,
-                     "fenêtre surgissante de evil")
+    pop = m.observer(lambda: (m.ecran.fenetres("^ixo — " + m.hote_evil.replace(".", "\\.") + "$") or [None])[0], 20)
     m.verifier(pop, "la fenêtre surgissante de l'autre instance porte son hôte, pas son titre")
     m.attendre(lambda: len(captures(m, m.hote_evil)) >= 2, 15, "caméra demandée par la fenêtre surgissante")
     m.verifier(captures(m, m.hote_evil)[1] == "NotAllowedError" and question(m) is None,
@@ -95,5 +94,5 @@ def DEROULER(m):
     m.ecran.touches("F6", "Return")
     confie = m.attendre(lambda: m.lire(m.chemin("navigateur.txt")), 10, "la page confiée au navigateur")
     m.verifier(confie.strip() == "https://" + m.hote_evil + "/", f"F6 puis Entrée : « Ouvrir dans le navigateur » ({confie.strip()})")
-    m.attendre(lambda: m.ecran.titre(f) == m.titre_acme, 10, "retour à l'instance")
-    m.verifier(True, "la vue revient à l'instance, d'où l'on venait")
+    revenue = m.observer(lambda: m.ecran.titre(f) == m.titre_acme, 10)
+    m.verifier(revenue, f"la vue revient à l'instance, d'où l'on venait ({m.ecran.titre(f)!r})")

@@ -43,7 +43,7 @@ def DEROULER(m):
     # Le réseau revient : l'accueil retente de lui-même, une fois, et acme s'ouvre.
     ip("link", "set", "lo", "up")
     ip("route", "add", "default", "dev", "lo")
-    m.attendre(lambda: m.ecran.titre(f) == m.titre_acme, 30, "acme ouverte au retour du réseau")
-    m.verifier(True, "au retour du réseau, l'accueil refait la vérification et ouvre acme")
+    ouverte = m.observer(lambda: m.ecran.titre(f) == m.titre_acme, 30)
+    m.verifier(ouverte, f"au retour du réseau, l'accueil refait la vérification et ouvre acme ({m.ecran.titre(f)!r})")
     reglages = json.loads(m.lire(os.path.join(m.reglages, "config.json")))
     m.verifier(reglages["last"] == "acme", "acme est retenue une fois ouverte")

@@ -84,6 +84,11 @@ def DEROULER(m):
         return m.attendre(lambda: (lambda t: t if all(x in t for x in morceaux) else None)(m.texte_page(f)),
                           delai, " et ".join(morceaux))
 
+    def montre(f, *morceaux, delai=20):
+        # Comme texte_contient, sans échouer : le verifier qui suit le dit.
+        return bool(m.observer(lambda: (lambda t: t if all(x in t for x in morceaux) else None)(m.texte_page(f)),
+                               delai))
+
     # 1. Au démarrage, l'instance présente un certificat inconnu : l'accueil le dit en français.
     m.ixo.lancer("panne")
     f = m.fenetre("ixo")
@@ -97,7 +102,7 @@ def DEROULER(m):
     # 2. L'instance acme, puis une panne de son serveur pendant un lien : notre page en place,
     # plusieurs essais, puis la page revient ; un seul retour arrière quitte la page.
     def ouvrir_acme():
-        # Le champ par Tab depuis le fond, comme le parcours ; la page peut tarder à la frappe.
+        # Le champ par Tab depuis le fond, comme accueil_erreurs ; la page peut tarder à la frappe.
         m.ecran.focaliser(f)
         m.ecran.cliquer(f, 30, 120)
         m.ecran.touches("Tab", "ctrl+a")
@@ -117,8 +122,8 @@ def DEROULER(m):
     m.ecran.capture(f, os.path.join(sortie, "e2e-erreur-serveur.png"))
     m.attendre(lambda: len(m.requetes(acme, "/page2")) >= 3, 30, "trois essais de /page2")
     m.serveur.panne = False
-    texte_contient(f, "Contenu de la page deux.", delai=40)
-    m.verifier(True, "le serveur revenu, la page revient d'elle-même après plusieurs essais")
+    m.verifier(montre(f, "Contenu de la page deux.", delai=40) and len(m.requetes(acme, "/page2")) >= 3,
+               "le serveur revenu, la page revient d'elle-même après plusieurs essais")
     m.ecran.focaliser(f)
     m.ecran.touches("alt+Left")
     texte = texte_contient(f, "Bilan du trimestre")
@@ -147,9 +152,8 @@ def DEROULER(m):
     vues = charges()
     for p in premiers:
         os.kill(p, signal.SIGKILL)
-    m.attendre(lambda: charges() > vues, 20, "la page rechargée d'elle-même")
-    texte_contient(f, "Bilan du trimestre")
-    m.verifier(True, "le processus arrêté une fois, la page revient d'elle-même")
+    rechargee = m.observer(lambda: charges() > vues, 20)
+    m.verifier(rechargee and montre(f, "Bilan du trimestre"), "le processus arrêté une fois, la page revient d'elle-même")
     time.sleep(1)
     for p in processus_web(m):
         os.kill(p, signal.SIGKILL)
@@ -163,6 +167,5 @@ def DEROULER(m):
     m.ecran.focaliser(f)
     m.ecran.cliquer(f, 30, 120)
     m.ecran.touches("Tab", "Return")
-    m.attendre(lambda: charges() > vues, 20, "« Recharger »")
-    texte_contient(f, "Bilan du trimestre")
-    m.verifier(True, "« Recharger » ramène la page")
+    rechargee = m.observer(lambda: charges() > vues, 20)
+    m.verifier(rechargee and montre(f, "Bilan du trimestre"), "« Recharger » ramène la page")
