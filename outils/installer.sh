@@ -31,6 +31,8 @@ paquet=(
 # Les tests, le banc et la vérification du paquet.
 tester=(
   git python3
+  # Les objets compilés gardés d'un passage de outils/tester.sh à l'autre.
+  ccache
   clang libc++-14-dev libc++abi-14-dev libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev
