@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/bandeau.h"
 #include "common/vue_principale.h"
@@ -147,6 +149,8 @@ void majMenuNotifications();
 
 // menus.cpp
 void construireMenus();
+// Les actions de la table commune qu'un bureau Linux n'a pas, voulues absentes du menu.
+const std::vector<std::string_view>& actionsAbsentesLinux();
 // Le sous-menu « Téléchargements » refait d'après la liste de la session.
 void rafraichirMenuTelechargements();
 
