@@ -35,7 +35,9 @@ using ixo::SEL;
 inline sim::id s(id p) { return sim::objet(p); }
 inline id p(sim::id o) { return reinterpret_cast<id>(o); }
 
+// Après les écritures de réglages demandées jusqu'ici.
 inline std::string lire(const std::filesystem::path& chemin) {
+  ixo::attendreEcritures();
   std::ifstream f(chemin, std::ios::binary);
   std::ostringstream o;
   o << f.rdbuf();
@@ -54,10 +56,18 @@ inline std::string signe(std::string_view corps) {
   if (t.size() < 2 || t.front() != '{' || t.back() != '}') return t;
   t.pop_back();
   if (t.size() > 1) t += ',';
-  return t + "\"jeton\":\"" + ixo::jetonPont() + "\",\"accueil\":\"" + ixo::jetonAccueil + "\"}";
+  return t + "\"jeton\":\"" + ixo::jetonPont() + "\",\"accueil\":\"" + ixo::etatPrincipal().jetonAccueil() + "\"}";
 }
 
 // L’argument cité de loadHTMLString:baseURL: est-il l’accueil rendu, quel que soit son jeton ?
+// La vue principale tenue pour montrer une page de l’instance nom, ouverte et validée, sans
+// que la plateforme ait rien reçu.
+inline void surInstance(const std::string& nom = "acme") {
+  const std::string adresse = "https://" + nom + ".ixo.example/";
+  (void)ixo::etatPrincipal().naviguer(nom, adresse);
+  (void)ixo::etatPrincipal().documentValide(adresse, false);
+}
+
 inline bool estAccueil(std::string cite, const std::string& page) {
   const std::string marque = "var JETON = '";
   const size_t i = cite.find(marque);
@@ -80,12 +90,8 @@ class Scenario : public ::testing::Test {
     std::filesystem::create_directories(maison_);
     ::setenv("HOME", maison_.c_str(), 1);
     ixo::choisirConvention(ixo::Convention::macos);
-    {
-      std::lock_guard garde(ixo::verrouConfig);
-      ixo::cfg = {};
-    }
-    ixo::surAccueil = false;
-    ixo::dernierFichier.clear();
+    ixo::poserReglages(nullptr);
+    ixo::etatPrincipal() = {};
     ixo::fenetre = ixo::vue = nil;
     ancien_ = ixo::remplacerResolveur([this](const std::string& hote) {
       ++requetes_;
@@ -102,11 +108,16 @@ class Scenario : public ::testing::Test {
     msg<void>(reserve_, "drain");
     ixo::remplacerResolveur(ancien_);
     ixo::remplacerSondeHorsLigne(ancienneSonde_);
+    ixo::attendreEcritures();  // rien n'écrit plus dans le dossier qui s'en va
     std::filesystem::remove_all(maison_);
   }
 
   std::filesystem::path dossierAppli() const { return maison_ / "Library/Application Support/ixo"; }
-  std::filesystem::path fichierConfig() const { return dossierAppli() / "config.json"; }
+  // Après les écritures demandées jusqu'ici : le test lit ce qu'elles ont laissé.
+  std::filesystem::path fichierConfig() const {
+    ixo::attendreEcritures();
+    return dossierAppli() / "config.json";
+  }
 
   // Le programme lancé avec ces arguments ; les étapes se déroulent dans sa boucle.
   int lancer(std::vector<std::string> arguments = {}, std::vector<std::function<void()>> etapes = {},

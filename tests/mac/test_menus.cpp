@@ -149,9 +149,9 @@ TEST_F(Menus, TitresTypographiquesEtRaccourcisExacts) {
 
 TEST_F(Menus, ActionsDuDelegueParLesElements) {
   sim::reponses().ouvertureReussie = true;
-  ixo::surAccueil = false;
+  surInstance();
   EXPECT_TRUE(sim::choisirMenu({"ixo", "Changer d\u2019instance\u2026"}));
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   EXPECT_TRUE(sim::choisirMenu({"Présentation", "Agrandir"}));
   EXPECT_EQ(facteur(), 1.1);
   EXPECT_TRUE(sim::choisirMenu({"Présentation", "Réduire"}));
@@ -192,9 +192,9 @@ TEST_F(Menus, RaccourcisAvecUneFenetreSurgissanteDevant) {
   EXPECT_EQ(facteur(), 1.1);
   EXPECT_EQ(sim::comme<sim::VueWeb>(s(vuePopup))->zoom, 1.0);
   // Commande-Majuscule-E : l’accueil dans la fenêtre principale.
-  ixo::surAccueil = false;
+  surInstance();
   EXPECT_TRUE(sim::raccourci("e", cmdMaj));
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   EXPECT_FALSE(sim::raccourci("e", cmd));
 }
 

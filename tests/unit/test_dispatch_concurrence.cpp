@@ -54,8 +54,7 @@ std::string signe(const std::string& texte, const std::string& accueil = jetonAc
 
 // Dernier nom mémorisé au moment de l'évaluation : montre que memoriser précède la réponse.
 std::string dernierMemorise() {
-  std::lock_guard<std::mutex> v(ixo::verrouConfig);
-  return ixo::cfg.derniere;
+  return ixo::copieConfig().derniere;
 }
 
 ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
@@ -128,10 +127,7 @@ class Dispatch : public ::testing::Test {
     ::setenv("HOME", home.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ixo::choisirConvention(ixo::Convention::linux);
-    {
-      std::lock_guard<std::mutex> v(ixo::verrouConfig);
-      ixo::cfg = {};
-    }
+    ixo::poserReglages(nullptr);
     auto r = resolveur;
     r->connus = {"acme." + D, "beta." + D, "lent." + D, "vite." + D};
     ancienResolveur = ixo::remplacerResolveur([r](const std::string& hote) {
@@ -154,6 +150,7 @@ class Dispatch : public ::testing::Test {
     liberer();
     ixo::remplacerLanceur(ancienLanceur);
     ixo::remplacerResolveur(ancienResolveur);
+    ixo::attendreEcritures();  // rien n'écrit plus dans le dossier qui s'en va
     fs::remove_all(home);
   }
 
@@ -200,7 +197,11 @@ class Dispatch : public ::testing::Test {
     journal->evenements.clear();
   }
 
-  std::string fichierConfig() const { return ixo::dossierAppli() + "/config.json"; }
+  // Après les écritures demandées jusqu'ici : le test voit ce qu'elles ont laissé.
+  std::string fichierConfig() const {
+    ixo::attendreEcritures();
+    return ixo::dossierAppli() + "/config.json";
+  }
 
   fs::path home;
   std::shared_ptr<Journal> journal = std::make_shared<Journal>();
@@ -236,10 +237,7 @@ TEST_F(Dispatch, TableDesConditions) {
     const bool honore = e.surAccueil && e.documentAccueil && e.jetonAccueil == j;
     const std::string quoi = std::to_string(e.surAccueil) + std::to_string(e.documentAccueil) + e.dernierFichier;
 
-    {
-      std::lock_guard<std::mutex> v(ixo::verrouConfig);
-      ixo::cfg = {};
-    }
+    ixo::poserReglages(nullptr);
     vider();
     ixo::signalerErreur("en attente");
     recevoir(R"({"id":3,"method":"config","params":[]})", e);
@@ -583,10 +581,7 @@ TEST_F(Dispatch, OuvrirCible) {
       {"invalide, sur l'accueil", "ixo://evil.example@acme/", false, false, true, false, {"accueil"}, invalide, "acme"},
   };
   for (const auto& c : cas) {
-    {
-      std::lock_guard<std::mutex> v(ixo::verrouConfig);
-      ixo::cfg = {"acme", std::vector<std::string>{"acme", "beta"}, ""};
-    }
+    ixo::poserReglages(std::make_shared<ixo::Reglages>(ixo::config{"acme", std::vector<std::string>{"acme", "beta"}, ""}));
     {
       std::lock_guard<std::mutex> l(journal->m);
       journal->etat = {};
