@@ -3,7 +3,7 @@
 
 #include "common/accueil.h"
 #include "common/config.h"
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "main_linux/avis.h"
