@@ -1,3 +1,5 @@
+#include "main_linux/messages.h"
+
 #include <functional>
 #include <string>
 
@@ -7,7 +9,12 @@
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "main_linux/avis.h"
-#include "main_linux/coquille.h"
+#include "main_linux/dialogues.h"
+#include "main_linux/echecs.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/notifications.h"
+#include "main_linux/telechargements.h"
 #include "main_linux/origines.h"
 
 namespace ixo {
