@@ -6,7 +6,6 @@
 #include "common/ascii.h"
 #include "common/config.h"
 #include "common/domaine.h"
-#include "common/json_texte.h"
 #include "common/nom.h"
 #include "common/reponses_hote.h"
 #include "ressources/ixo_ressources.h"
