@@ -267,14 +267,14 @@ TEST_F(Config, EcrituresDansLOrdreEtJamaisPerdues) {
   }
   EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({"acme", Liste{"acme"}, ""}));
 
-  // La sortie du programme attend l'écriture en cours (exit, pas _exit).
+  // La sortie du programme attend l'écriture en cours (exit, pas _exit). Le fil d'écriture de
+  // ces réglages-ci ne passerait pas fork : son état resterait dans l'enfant sans personne pour
+  // le tenir, et LeakSanitizer le dirait perdu à la sortie. Des réglages neufs, sans fil encore.
+  ixo::poserReglages(nullptr);
   std::filesystem::remove(env.fichierConfig());
   const pid_t enfant = ::fork();
   ASSERT_GE(enfant, 0);
   if (enfant == 0) {
-    // Le fil d'écriture du parent n'a pas passé fork : ses réglages sont laissés tels quels
-    // (les défaire attendrait ce fil), l'enfant prend les siens.
-    new auto(ixo::poserReglages(nullptr));
     ixo::memoriser("sortie");
     std::exit(0);
   }
