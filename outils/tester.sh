@@ -23,13 +23,13 @@ export CCACHE_BASEDIR=$racine CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE
 mkdir -p "$CCACHE_DIR"
 
 parallele=$(nproc)
-debut_etape=0
-etape() {  # titre : annonce l'étape et le temps de la précédente
+debut_etape=0 titre_etape=""
+etape() {  # titre : le temps de l'étape qui finit, puis le titre de la suivante
   local maintenant
   maintenant=$(date +%s)
-  ((debut_etape)) && echo "-- $((maintenant - debut_etape)) s"
-  debut_etape=$maintenant
-  [ -n "${1:-}" ] && echo "== $1"
+  ((debut_etape)) && echo "== $titre_etape : $((maintenant - debut_etape)) s"
+  debut_etape=$maintenant titre_etape=${1:-}
+  [ -n "$titre_etape" ] && echo "== $titre_etape"
   return 0
 }
 configurer() {  # dossier, options cmake...
