@@ -1,6 +1,5 @@
 #include "common/demarrage.h"
 
-#include <regex>
 #include <string_view>
 
 #include "common/ascii.h"
@@ -53,7 +52,7 @@ Choix choisir(const std::string& argument) {
   }
   // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
   // sinon l'hôte construit avec lui pourrait désigner un autre domaine.
-  if (!std::regex_match(c.nom, motifNom())) c.nom.clear();
+  if (!estNomInstance(c.nom)) c.nom.clear();
   if (!argument.empty()) {
     const auto cible = lireCible(argument);
     if (!cible) return {"", "", cible.erreur().message};

@@ -1,7 +1,3 @@
-// GCC 12 avec les sanitiseurs voit à tort une variable non initialisée dans <regex>.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__SANITIZE_ADDRESS__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 #include "common/nom.h"
 
 #include <netdb.h>
@@ -141,15 +137,14 @@ SondeHorsLigne& sondeCourante() {
   return s;
 }
 
-// Compilé au chargement du programme, avant tout autre fil.
-[[maybe_unused]] const std::regex& motifAmorce = motifNom();
-
 }  // namespace
 
-const std::regex& motifNom() {
-  // Jamais détruit : une vérification détachée peut normaliser pendant exit.
-  static const std::regex& motif = *new std::regex("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$");
-  return motif;
+bool estNomInstance(std::string_view texte) {
+  if (texte.empty() || texte.size() > 63) return false;
+  const auto lettreOuChiffre = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  for (const char c : texte)
+    if (!lettreOuChiffre(c) && c != '-') return false;
+  return lettreOuChiffre(texte.front()) && lettreOuChiffre(texte.back());
 }
 
 Resultat<std::string> normaliser(std::string_view texte) {
@@ -171,7 +166,7 @@ Resultat<std::string> normaliser(std::string_view texte) {
   if (const auto suffixe = suffixeService(); finitPar(s, suffixe)) s.resize(s.size() - suffixe.size());
 
   if (s == domaineService || s == "www") return Erreur{std::string(messageExemple)};
-  if (!std::regex_match(s, motifNom())) return Erreur{std::string(messageInvalide)};
+  if (!estNomInstance(s)) return Erreur{std::string(messageInvalide)};
   return s;
 }
 

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -10,8 +9,9 @@
 
 namespace ixo {
 
-// Nom d'instance : une étiquette DNS en minuscules, 1 à 63 caractères.
-const std::regex& motifNom();
+// Nom d'instance : une étiquette DNS en minuscules, 1 à 63 caractères parmi a-z, 0-9 et « - »,
+// sans « - » au bord.
+bool estNomInstance(std::string_view texte);
 
 // Texte tapé (ou passé en ligne de commande) → nom d'instance, ou l'un des trois messages.
 Resultat<std::string> normaliser(std::string_view texte);

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <regex>
 #include <thread>
 
 #include "common/domaine.h"
@@ -114,6 +116,83 @@ TEST(Normaliser, TableDesCas) {
       EXPECT_EQ(r.erreur().message, c.message) << c.entree;
     }
   }
+}
+
+// Le contrôle d'un nom, seul : chaque ligne dit à la main si le texte est une étiquette
+// d'instance. Les hostiles visent ce qu'un contrôle maison oublierait : octets hors ASCII qui
+// ressemblent à des lettres, octet nul, bords, longueurs, séparateurs d'hôte.
+struct CasEtiquette {
+  const char* nom;
+  std::string texte;
+  bool accepte;
+};
+
+class EstNomInstance : public ::testing::TestWithParam<CasEtiquette> {};
+
+TEST_P(EstNomInstance, Table) {
+  EXPECT_EQ(ixo::estNomInstance(GetParam().texte), GetParam().accepte) << ::testing::PrintToString(GetParam().texte);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostiles, EstNomInstance,
+    ::testing::Values(
+        CasEtiquette{"une_lettre", "a", true}, CasEtiquette{"un_chiffre", "0", true},
+        CasEtiquette{"ordinaire", "acme", true}, CasEtiquette{"chiffres_seuls", "2024", true},
+        CasEtiquette{"tiret_dedans", "ma-societe", true}, CasEtiquette{"tirets_doubles", "a--b", true},
+        CasEtiquette{"punycode", "xn--bcher-kva", true}, CasEtiquette{"soixante_trois", std::string(63, 'z'), true},
+        CasEtiquette{"soixante_trois_bords", "0" + std::string(61, '-') + "9", true},
+        CasEtiquette{"vide", "", false}, CasEtiquette{"soixante_quatre", std::string(64, 'a'), false},
+        CasEtiquette{"mille", std::string(1000, 'a'), false}, CasEtiquette{"tiret_seul", "-", false},
+        CasEtiquette{"tirets_seuls", "--", false}, CasEtiquette{"tiret_devant", "-a", false},
+        CasEtiquette{"tiret_derriere", "a-", false},
+        CasEtiquette{"soixante_trois_tiret_final", std::string(62, 'a') + "-", false},
+        CasEtiquette{"majuscule", "Acme", false}, CasEtiquette{"majuscules", "ACME", false},
+        CasEtiquette{"point", "a.b", false}, CasEtiquette{"point_final", "acme.", false},
+        CasEtiquette{"point_seul", ".", false}, CasEtiquette{"espace", "a b", false},
+        CasEtiquette{"espace_final", "acme ", false}, CasEtiquette{"tabulation", "\tacme", false},
+        CasEtiquette{"saut_de_ligne", "acme\n", false}, CasEtiquette{"souligne", "a_b", false},
+        CasEtiquette{"octet_nul_dedans", std::string("ac\0me", 5), false},
+        CasEtiquette{"octet_nul_final", std::string("acme\0", 5), false},
+        CasEtiquette{"arobase", "evil@acme", false}, CasEtiquette{"deux_points", "acme:443", false},
+        CasEtiquette{"barre", "acme/", false}, CasEtiquette{"barre_inverse", "acme\\x", false},
+        CasEtiquette{"diese", "acme#", false}, CasEtiquette{"pourcent", "acme%2e", false},
+        CasEtiquette{"etoile", "*", false}, CasEtiquette{"accent", "\xC3\xA0" "cme", false},  // « à »
+        CasEtiquette{"a_cyrillique", "\xD0\xB0" "cme", false},                               // U+0430
+        CasEtiquette{"a_pleine_chasse", "\xEF\xBD\x81" "cme", false},                        // U+FF41
+        CasEtiquette{"espace_sans_chasse", "acme\xE2\x80\x8B", false},                       // U+200B
+        CasEtiquette{"octet_ff", "acme\xFF", false}, CasEtiquette{"octet_80", "\x80" "a", false},
+        CasEtiquette{"suppression", "acme\x7F", false},
+        CasEtiquette{"soixante_trois_octets_non_ascii", std::string(61, 'a') + "\xC3\xA9", false}),
+    [](const ::testing::TestParamInfo<CasEtiquette>& i) { return std::string(i.param.nom); });
+
+// Contre le motif qui définit les noms, pris comme oracle : tous les textes de 0 à 3 octets
+// sur un alphabet qui mêle le permis et ses voisins, puis des textes tirés au hasard autour
+// des longueurs limites.
+TEST(EstNomInstanceOracle, CommeLeMotif) {
+  const std::regex motif("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$");
+  const std::string alphabet("az09-.A_ \0\x80\xff/", 15);
+  std::vector<std::string> textes{""};
+  for (size_t debut = 0, longueur = 1; longueur <= 3; ++longueur) {
+    const size_t fin = textes.size();
+    for (size_t i = debut; i < fin; ++i)
+      for (const char c : alphabet) textes.push_back(textes[i] + c);
+    debut = fin;
+  }
+  std::mt19937 hasard(29);
+  const std::string permis = "abcdefghijklmnopqrstuvwxyz0123456789-";
+  for (int n = 0; n < 4000; ++n) {
+    std::string t(61 + hasard() % 5, 'a');
+    for (auto& c : t) c = hasard() % 50 == 0 ? alphabet[hasard() % alphabet.size()] : permis[hasard() % permis.size()];
+    textes.push_back(t);
+  }
+  ASSERT_GT(textes.size(), 3000u);
+  size_t acceptes = 0;
+  for (const auto& t : textes) {
+    const bool attendu = std::regex_match(t, motif);
+    acceptes += attendu;
+    EXPECT_EQ(ixo::estNomInstance(t), attendu) << ::testing::PrintToString(t);
+  }
+  EXPECT_GT(acceptes, 100u);  // l'oracle accepte assez pour que la comparaison dise quelque chose
 }
 
 TEST(EstHoteIxo, TableDesCas) {
