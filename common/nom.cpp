@@ -6,7 +6,6 @@
 #include <uriparser/Uri.h>
 #include <utf8proc.h>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -126,6 +125,8 @@ bool finitPar(std::string_view s, std::string_view fin) {
 
 std::string suffixeService() { return "." + std::string(domaineService); }
 
+void lancerFilDetache(std::function<void()> tache) { std::thread(std::move(tache)).detach(); }
+
 // Jamais détruits : une vérification détachée peut encore s'en servir pendant exit.
 std::mutex& verrouResolveur = *new std::mutex;
 Resolveur& resolveurCourant() {
@@ -136,6 +137,11 @@ SondeHorsLigne& sondeCourante() {
   static SondeHorsLigne& s = *new SondeHorsLigne;
   return s;
 }
+Lanceur& lanceurCourant() {
+  static Lanceur& l = *new Lanceur(lancerFilDetache);
+  return l;
+}
+
 
 }  // namespace
 
@@ -206,55 +212,90 @@ Resolution resoudreSysteme(const std::string& hote) {
   return Resolution::echec;
 }
 
-std::optional<Erreur> verifier(const std::string& nom, std::chrono::steady_clock::duration echeance) {
-  const std::string hote = nom + suffixeService();
-  const Erreur injoignable{"Impossible de joindre " + hote + ". Vérifiez votre connexion Internet.", true};
+Erreur erreurInjoignable(const std::string& nom) {
+  return Erreur{"Impossible de joindre " + nom + suffixeService() + ". Vérifiez votre connexion Internet.", true};
+}
 
-  // L'état est partagé avec le fil : une réponse tardive écrit dans un état encore vivant.
-  struct Attente {
-    std::mutex verrou;
-    std::condition_variable fini;
-    std::optional<Resolution> reponse;
-  };
-  auto attente = std::make_shared<Attente>();
+namespace {
+
+// Une vérification en cours, vue du fil principal seulement : la première issue la finit, les
+// suivantes ne trouvent plus rien à faire.
+struct Verification {
+  SuiteVerification suite;
+  std::function<void()> annulerEcheance;
+  bool finie = false;
+
+  void finir(std::optional<Erreur> erreur) {
+    if (finie) return;
+    finie = true;
+    // Rien de ce qui est tenu ici ne doit survivre à la fin, sur quelque fil que la dernière
+    // copie de l'état disparaisse.
+    if (auto annuler = std::exchange(annulerEcheance, nullptr)) annuler();
+    std::exchange(suite, nullptr)(std::move(erreur));
+  }
+};
+
+std::optional<Erreur> issue(Resolution r, const std::string& nom) {
+  switch (r) {
+    case Resolution::trouve:
+      return std::nullopt;
+    case Resolution::introuvable:
+      return Erreur{"Instance « " + nom + suffixeService() + " » introuvable. Vérifiez l'orthographe."};
+    case Resolution::echec:
+      break;
+  }
+  return erreurInjoignable(nom);
+}
+
+// Sur le fil de la vérification : rien que des copies, ni l'état ni la boucle ne sont lus.
+Resolution resoudre(const std::string& hote, const Resolveur& resolveur, const SondeHorsLigne& sonde) {
+  try {
+    const Resolution r = resolveur(hote);
+    // Un « introuvable » sans réseau n'a été demandé à personne.
+    if (r == Resolution::introuvable && sonde && sonde(hote)) return Resolution::echec;
+    return r;
+  } catch (...) {
+    return Resolution::echec;
+  }
+}
+
+}  // namespace
+
+Lanceur remplacerLanceur(Lanceur nouveau) {
+  std::lock_guard garde(verrouResolveur);
+  if (!nouveau) nouveau = lancerFilDetache;
+  return std::exchange(lanceurCourant(), std::move(nouveau));
+}
+
+void verifier(const std::string& nom, const BouclePrincipale& boucle, SuiteVerification suite,
+              std::chrono::steady_clock::duration echeance) {
+  const std::string hote = nom + suffixeService();
+  auto v = std::make_shared<Verification>();
+  v->suite = std::move(suite);
+  v->annulerEcheance = boucle.minuteur(std::chrono::ceil<std::chrono::milliseconds>(echeance), [v, nom] {
+    v->annulerEcheance = nullptr;  // déjà échue : rien à annuler
+    v->finir(erreurInjoignable(nom));
+  });
+
   Resolveur resolveur;
   SondeHorsLigne sonde;
+  Lanceur lanceur;
   {
     std::lock_guard garde(verrouResolveur);
     resolveur = resolveurCourant();
     sonde = sondeCourante();
+    lanceur = lanceurCourant();
   }
-
-  const auto fin = std::chrono::steady_clock::now() + echeance;
+  const auto poster = boucle.poster;
   try {
-    std::thread([attente, resolveur = std::move(resolveur), sonde = std::move(sonde), hote] {
-      Resolution r = Resolution::echec;
-      try {
-        r = resolveur(hote);
-        // Un « introuvable » sans réseau n'a été demandé à personne.
-        if (r == Resolution::introuvable && sonde && sonde(hote)) r = Resolution::echec;
-      } catch (...) {
-      }
-      std::lock_guard garde(attente->verrou);
-      attente->reponse = r;
-      attente->fini.notify_all();
-    }).detach();
+    lanceur([v, nom, hote, poster, resolveur = std::move(resolveur), sonde = std::move(sonde)] {
+      const Resolution r = resoudre(hote, resolveur, sonde);
+      poster([v, reponse = issue(r, nom)] { v->finir(reponse); });
+    });
   } catch (const std::system_error&) {
-    return injoignable;
+    // Plus de fil disponible : un refus plutôt qu'une attente jusqu'à l'échéance.
+    poster([v] { v->finir(Erreur{"Impossible de vérifier l'instance pour le moment. Réessayez."}); });
   }
-
-  std::unique_lock verrou(attente->verrou);
-  if (!attente->fini.wait_until(verrou, fin, [&] { return attente->reponse.has_value(); }))
-    return injoignable;
-  switch (*attente->reponse) {
-    case Resolution::trouve:
-      return std::nullopt;
-    case Resolution::introuvable:
-      return Erreur{"Instance « " + hote + " » introuvable. Vérifiez l'orthographe."};
-    case Resolution::echec:
-      break;
-  }
-  return injoignable;
 }
 
 }  // namespace ixo

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/boucle.h"
 #include "common/erreur.h"
 
 namespace ixo {
@@ -18,10 +19,19 @@ Resultat<std::string> normaliser(std::string_view texte);
 
 inline constexpr std::chrono::seconds delaiVerification{6};
 
-// Vérifie par DNS que nom + "." + domaineService existe, en 6 s au plus. L'échéance se
+// L'issue d'une vérification : rien quand l'instance existe, sinon le message à montrer.
+using SuiteVerification = std::function<void(std::optional<Erreur> erreur)>;
+
+// Vérifie par DNS que nom + "." + domaineService existe. Fil principal ; rend la main aussitôt.
+// Un seul fil interroge le résolveur ; l'échéance est un minuteur de la boucle. suite est
+// appelée une fois, sur le fil principal, par la boucle, jamais depuis verifier : à la réponse,
+// ou à l'échéance si elle vient d'abord, la réponse tardive étant alors jetée. L'échéance se
 // change pour les tests : attendre six vraies secondes ne prouve rien de plus qu'une.
-std::optional<Erreur> verifier(const std::string& nom,
-                               std::chrono::steady_clock::duration echeance = delaiVerification);
+void verifier(const std::string& nom, const BouclePrincipale& boucle, SuiteVerification suite,
+              std::chrono::steady_clock::duration echeance = delaiVerification);
+
+// Le message d'une instance qu'on ne peut joindre (échéance, réseau coupé, serveur en panne).
+Erreur erreurInjoignable(const std::string& nom);
 
 // Vrai quand l'hôte est le domaine du service ou un nom sous lui, sans égard à la casse.
 bool estHoteIxo(std::string_view hote);
@@ -30,7 +40,7 @@ bool estHoteIxo(std::string_view hote);
 enum class Resolution { trouve, introuvable, echec };
 
 // Le résolveur est une fonction bloquante remplaçable (tests unitaires) ; par défaut
-// getaddrinfo. Il tourne sur un fil à part : verifier garde l'échéance.
+// getaddrinfo. Il tourne sur le fil de la vérification : la boucle garde l'échéance.
 using Resolveur = std::function<Resolution(const std::string& hote)>;
 Resolveur remplacerResolveur(Resolveur nouveau);  // rend l'ancien
 Resolution resoudreSysteme(const std::string& hote);
@@ -41,5 +51,11 @@ Resolution resoudreSysteme(const std::string& hote);
 // après un « introuvable ». Par défaut aucune : la réponse du résolveur fait foi.
 using SondeHorsLigne = std::function<bool(const std::string& hote)>;
 SondeHorsLigne remplacerSondeHorsLigne(SondeHorsLigne nouvelle);  // rend l'ancienne
+
+// Lance le fil de la vérification ; par défaut un fil détaché. Remplaçable (tests) ; rend
+// l'ancien lanceur. S'il lève std::system_error, la vérification répond « Impossible de
+// vérifier l'instance pour le moment. Réessayez. ».
+using Lanceur = std::function<void(std::function<void()> tache)>;
+Lanceur remplacerLanceur(Lanceur nouveau);
 
 }  // namespace ixo
