@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/domaine.h"
+#include "common/proxy.h"
 
 namespace ixo {
 namespace {
@@ -141,7 +142,10 @@ Lanceur& lanceurCourant() {
   static Lanceur& l = *new Lanceur(lancerFilDetache);
   return l;
 }
-
+ChercheurProxys& chercheurCourant() {
+  static ChercheurProxys& c = *new ChercheurProxys;
+  return c;
+}
 
 }  // namespace
 
@@ -248,7 +252,7 @@ std::optional<Erreur> issue(Resolution r, const std::string& nom) {
 }
 
 // Sur le fil de la vérification : rien que des copies, ni l'état ni la boucle ne sont lus.
-Resolution resoudre(const std::string& hote, const Resolveur& resolveur, const SondeHorsLigne& sonde) {
+Resolution resoudreDirect(const std::string& hote, const Resolveur& resolveur, const SondeHorsLigne& sonde) {
   try {
     const Resolution r = resolveur(hote);
     // Un « introuvable » sans réseau n'a été demandé à personne.
@@ -259,7 +263,32 @@ Resolution resoudre(const std::string& hote, const Resolveur& resolveur, const S
   }
 }
 
+std::optional<Erreur> resoudre(const std::string& nom, const std::optional<std::vector<std::string>>& proxys,
+                               std::chrono::steady_clock::time_point fin, const Resolveur& resolveur,
+                               const SondeHorsLigne& sonde) {
+  const std::string hote = nom + suffixeService();
+  if (!proxys) return erreurInjoignable(nom);
+  switch (verifierParProxys(*proxys, hote, fin)) {
+    case IssueProxys::direct:
+      return issue(resoudreDirect(hote, resolveur, sonde), nom);
+    case IssueProxys::trouve:
+    // Des identifiants, ou un proxy qu'on ne traverse pas : le moteur les demandera ou verra.
+    case IssueProxys::nonVerifiable:
+      return std::nullopt;
+    case IssueProxys::introuvable:
+      return issue(Resolution::introuvable, nom);
+    case IssueProxys::injoignable:
+      break;
+  }
+  return erreurInjoignable(nom);
+}
+
 }  // namespace
+
+ChercheurProxys remplacerChercheurProxys(ChercheurProxys nouveau) {
+  std::lock_guard garde(verrouResolveur);
+  return std::exchange(chercheurCourant(), std::move(nouveau));
+}
 
 Lanceur remplacerLanceur(Lanceur nouveau) {
   std::lock_guard garde(verrouResolveur);
@@ -277,25 +306,40 @@ void verifier(const std::string& nom, const BouclePrincipale& boucle, SuiteVerif
     v->finir(erreurInjoignable(nom));
   });
 
-  Resolveur resolveur;
-  SondeHorsLigne sonde;
-  Lanceur lanceur;
+  const auto fin = std::chrono::steady_clock::now() + echeance;
+  auto lancer = [v, nom, fin, poster = boucle.poster](std::optional<std::vector<std::string>> proxys) {
+    if (v->finie) return;  // les proxys sont venus après l'échéance
+    Resolveur resolveur;
+    SondeHorsLigne sonde;
+    Lanceur lanceur;
+    {
+      std::lock_guard garde(verrouResolveur);
+      resolveur = resolveurCourant();
+      sonde = sondeCourante();
+      lanceur = lanceurCourant();
+    }
+    try {
+      lanceur([v, nom, fin, poster, proxys = std::move(proxys), resolveur = std::move(resolveur),
+               sonde = std::move(sonde)] {
+        poster([v, reponse = resoudre(nom, proxys, fin, resolveur, sonde)] { v->finir(reponse); });
+      });
+    } catch (const std::system_error&) {
+      // Plus de fil disponible : un refus plutôt qu'une attente jusqu'à l'échéance.
+      poster([v] { v->finir(Erreur{"Impossible de vérifier l'instance pour le moment. Réessayez."}); });
+    }
+  };
+
+  ChercheurProxys chercheur;
   {
     std::lock_guard garde(verrouResolveur);
-    resolveur = resolveurCourant();
-    sonde = sondeCourante();
-    lanceur = lanceurCourant();
+    chercheur = chercheurCourant();
   }
-  const auto poster = boucle.poster;
-  try {
-    lanceur([v, nom, hote, poster, resolveur = std::move(resolveur), sonde = std::move(sonde)] {
-      const Resolution r = resoudre(hote, resolveur, sonde);
-      poster([v, reponse = issue(r, nom)] { v->finir(reponse); });
-    });
-  } catch (const std::system_error&) {
-    // Plus de fil disponible : un refus plutôt qu'une attente jusqu'à l'échéance.
-    poster([v] { v->finir(Erreur{"Impossible de vérifier l'instance pour le moment. Réessayez."}); });
-  }
+  if (!chercheur) return lancer(std::vector<std::string>{});
+  // Une seule réponse compte, même d'un chercheur qui répondrait deux fois.
+  chercheur("https://" + hote + "/", [lancer, repondu = false](std::optional<std::vector<std::string>> p) mutable {
+    if (std::exchange(repondu, true)) return;
+    lancer(std::move(p));
+  });
 }
 
 }  // namespace ixo

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/boucle.h"
 #include "common/erreur.h"
@@ -22,8 +23,9 @@ inline constexpr std::chrono::seconds delaiVerification{6};
 // L'issue d'une vérification : rien quand l'instance existe, sinon le message à montrer.
 using SuiteVerification = std::function<void(std::optional<Erreur> erreur)>;
 
-// Vérifie par DNS que nom + "." + domaineService existe. Fil principal ; rend la main aussitôt.
-// Un seul fil interroge le résolveur ; l'échéance est un minuteur de la boucle. suite est
+// Vérifie que nom + "." + domaineService existe : par le proxy que le système donne pour son
+// adresse (common/proxy.h), sinon par le résolveur du poste. Fil principal ; rend la main
+// aussitôt. Un seul fil interroge proxy ou résolveur ; l'échéance est un minuteur de la boucle. suite est
 // appelée une fois, sur le fil principal, par la boucle, jamais depuis verifier : à la réponse,
 // ou à l'échéance si elle vient d'abord, la réponse tardive étant alors jetée. L'échéance se
 // change pour les tests : attendre six vraies secondes ne prouve rien de plus qu'une.
@@ -51,6 +53,15 @@ Resolution resoudreSysteme(const std::string& hote);
 // après un « introuvable ». Par défaut aucune : la réponse du résolveur fait foi.
 using SondeHorsLigne = std::function<bool(const std::string& hote)>;
 SondeHorsLigne remplacerSondeHorsLigne(SondeHorsLigne nouvelle);  // rend l'ancienne
+
+// Les proxys que le système donne pour une adresse, dans l'ordre, comme lireProxy les lit
+// (common/proxy.h) ; vide : aucun. nullopt : le système n'a pas su le dire, et la vérification
+// répond comme sans réseau.
+using ReponseProxys = std::function<void(std::optional<std::vector<std::string>> proxys)>;
+// Fil principal ; la réponse vient sur le fil principal, aussitôt ou plus tard (l'échéance court
+// déjà), une fois. Posé par la coquille ; par défaut aucun : le résolveur du poste seul.
+using ChercheurProxys = std::function<void(const std::string& adresse, ReponseProxys reponse)>;
+ChercheurProxys remplacerChercheurProxys(ChercheurProxys nouveau);  // rend l'ancien
 
 // Lance le fil de la vérification ; par défaut un fil détaché. Remplaçable (tests) ; rend
 // l'ancien lanceur. S'il lève std::system_error, la vérification répond « Impossible de
