@@ -20,6 +20,7 @@
 #include "main_linux/popups.h"
 #include "main_linux/telechargements.h"
 #include "main_linux/installation.h"
+#include "main_linux/proxys.h"
 #include "main_linux/rendu.h"
 #include "main_linux/taille.h"
 
@@ -105,6 +106,8 @@ gboolean fermeture_cb(GtkWindow*, gpointer) {
 
 void demarrer_cb(GApplication*, gpointer) {
   jalon("démarrage");
+  // Avant toute vérification : derrière un proxy, elle passe par lui, comme le moteur.
+  installerChercheurProxys();
   const bool logiciel = choisirRendu();
   chargerConfig();
   const bool maj = majTenue();
