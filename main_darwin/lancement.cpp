@@ -27,6 +27,7 @@
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 #include "main_darwin/objc.h"
+#include "main_darwin/proxys.h"
 #include "main_darwin/recherche.h"
 #include "main_darwin/reseau.h"
 #include "main_darwin/zoom.h"
@@ -106,6 +107,8 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   // Avant toute vérification : hors ligne, « introuvable » devient un échec de connexion.
   installerSondeReseau();
   surRetourDuReseau(reessayerToutes);
+  // Derrière un proxy, la vérification passe par lui, comme WebKit.
+  installerChercheurProxys();
 
   id reserve = msg<id>(classe("NSAutoreleasePool"), "new");
   choisirConvention(Convention::macos);

@@ -41,13 +41,23 @@ struct ProtocoleFidele {
   std::string page;
 };
 
+// Une fonction ou une constante C d’un cadre, que la coquille prend par son nom (dlsym).
+struct SymboleFidele {
+  std::string bibliotheque;  // SystemConfiguration, CFNetwork ou CoreFoundation
+  std::string nom;
+  std::string page;  // sous la documentation de sa bibliothèque
+  int ligne = 0;
+};
+
 struct TableFidelite {
   std::vector<ClasseFidele> classes;
   std::vector<ProtocoleFidele> protocoles;
+  std::vector<SymboleFidele> symboles;
 };
 
 // Lignes : « classe NOM SUPERCLASSE|- PAGE|interne », puis ses « adopte PROTOCOLE PAGE » et
-// « +|- SÉLECTEUR PAGE [surcharge] » ; « protocole NOM PAGE ». « # » commente.
+// « +|- SÉLECTEUR PAGE [surcharge] » ; « protocole NOM PAGE » ; « symbole BIBLIOTHÈQUE NOM
+// PAGE ». « # » commente.
 Resultat<TableFidelite> lireFidelite(std::string_view texte);
 
 // Le texte de la table, embarqué à la construction.

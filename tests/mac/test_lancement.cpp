@@ -96,6 +96,8 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "SCNetworkReachabilityCreateWithAddress NULL, 0.0.0.0",
                 "SCNetworkReachabilitySetCallback " + cible + ", rappel",
                 "SCNetworkReachabilityScheduleWithRunLoop " + cible + ", CFRunLoopGetMain(), kCFRunLoopCommonModes",
+                // CFNetwork, pour les proxys du système : rien n’y est demandé avant une vérification.
+                "dlopen \"" + std::string(ixo::cheminCFNetwork) + "\", 9",
                 "+[NSAutoreleasePool new]",
                 "+[NSEvent modifierFlags]",
                 "+[NSApplication sharedApplication]",
@@ -287,8 +289,9 @@ TEST_F(Lancement, MajusculeOuCommutateurMontrentLAccueil) {
     }
     // La touche est lue avant que l’application existe.
     auto lignes = sim::lignes();
-    EXPECT_EQ(lignes[8], "+[NSEvent modifierFlags]");  // après les quatre cadres, l’écoute du réseau et la réserve
-    EXPECT_EQ(lignes[9], "+[NSApplication sharedApplication]");
+    // Après les cinq cadres, l’écoute du réseau et la réserve.
+    EXPECT_EQ(lignes[9], "+[NSEvent modifierFlags]");
+    EXPECT_EQ(lignes[10], "+[NSApplication sharedApplication]");
   }
 }
 

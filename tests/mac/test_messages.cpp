@@ -329,7 +329,9 @@ TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
   EXPECT_EQ(sondes, table.size() + 2);
   EXPECT_EQ(creees.size(), sondes);
   for (auto& e : creees) EXPECT_EQ(e.arguments, (std::vector<std::string>{"NULL", "0.0.0.0"}));
-  EXPECT_EQ(sim::journal("CFRelease").size(), sondes - 1);
+  std::size_t ciblesRendues = 0;
+  for (auto& e : sim::journal("CFRelease")) ciblesRendues += e.arguments[0].starts_with("<cible ");
+  EXPECT_EQ(ciblesRendues, sondes - 1);
   EXPECT_EQ(sim::ciblesReseauVivantes(), 1);
 }
 
