@@ -8,6 +8,7 @@ inline constexpr const char* cheminRuntime = IXO_CHEMIN_OBJC;
 inline constexpr const char* cheminCocoa = IXO_CHEMIN_COCOA;
 inline constexpr const char* cheminWebKit = IXO_CHEMIN_WEBKIT;
 inline constexpr const char* cheminSystemConfiguration = IXO_CHEMIN_SYSTEMCONFIGURATION;
+inline constexpr const char* cheminCFNetwork = IXO_CHEMIN_CFNETWORK;
 inline constexpr const char* cheminUserNotifications = IXO_CHEMIN_USERNOTIFICATIONS;
 
 }  // namespace ixo

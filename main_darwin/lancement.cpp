@@ -16,6 +16,7 @@
 #include "common/pont.h"
 #include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
+#include "main_darwin/boucle.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
@@ -26,6 +27,7 @@
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 #include "main_darwin/objc.h"
+#include "main_darwin/proxys.h"
 #include "main_darwin/recherche.h"
 #include "main_darwin/reseau.h"
 #include "main_darwin/zoom.h"
@@ -52,6 +54,11 @@ struct DemarrageEnAttente {
   bool attendue = false;
 };
 DemarrageEnAttente enAttente;
+
+void montrerFenetre() {
+  msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
+  msg<void>(appli, "activateIgnoringOtherApps:", YES);
+}
 
 int echec(const Erreur& erreur) {
   std::fprintf(stderr, "%s\n", erreur.message.c_str());
@@ -100,6 +107,8 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   // Avant toute vérification : hors ligne, « introuvable » devient un échec de connexion.
   installerSondeReseau();
   surRetourDuReseau(reessayerToutes);
+  // Derrière un proxy, la vérification passe par lui, comme WebKit.
+  installerChercheurProxys();
 
   id reserve = msg<id>(classe("NSAutoreleasePool"), "new");
   choisirConvention(Convention::macos);
@@ -156,18 +165,21 @@ void finirLancement() {
   // Un lien vers une instance jamais ouverte : l’accueil, puis la question, fenêtre montrée.
   if (lienADemander(argument, enAttente.forcer)) {
     afficherAccueil();
-    msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
-    msg<void>(appli, "activateIgnoringOtherApps:", YES);
+    montrerFenetre();
+    finirAttenteDesAdresses();
     return ouvrirCible(coquille(), argument);
   }
-  // Peut attendre le DNS jusqu’à 6 s : la fenêtre n’est pas encore montrée.
-  const Cible cible = decisionDemarrage(argument, enAttente.forcer);
-  if (!cible.nom.empty())
-    naviguerVers(cible.nom, cible.adresse);
-  else
-    afficherAccueil();
-  msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
-  msg<void>(appli, "activateIgnoringOtherApps:", YES);
+  // Peut attendre le DNS jusqu’à 6 s, la boucle tournant : la fenêtre ne se montre qu’avec la
+  // décision.
+  decisionDemarrage(argument, enAttente.forcer, bouclePrincipale(), [](Cible cible) {
+    if (!cible.nom.empty())
+      naviguerVers(cible.nom, cible.adresse);
+    else
+      afficherAccueil();
+    montrerFenetre();
+    // Reçue pendant la décision : ouverte maintenant, comme toute adresse après le démarrage.
+    if (const std::string recue = finirAttenteDesAdresses(); !recue.empty()) ouvrirCible(coquille(), recue);
+  });
 }
 
 }  // namespace ixo

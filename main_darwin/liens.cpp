@@ -37,7 +37,9 @@ void attendreAdressesDuDemarrage() {
   enAttente.clear();
 }
 
-std::string prendreAdresseDuDemarrage() {
+std::string prendreAdresseDuDemarrage() { return std::exchange(enAttente, std::string()); }
+
+std::string finirAttenteDesAdresses() {
   demarre = true;
   return std::exchange(enAttente, std::string());
 }

@@ -62,6 +62,8 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSString", "stringWithUTF8String:", true},
     {"NSString", "UTF8String"},
     {"NSString", "length"},
+    // Les types de proxy de CFNetwork, des CFStringRef pontées.
+    {"NSString", "isEqualToString:"},
     {"NSURL", "URLWithString:", true},
     {"NSURL", "fileURLWithPath:", true},
     {"NSURL", "absoluteString"},
@@ -75,6 +77,9 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSArray", "count"},
     {"NSArray", "objectAtIndex:"},
     {"NSNumber", "doubleValue"},
+    // Les proxys du système : CFArray de CFDictionary, pontés en NSArray et NSDictionary.
+    {"NSDictionary", "objectForKey:"},
+    {"NSNumber", "integerValue"},
     {"NSError", "code"},
     {"NSError", "domain"},
     {"NSError", "localizedDescription"},

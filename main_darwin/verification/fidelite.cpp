@@ -1,8 +1,12 @@
 #include "main_darwin/verification/fidelite.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
+#include "main_darwin/chemins.h"
 #include "main_darwin/verification/bilan.h"
 #include "main_darwin/verification/introspection.h"
 #include "main_darwin/verification/verification.h"
@@ -70,6 +74,17 @@ Resultat<TableFidelite> lireFidelite(std::string_view texte) {
         if (autre.deClasse == methode.deClasse && autre.selecteur == methode.selecteur)
           return faute(numero, genre + m[1] + " déjà décrite ligne " + std::to_string(autre.ligne));
       c.methodes.push_back(std::move(methode));
+    } else if (genre == "symbole") {
+      if (m.size() != 4) return faute(numero, "« symbole BIBLIOTHÈQUE NOM PAGE » attendu");
+      if (m[1] != "SystemConfiguration" && m[1] != "CFNetwork" && m[1] != "CoreFoundation")
+        return faute(numero, "« " + m[1] + " » : SystemConfiguration, CFNetwork ou CoreFoundation attendu");
+      // La page est celle de la bibliothèque même, pas d’une autre qui en parlerait.
+      std::string racine = std::string(prefixePage) + m[1] + "/";
+      std::transform(racine.begin(), racine.end(), racine.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (!m[3].starts_with(racine)) return faute(numero, "page de " + m[1] + " attendue pour " + m[2]);
+      for (const auto& autre : table.symboles)
+        if (autre.nom == m[2]) return faute(numero, m[2] + " déjà décrit ligne " + std::to_string(autre.ligne));
+      table.symboles.push_back({m[1], m[2], m[3], numero});
     } else if (genre == "protocole") {
       if (m.size() != 3 || !pageValide(m[2])) return faute(numero, "« protocole NOM PAGE » attendu");
       table.protocoles.push_back({m[1], m[2], {}});
@@ -83,7 +98,7 @@ Resultat<TableFidelite> lireFidelite(std::string_view texte) {
         if (autre.selecteur == m[1]) return faute(numero, m[1] + " déjà décrite ligne " + std::to_string(autre.ligne));
       p.methodes.push_back({m[1], m[2], genre == "requise", numero});
     } else {
-      return faute(numero, "« " + genre + " » : classe, adopte, +, -, protocole, requise ou facultative attendu");
+      return faute(numero, "« " + genre + " » : classe, adopte, +, -, protocole, requise, facultative ou symbole attendu");
     }
     if (genre == "classe") enProtocole = false;
   }
@@ -196,6 +211,15 @@ int verifierMethodesProtocole(const ProtocoleFidele& p, Protocole proto) {
 
 }  // namespace
 
+// Un symbole de la table, là où le système le met : dans son cadre, ou (CoreFoundation) parmi
+// ce qui est chargé.
+bool symbolePresent(const SymboleFidele& s) {
+  void* b = RTLD_DEFAULT;
+  if (s.bibliotheque == "SystemConfiguration") b = dlopen(cheminSystemConfiguration, RTLD_LAZY | RTLD_GLOBAL);
+  if (s.bibliotheque == "CFNetwork") b = dlopen(cheminCFNetwork, RTLD_LAZY | RTLD_GLOBAL);
+  return (b || s.bibliotheque == "CoreFoundation") && dlsym(b, s.nom.c_str());
+}
+
 void verifierFidelite(std::string_view texte) {
   if (!introspection().erreur.empty()) return noter(false, "table de fidélité", introspection().erreur);
   const auto table = lireFidelite(texte);
@@ -218,14 +242,22 @@ void verifierFidelite(std::string_view texte) {
     ++protocoles;
     declareesJustes += verifierMethodesProtocole(p, proto);
   }
+  int symboles = 0;
+  for (const auto& s : table.valeur().symboles) {
+    if (symbolePresent(s))
+      ++symboles;
+    else
+      noter(false, "symbole " + s.nom, "absent de " + s.bibliotheque);
+  }
   const std::string compte = std::to_string(justes) + " méthodes sur " + std::to_string(methodes) +
                              " à leur classe, " + std::to_string(classes) + " classes, " + std::to_string(protocoles) +
                              " protocoles sur " + std::to_string(table.valeur().protocoles.size()) + ", " +
                              std::to_string(declareesJustes) + " méthodes de protocole sur " +
-                             std::to_string(declarees);
+                             std::to_string(declarees) + ", " + std::to_string(symboles) + " symboles sur " +
+                             std::to_string(table.valeur().symboles.size());
   // Chaque écart a déjà sa ligne d’échec : le compte n’en ajoute pas.
   if (justes == methodes && protocoles == static_cast<int>(table.valeur().protocoles.size()) &&
-      declareesJustes == declarees)
+      declareesJustes == declarees && symboles == static_cast<int>(table.valeur().symboles.size()))
     noter(true, "table de fidélité de la plateforme simulée", compte);
   else
     remarquer("table de fidélité : " + compte);

@@ -51,14 +51,23 @@ struct ProtocoleFidele {
   std::vector<MethodeProtocoleFidele> methodes;
 };
 
+// Une fonction ou une constante C d’un cadre, que la coquille prend par son nom (dlsym).
+struct SymboleFidele {
+  std::string bibliotheque;  // SystemConfiguration, CFNetwork ou CoreFoundation
+  std::string nom;
+  std::string page;  // sous la documentation de sa bibliothèque
+  int ligne = 0;
+};
+
 struct TableFidelite {
   std::vector<ClasseFidele> classes;
   std::vector<ProtocoleFidele> protocoles;
+  std::vector<SymboleFidele> symboles;
 };
 
 // Lignes : « classe NOM SUPERCLASSE|- PAGE|interne », puis ses « adopte PROTOCOLE PAGE » et
 // « +|- SÉLECTEUR PAGE [surcharge] » ; « protocole NOM PAGE », puis ses « requise|facultative
-// SÉLECTEUR TYPES ». « # » commente.
+// SÉLECTEUR TYPES » ; « symbole BIBLIOTHÈQUE NOM PAGE ». « # » commente.
 //
 // Deux encodages se valent quand l’ABI les passe de même : décalages et qualificatifs ôtés,
 // un bloc (« @? ») est un objet, BOOL s’écrit « c » sur x86-64 et « B » sur arm64.

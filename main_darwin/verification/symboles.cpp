@@ -36,6 +36,25 @@ const std::vector<SymboleCoquille> symbolesCoquille = {
     {"SCNetworkReachabilityScheduleWithRunLoop", OuSymbole::systemConfiguration},
     {"CFRunLoopGetMain", OuSymbole::systemConfiguration},
     {"kCFRunLoopCommonModes", OuSymbole::systemConfiguration},
+    // CFNetwork, et les sources de la boucle de CoreFoundation qu’on y atteint : les proxys du
+    // système pour une adresse, script d’autoconfiguration compris.
+    {"CFNetworkCopySystemProxySettings", OuSymbole::cfNetwork},
+    {"CFNetworkCopyProxiesForURL", OuSymbole::cfNetwork},
+    {"CFNetworkExecuteProxyAutoConfigurationURL", OuSymbole::cfNetwork},
+    {"CFNetworkExecuteProxyAutoConfigurationScript", OuSymbole::cfNetwork},
+    {"CFRunLoopAddSource", OuSymbole::cfNetwork},
+    {"CFRunLoopRemoveSource", OuSymbole::cfNetwork},
+    {"kCFProxyTypeKey", OuSymbole::cfNetwork, true},
+    {"kCFProxyHostNameKey", OuSymbole::cfNetwork, true},
+    {"kCFProxyPortNumberKey", OuSymbole::cfNetwork, true},
+    {"kCFProxyAutoConfigurationURLKey", OuSymbole::cfNetwork, true},
+    {"kCFProxyAutoConfigurationJavaScriptKey", OuSymbole::cfNetwork, true},
+    {"kCFProxyTypeNone", OuSymbole::cfNetwork, true},
+    {"kCFProxyTypeHTTP", OuSymbole::cfNetwork, true},
+    {"kCFProxyTypeHTTPS", OuSymbole::cfNetwork, true},
+    {"kCFProxyTypeSOCKS", OuSymbole::cfNetwork, true},
+    {"kCFProxyTypeAutoConfigurationURL", OuSymbole::cfNetwork, true},
+    {"kCFProxyTypeAutoConfigurationJavaScript", OuSymbole::cfNetwork, true},
 };
 
 namespace {
@@ -47,6 +66,8 @@ void* bibliotheque(OuSymbole ou) {
       return dlopen(cheminRuntime, RTLD_LAZY | RTLD_GLOBAL);
     case OuSymbole::systemConfiguration:
       return dlopen(cheminSystemConfiguration, RTLD_LAZY | RTLD_GLOBAL);
+    case OuSymbole::cfNetwork:
+      return dlopen(cheminCFNetwork, RTLD_LAZY | RTLD_GLOBAL);
     case OuSymbole::global:
       break;
   }
@@ -59,6 +80,8 @@ const char* nomBibliotheque(OuSymbole ou) {
       return "runtime";
     case OuSymbole::systemConfiguration:
       return "SystemConfiguration";
+    case OuSymbole::cfNetwork:
+      return "CFNetwork";
     case OuSymbole::global:
       break;
   }
@@ -78,7 +101,8 @@ void verifierSymboles(const std::vector<SymboleCoquille>& symboles) {
       continue;
     }
     ++trouves;
-    // Une constante NSString : la coquille passe sa valeur au système, qu’on la voie.
+    // Une constante NSString (ou CFStringRef pontée) : la coquille passe ou compare sa valeur,
+    // qu’on la voie.
     if (s.chaine) remarquer(std::string(s.nom) + " = « " + texteDe(*static_cast<id*>(adresse)) + " »");
   }
   if (trouves == static_cast<int>(symboles.size()))

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "main_darwin/chemins.h"
+#include "main_darwin/proxys.h"
 #include "main_darwin/verification/bilan.h"
 #include "main_darwin/verification/fidelite.h"
 
@@ -47,6 +48,19 @@ void verifierResolveur(const ReglagesVerification& reglages) {
         std::string("résolveur, ") + nomAbsent + (reglages.horsLigne ? ", réseau coupé" : ", en ligne"),
         std::string(texteResolution(obtenue)) + (obtenue == attendue ? "" : std::string(", attendu ") +
                                                                                texteResolution(attendue)));
+}
+
+// Les proxys que le système donne pour une adresse https : CFNetwork répond (sans proxy,
+// « direct:// »), et la liste s’écrit, scripts d’autoconfiguration nommés sans être évalués,
+// pour qu’on la lise sur le poste d’une entreprise.
+void verifierProxys() {
+  installerChercheurProxys();
+  const std::string adresse = std::string("https://") + nomAbsent + "/";
+  const auto proxys = proxysImmediats(adresse);
+  if (!proxys || proxys->empty()) return noter(false, "proxys du système pour " + adresse, "CFNetwork ne dit rien");
+  std::string liste;
+  for (const auto& p : *proxys) liste += (liste.empty() ? "" : ", ") + p;
+  noter(true, "proxys du système pour " + adresse, liste);
 }
 
 // La page d’accueil est chargée sans adresse de base ; la coquille reconnaît ses messages
@@ -120,6 +134,7 @@ int verifierSysteme(const ReglagesVerification& reglages, std::FILE* sortie) {
   verifierActionsMenus(reglages.actionsDeLaPage);
   verifierAdresseAvecEspace();
   verifierResolveur(reglages);
+  verifierProxys();
   if (!reglages.paquet.empty()) verifierPaquet(reglages.paquet, reglages.outilCodesign);
   const int code = reglages.sansPage ? conclure() : verifierPage();
   msg<void>(reserve, "drain");

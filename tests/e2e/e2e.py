@@ -501,7 +501,8 @@ class Monde:
     autre.test et tiers.test), ixo prêt à lancer, et de quoi vérifier comme l'utilisateur.
 
     Un module de scénario définit ROUTES (dict (hôte, chemin) → HTML ou fonction(gestionnaire)),
-    éventuellement PREPARER(monde) avant le premier lancement, et DEROULER(monde)."""
+    éventuellement PREPARER(monde) avant le premier lancement, et DEROULER(monde) ; DNSMASQ(arguments,
+    domaine), s'il est là, rend les arguments du DNS du monde, avant qu'il parte."""
 
     def __init__(self, a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme):
         self.a, self.tmp, self.env, self.ecran, self.ixo = a, tmp, env, ecran, ixo
@@ -596,7 +597,7 @@ def monde_prive(a, tmp):
 
     fonds = []  # processus d'arrière-plan, arrêtés à la fin
     journal_dns = open(os.path.join(tmp, "dnsmasq.log"), "w")
-    fonds.append(subprocess.Popen([
+    dns = [
         "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
         "--listen-address=127.0.0.1", "--bind-interfaces", "--user=root", "--pid-file=",
         # host-record : le nom existe, et une question AAAA reçoit « pas de donnée » et non
@@ -604,8 +605,13 @@ def monde_prive(a, tmp):
         "--local=/" + dom + "/", "--host-record=" + hote_acme + ",127.0.0.1",
         "--host-record=panne." + dom + ",127.0.0.2", "--host-record=autre.test,127.0.0.1",
         "--host-record=evil." + dom + ",127.0.0.1", "--host-record=tiers.test,127.0.0.1",
-        "--log-queries", "--log-facility=" + os.path.join(tmp, "dnsmasq-requetes.log")],
-        stdout=journal_dns, stderr=journal_dns))
+        "--log-queries", "--log-facility=" + os.path.join(tmp, "dnsmasq-requetes.log")]
+    # Un scénario peut changer ce que le DNS du monde sait (DNSMASQ(arguments, domaine)).
+    if a.scenario in scenarios_disponibles():
+        a.module = charger_scenario(a.scenario)
+        if hasattr(a.module, "DNSMASQ"):
+            dns = a.module.DNSMASQ(dns, dom)
+    fonds.append(subprocess.Popen(dns, stdout=journal_dns, stderr=journal_dns))
 
     contexte = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     contexte.load_cert_chain(cert, cle)
@@ -698,7 +704,7 @@ def scenario(a, tmp, fonds, hote_acme, titre_acme):
         if a.scenario == "notifications":
             return etapes_notifications(a, tmp, env, ecran, ixo, reglages, hote_acme, titre_acme)
         monde = Monde(a, tmp, env, ecran, ixo, reglages, telechargements, hote_acme, titre_acme)
-        return monde.derouler(charger_scenario(a.scenario))
+        return monde.derouler(getattr(a, "module", None) or charger_scenario(a.scenario))
     except Echec:
         # De quoi comprendre un échec : l'écran tel qu'il était.
         executer("import", "-window", "root", os.path.join(a.sortie, "e2e-echec.png"), env=env, check=False)

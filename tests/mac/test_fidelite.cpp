@@ -1,6 +1,7 @@
 // La table de fidélité face à ce que la plateforme simulée inscrit vraiment, et les règles de
 // ses pages : chaque méthode citée par la page de sa propre classe (ou d’un protocole qu’elle
 // adopte), jamais par celle d’une superclasse, sauf une surcharge dite comme telle.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <set>
 #include <string>
 
+#include "main_darwin/chemins.h"
 #include "main_darwin/objc.h"
+#include "main_darwin/verification/verification.h"
 #include "main_darwin/verification/fidelite.h"
 #include "tests/mac/plateforme/banc.h"
 
@@ -115,6 +118,30 @@ TEST_F(Fidelite, LesClassesInternesNeRepondentARien) {
   EXPECT_GT(internes, 0);
 }
 
+// Les fonctions et constantes C : la table dit exactement ce que la coquille prend par son nom
+// dans SystemConfiguration et CFNetwork (CoreFoundation compris), et la plateforme exporte
+// chacun d’eux là où la coquille le cherche.
+TEST_F(Fidelite, LesSymbolesDesCadresSontCeuxDeLaCoquille) {
+  std::set<std::string> decrits, pris;
+  for (const auto& s : table().symboles) decrits.insert(s.nom);
+  for (const auto& s : ixo::symbolesCoquille)
+    if (s.ou == ixo::OuSymbole::systemConfiguration || s.ou == ixo::OuSymbole::cfNetwork) pris.insert(s.nom);
+  ASSERT_GT(pris.size(), 20u);  // la liste de la coquille a bien été lue
+  EXPECT_EQ(decrits, pris);
+  void* systemConfiguration = dlopen(ixo::cheminSystemConfiguration, RTLD_LAZY | RTLD_GLOBAL);
+  void* cfNetwork = dlopen(ixo::cheminCFNetwork, RTLD_LAZY | RTLD_GLOBAL);
+  ASSERT_TRUE(systemConfiguration && cfNetwork);
+  for (const auto& s : table().symboles) {
+    // CoreFoundation est atteint par les dépendances des deux cadres.
+    if (s.bibliotheque == "CoreFoundation") {
+      EXPECT_TRUE(dlsym(systemConfiguration, s.nom.c_str()) && dlsym(cfNetwork, s.nom.c_str())) << s.nom;
+    } else {
+      EXPECT_TRUE(dlsym(s.bibliotheque == "CFNetwork" ? cfNetwork : systemConfiguration, s.nom.c_str()))
+          << s.nom << " (ligne " << s.ligne << ")";
+    }
+  }
+}
+
 struct CasLecture {
   const char* nom;
   const char* texte;
@@ -169,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "classe B A interne\n- f https://developer.apple.com/documentation/appkit/a/f\n",
                    "fidélité, ligne 2 : B est interne : aucune méthode"},
         CasLecture{"mot_inconnu", "methode f\n",
-                   "fidélité, ligne 1 : « methode » : classe, adopte, +, -, protocole, requise ou facultative attendu"},
+                   "fidélité, ligne 1 : « methode » : classe, adopte, +, -, protocole, requise, facultative ou symbole attendu"},
         CasLecture{"protocole_et_methodes",
                    "protocole P https://developer.apple.com/documentation/appkit/p\n"
                    "requise f: v@:@\nfacultative g:h: @@:@q@?\n",
@@ -187,6 +214,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "protocole P https://developer.apple.com/documentation/appkit/p\n"
                    "facultative f: v@:@\nrequise f: v@:@\n",
                    "fidélité, ligne 3 : f: déjà décrite ligne 2"},
+        CasLecture{"symbole",
+                   "symbole CFNetwork kCFProxyTypeKey https://developer.apple.com/documentation/cfnetwork/kcfproxytypekey\n",
+                   nullptr},
+        CasLecture{"symbole_bibliotheque_inconnue",
+                   "symbole Foundation NSLog https://developer.apple.com/documentation/foundation/nslog\n",
+                   "fidélité, ligne 1 : « Foundation » : SystemConfiguration, CFNetwork ou CoreFoundation attendu"},
+        CasLecture{"symbole_page_d_une_autre_bibliotheque",
+                   "symbole CFNetwork CFRelease https://developer.apple.com/documentation/corefoundation/cfrelease\n",
+                   "fidélité, ligne 1 : page de CFNetwork attendue pour CFRelease"},
+        CasLecture{"symbole_sans_page", "symbole CFNetwork kCFProxyTypeKey\n",
+                   "fidélité, ligne 1 : « symbole BIBLIOTHÈQUE NOM PAGE » attendu"},
+        CasLecture{"symbole_en_double",
+                   "symbole CoreFoundation CFRelease https://developer.apple.com/documentation/corefoundation/cfrelease\n"
+                   "symbole CoreFoundation CFRelease https://developer.apple.com/documentation/corefoundation/cfrelease\n",
+                   "fidélité, ligne 2 : CFRelease déjà décrit ligne 1"},
         CasLecture{"surcharge_mal_ecrite",
                    "classe A - https://developer.apple.com/documentation/appkit/a\n"
                    "- init https://developer.apple.com/documentation/appkit/a/init() propre\n",

@@ -16,6 +16,7 @@
 #include "main_darwin/verification/fidelite.h"
 #include "main_darwin/verification/verification.h"
 #include "tests/mac/plateforme/banc.h"
+#include "tests/mac/plateforme/cfnetwork/cfnetwork.h"
 
 namespace {
 
@@ -152,9 +153,38 @@ TEST_F(Verification, ToutEstReconnuSurLaPlateformeSimulee) {
   // La plateforme simulée refuse l’espace, comme les systèmes plus anciens.
   EXPECT_NE(texte.find("ok    URLWithString: sur une adresse avec une espace : nil (refusée)\n"), std::string::npos)
       << texte;
+  // Sans proxy, CFNetwork dit « aucun » : le résolveur du poste.
+  EXPECT_NE(texte.find("ok    proxys du système pour https://ixo-verification.invalid/ : direct://\n"),
+            std::string::npos)
+      << texte;
   // Les envois, la table de fidélité, les symboles C, les deux symboles SF, les actions des
-  // menus, l’adresse avec une espace et le résolveur.
-  EXPECT_TRUE(texte.ends_with("8 vérifications, 0 échec\n")) << texte;
+  // menus, l’adresse avec une espace, le résolveur et les proxys.
+  EXPECT_TRUE(texte.ends_with("9 vérifications, 0 échec\n")) << texte;
+}
+
+// Les proxys d’une entreprise : écrits tels que la vérification d’une instance les lira,
+// script d’autoconfiguration nommé ; sans réglages du tout, un échec.
+TEST_F(Verification, ProxysDuSysteme) {
+  sim::reglagesProxys().pourAdresse = {{"kCFProxyTypeHTTPS", "proxy.entreprise.test", 3128, ""},
+                                       {"kCFProxyTypeAutoConfigurationURL", "", 0, "http://wpad.entreprise.test/wpad.dat"},
+                                       {"kCFProxyTypeSOCKS", "fd00::1", 1080, ""},
+                                       {"kCFProxyTypeNone", "", 0, ""}};
+  auto [code, texte] = verifier(sansPage(false, Resolution::introuvable));
+  EXPECT_EQ(code, EXIT_SUCCESS) << texte;
+  EXPECT_NE(texte.find("ok    proxys du système pour https://ixo-verification.invalid/ : "
+                       "http://proxy.entreprise.test:3128, script:http://wpad.entreprise.test/wpad.dat, "
+                       "socks://[fd00::1]:1080, direct://\n"),
+            std::string::npos)
+      << texte;
+  EXPECT_EQ(sim::adressesDemandees(), std::vector<std::string>{"https://ixo-verification.invalid/"});
+
+  sim::reinitialiser();
+  sim::reglagesProxys().reglages = false;
+  std::tie(code, texte) = verifier(sansPage(false, Resolution::introuvable));
+  EXPECT_EQ(code, EXIT_FAILURE);
+  EXPECT_NE(texte.find("ÉCHEC proxys du système pour https://ixo-verification.invalid/ : CFNetwork ne dit rien\n"),
+            std::string::npos)
+      << texte;
 }
 
 TEST_F(Verification, ResolveurSelonLeReseau) {
@@ -218,7 +248,7 @@ TEST_F(Verification, PageSansAdresseDeBase) {
                 poster(nullptr);
               }}),
               testing::ExitedWithCode(EXIT_SUCCESS),
-              "ok    page sans adresse de base : request.URL du cadre : « about:blank »\n9 vérifications, 0 échec\n$");
+              "ok    page sans adresse de base : request.URL du cadre : « about:blank »\n10 vérifications, 0 échec\n$");
   struct Cas {
     bool principal;
     const char* adresse;

@@ -38,6 +38,7 @@ struct Journal {
   std::condition_variable cv;
   std::vector<std::string> evenements;
   std::deque<std::function<void()>> file;
+  std::vector<std::function<void()>> minuteurs;  // les échéances posées, que le test fait échoir
   std::string accueilAffiche = jetonAccueil;  // vide quand la vue a quitté l'accueil
   ixo::EtatVue etat{};           // ce que la coquille dit de sa vue principale maintenant
   bool reponseQuestion = true;  // ce que l'utilisateur répond aux questions
@@ -83,10 +84,15 @@ ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
     std::lock_guard<std::mutex> l(j->m);
     return j->etat;
   };
-  c.systeme.surFilPrincipal = [j](std::function<void()> f) {
+  c.systeme.boucle.poster = [j](std::function<void()> f) {
     std::lock_guard<std::mutex> l(j->m);
     j->file.push_back(std::move(f));
     j->cv.notify_all();
+  };
+  c.systeme.boucle.minuteur = [j](std::chrono::milliseconds, std::function<void()> f) {
+    std::lock_guard<std::mutex> l(j->m);
+    j->minuteurs.push_back(std::move(f));
+    return [] {};
   };
   c.systeme.confirmer = [noter, j](const std::string& titre, const std::string& texte, const std::string& oui,
                                    const std::string& non, std::function<void(bool)> suite) {
@@ -382,6 +388,27 @@ TEST_F(Repartiteur, DeuxOuvrirEnVol) {
   EXPECT_EQ(ixo::lireConfig().recentes, (std::vector<std::string>{"vite"}));
 }
 
+// Le DNS ne répond pas : l'échéance rejette la promesse avec le message de connexion ; la
+// réponse qui arrive ensuite n'ouvre ni ne retient rien.
+TEST_F(Repartiteur, OuvrirEcheance) {
+  recevoir(R"({"id":8,"method":"ouvrir","params":["lent"]})", accueil);
+  std::vector<std::function<void()>> echeances;
+  {
+    std::lock_guard<std::mutex> l(journal->m);
+    echeances.swap(journal->minuteurs);
+  }
+  ASSERT_EQ(echeances.size(), 1u);
+  echeances[0]();
+  EXPECT_EQ(evenements(), std::vector<std::string>{"eval " + reponse(8, false, ixo::jsonChaine("Impossible de joindre lent." + D +
+                                                                                              ". Vérifiez votre connexion Internet.")) +
+                                                   " [last=]"});
+  vider();
+  liberer();
+  ASSERT_TRUE(executerProchaine());
+  EXPECT_EQ(evenements(), std::vector<std::string>{});
+  EXPECT_EQ(ixo::lireConfig(), ixo::config{});
+}
+
 // Ce que l'application écoute : le secret du pont, puis pour l'accueil le jeton de cet accueil.
 TEST_F(Repartiteur, Jetons) {
   struct Cas {
@@ -493,6 +520,8 @@ TEST_F(Repartiteur, LancementImpossible) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   });
   recevoir(R"({"id":12,"method":"ouvrir","params":["acme"]})", accueil);
+  EXPECT_EQ(evenements(), std::vector<std::string>{});
+  ASSERT_TRUE(executerProchaine());
   // Un refus en français plutôt qu'une promesse qui ne se règle jamais.
   EXPECT_EQ(evenements(),
             std::vector<std::string>{"eval " + reponse(12, false,

@@ -86,6 +86,12 @@ struct Tableau : ObjetSim {
   std::vector<Ref> elements;
 };
 
+// NSDictionary, pontable avec CFDictionary : ce que CFNetwork rend des proxys du système.
+struct Dictionnaire : ObjetSim {
+  static constexpr const char* nomClasse = "NSDictionary";
+  std::vector<std::pair<Ref, Ref>> entrees;  // clé, valeur
+};
+
 struct Nombre : ObjetSim {
   static constexpr const char* nomClasse = "NSNumber";
   double valeur = 0;
@@ -133,6 +139,7 @@ id reponse(std::string_view adresse, std::string mime);
 id reponseHTTP(std::string_view adresse, std::string mime,
                std::vector<std::pair<std::string, std::string>> entetes, NSInteger statut = 200);
 id tableau(const std::vector<id>& elements);
+id dictionnaire(const std::vector<std::pair<id, id>>& entrees);  // clés et valeurs retenues
 std::string texte(id chaine);                     // contenu d’une NSString ; "" pour nil
 std::vector<std::string> textesURL(id tableau);   // absoluteString de chaque NSURL
 

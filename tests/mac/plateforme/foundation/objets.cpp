@@ -53,6 +53,28 @@ std::string decrireTableau(id self) {
   return t + ")";
 }
 
+// ---- NSDictionary
+// https://developer.apple.com/documentation/foundation/nsdictionary/object(forkey:)
+// Les clés se comparent par isEqual: ; deux NSString sont égales par leur contenu.
+bool memeCle(id a, id b) {
+  if (a == b) return true;
+  const Class chaine = classeInterne("NSString");
+  return a && b && estSorteDe(a, chaine) && estSorteDe(b, chaine) &&
+         static_cast<Chaine*>(a)->octets == static_cast<Chaine*>(b)->octets;
+}
+id objectForKey(id self, SEL, id cle) {
+  if (!cle) abandonner("-[NSDictionary objectForKey:] : clé nil");
+  for (auto& [k, v] : comme<Dictionnaire>(self)->entrees)
+    if (memeCle(k.get(), cle)) return v.get();
+  return nullptr;
+}
+std::string decrireDictionnaire(id self) {
+  std::string t = "{";
+  for (auto& [k, v] : static_cast<Dictionnaire*>(self)->entrees)
+    t += (t.size() > 1 ? ", " : "") + decrire(k.get()) + " = " + decrire(v.get());
+  return t + "}";
+}
+
 // ---- NSNumber
 double doubleValue(id self, SEL) { return comme<Nombre>(self)->valeur; }
 NSInteger integerValue(id self, SEL) { return static_cast<NSInteger>(comme<Nombre>(self)->valeur); }
@@ -164,6 +186,10 @@ void enregistrerObjets() {
       .toutFil<&objectAtIndex>("objectAtIndex:")
       .toutFil<&firstObject>("firstObject")
       .enregistrer();
+  Classe<Dictionnaire>("NSDictionary", "NSObject")
+      .decrire(&decrireDictionnaire)
+      .toutFil<&objectForKey>("objectForKey:")
+      .enregistrer();
   // NSNumber descend de NSValue, qui n’a rien à donner ici.
   Classe<>("NSValue", "NSObject").enregistrer();
   Classe<Nombre>("NSNumber", "NSValue")
@@ -218,6 +244,12 @@ id tableau(const std::vector<id>& elements) {
   auto* t = static_cast<Tableau*>(allouerInstance(classeInterne("NSArray")));
   for (id e : elements) t->elements.emplace_back(e);
   return t;
+}
+
+id dictionnaire(const std::vector<std::pair<id, id>>& entrees) {
+  auto* d = static_cast<Dictionnaire*>(allouerInstance(classeInterne("NSDictionary")));
+  for (auto& [k, v] : entrees) d->entrees.emplace_back(Ref(k), Ref(v));
+  return d;
 }
 
 void cheminPaquet(std::string chemin) {

@@ -1,6 +1,5 @@
-// SCNetworkReachability : une cible par adresse, ses drapeaux, et CFRelease, qui vient de
-// CoreFoundation sur un Mac et que le programme atteint par les dépendances du cadre.
-// Appelables de tout fil, comme les vraies.
+// SCNetworkReachability : une cible par adresse et ses drapeaux, rendue par CFRelease
+// (corefoundation.cpp). Appelables de tout fil, comme les vraies.
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -31,10 +30,6 @@ struct Contexte {
   void (*relacher)(const void*);
   const void* (*decrire)(const void*);
 };
-
-// La boucle principale et le mode commun de CoreFoundation : des objets dont seule
-// l’identité compte ici.
-const char bouclePrincipale[] = "CFRunLoop principale";
 
 struct EtatAccessibilite {
   std::mutex verrou;
@@ -85,6 +80,14 @@ void changerReseau(std::uint32_t drapeaux) {
   for (const Cible* c : programmees) c->rappel(c, drapeaux, c->info);
 }
 
+void rendreCible(const void* objet) {
+  {
+    std::lock_guard garde(etatA().verrou);
+    etatA().vivantes.erase(static_cast<const Cible*>(objet));
+  }
+  delete static_cast<const Cible*>(objet);
+}
+
 long ciblesReseauVivantes() {
   std::lock_guard garde(etatA().verrou);
   return static_cast<long>(etatA().vivantes.size());
@@ -101,8 +104,11 @@ __attribute__((visibility("default"))) const void* SCNetworkReachabilityCreateWi
   const std::string texte = sim::decrireAdresse(static_cast<const unsigned char*>(adresse));
   sim::noterFonction("SCNetworkReachabilityCreateWithAddress", {"NULL", texte});
   auto* c = new sim::Cible{texte};
-  std::lock_guard garde(sim::etatA().verrou);
-  sim::etatA().vivantes.insert(c);
+  {
+    std::lock_guard garde(sim::etatA().verrou);
+    sim::etatA().vivantes.insert(c);
+  }
+  sim::inscrireObjetCF(c, &sim::rendreCible);
   return c;
 }
 
@@ -115,12 +121,6 @@ __attribute__((visibility("default"))) unsigned char SCNetworkReachabilityGetFla
   *drapeaux = sim::reseau().drapeaux;
   return 1;
 }
-
-// extern : une constante d’espace de noms serait sinon interne à ce fichier.
-__attribute__((visibility("default"))) extern const void* const kCFRunLoopCommonModes;
-const void* const kCFRunLoopCommonModes = "kCFRunLoopCommonModes";
-
-__attribute__((visibility("default"))) const void* CFRunLoopGetMain() { return sim::bouclePrincipale; }
 
 __attribute__((visibility("default"))) unsigned char SCNetworkReachabilitySetCallback(
     const void* cible, void (*rappel)(const void*, std::uint32_t, void*), void* contexte) {
@@ -138,23 +138,12 @@ __attribute__((visibility("default"))) unsigned char SCNetworkReachabilitySchedu
                                                                                               const void* boucle,
                                                                                               const void* mode) {
   sim::verifierVivante(cible, "SCNetworkReachabilityScheduleWithRunLoop");
-  if (boucle != sim::bouclePrincipale) sim::abandonner("SCNetworkReachabilityScheduleWithRunLoop : boucle inconnue");
+  if (boucle != CFRunLoopGetMain()) sim::abandonner("SCNetworkReachabilityScheduleWithRunLoop : boucle inconnue");
   if (mode != kCFRunLoopCommonModes) sim::abandonner("SCNetworkReachabilityScheduleWithRunLoop : mode inconnu");
   sim::noterFonction("SCNetworkReachabilityScheduleWithRunLoop",
                      {sim::texteCible(cible), "CFRunLoopGetMain()", "kCFRunLoopCommonModes"});
   const_cast<sim::Cible*>(static_cast<const sim::Cible*>(cible))->programmee = true;
   return 1;
-}
-
-__attribute__((visibility("default"))) void CFRelease(const void* objet) {
-  if (!objet) sim::abandonner("CFRelease(NULL)");
-  sim::verifierVivante(objet, "CFRelease");
-  sim::noterFonction("CFRelease", {sim::texteCible(objet)});
-  {
-    std::lock_guard garde(sim::etatA().verrou);
-    sim::etatA().vivantes.erase(static_cast<const sim::Cible*>(objet));
-  }
-  delete static_cast<const sim::Cible*>(objet);
 }
 
 }  // extern "C"
