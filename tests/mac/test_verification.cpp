@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "\nfacultative webViewDidClose: v@:@\nfacultative webView:createWebViewWithConfiguration:"
                         "forNavigationAction:windowFeatures: @@:@@@@\n",
                     {"ok    table de fidélité de la plateforme simulée : 0 méthodes sur 0 à leur classe, 0 classes, "
-                     "1 protocoles sur 1, 2 méthodes de protocole sur 2\n"},
+                     "1 protocoles sur 1, 2 méthodes de protocole sur 2, 0 symboles sur 0\n"},
                     true},
         CasFidelite{"types_de_protocole_faux",
                     nullptr,
