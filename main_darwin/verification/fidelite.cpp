@@ -1,8 +1,11 @@
 #include "main_darwin/verification/fidelite.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <sstream>
 
+#include "main_darwin/chemins.h"
 #include "main_darwin/verification/bilan.h"
 #include "main_darwin/verification/introspection.h"
 #include "main_darwin/verification/verification.h"
@@ -72,14 +75,25 @@ Resultat<TableFidelite> lireFidelite(std::string_view texte) {
     } else if (genre == "protocole") {
       if (m.size() != 3 || !pageValide(m[2])) return faute(numero, "« protocole NOM PAGE » attendu");
       table.protocoles.push_back({m[1], m[2]});
+    } else if (genre == "fonction") {
+      if (m.size() != 3 || !pageValide(m[2])) return faute(numero, "« fonction NOM PAGE » attendu");
+      for (const auto& autre : table.fonctions)
+        if (autre.nom == m[1]) return faute(numero, m[1] + " déjà décrite ligne " + std::to_string(autre.ligne));
+      table.fonctions.push_back({m[1], m[2], numero});
     } else {
-      return faute(numero, "« " + genre + " » : classe, adopte, +, - ou protocole attendu");
+      return faute(numero, "« " + genre + " » : classe, adopte, +, -, protocole ou fonction attendu");
     }
   }
   return table;
 }
 
 std::string_view texteFidelite() { return ressources::fidelite; }
+
+std::string cadreDeLaPage(std::string_view page) {
+  if (!page.starts_with(prefixePage)) return "";
+  page.remove_prefix(prefixePage.size());
+  return std::string(page.substr(0, page.find('/')));
+}
 
 namespace {
 
@@ -140,6 +154,16 @@ int verifierClasse(const ClasseFidele& c) {
   return justes;
 }
 
+// La bibliothèque où chercher une fonction : son cadre, d’après sa page ; Foundation par
+// Cocoa, qui le charge.
+void* bibliothequeDuCadre(const std::string& cadre) {
+  const char* chemin = cadre == "corefoundation"        ? cheminCoreFoundation
+                       : cadre == "systemconfiguration" ? cheminSystemConfiguration
+                       : cadre == "foundation"          ? cheminCocoa
+                                                        : nullptr;
+  return chemin ? dlopen(chemin, RTLD_LAZY | RTLD_GLOBAL) : nullptr;
+}
+
 }  // namespace
 
 void verifierFidelite(std::string_view texte) {
@@ -160,11 +184,23 @@ void verifierFidelite(std::string_view texte) {
     else
       noter(false, "protocole " + p.nom, "inconnu du runtime");
   }
+  int fonctions = 0;
+  for (const auto& f : table.valeur().fonctions) {
+    const std::string cadre = cadreDeLaPage(f.page);
+    void* b = bibliothequeDuCadre(cadre);
+    if (b && dlsym(b, f.nom.c_str()))
+      ++fonctions;
+    else
+      noter(false, "fonction " + f.nom, "introuvable (" + cadre + ")");
+  }
   const std::string compte = std::to_string(justes) + " méthodes sur " + std::to_string(methodes) +
                              " à leur classe, " + std::to_string(classes) + " classes, " + std::to_string(protocoles) +
-                             " protocoles sur " + std::to_string(table.valeur().protocoles.size());
+                             " protocoles sur " + std::to_string(table.valeur().protocoles.size()) + ", " +
+                             std::to_string(fonctions) + " fonctions sur " +
+                             std::to_string(table.valeur().fonctions.size());
   // Chaque écart a déjà sa ligne d’échec : le compte n’en ajoute pas.
-  if (justes == methodes && protocoles == static_cast<int>(table.valeur().protocoles.size()))
+  if (justes == methodes && protocoles == static_cast<int>(table.valeur().protocoles.size()) &&
+      fonctions == static_cast<int>(table.valeur().fonctions.size()))
     noter(true, "table de fidélité de la plateforme simulée", compte);
   else
     remarquer("table de fidélité : " + compte);

@@ -41,14 +41,27 @@ struct ProtocoleFidele {
   std::string page;
 };
 
+// Une fonction C qu’une bibliothèque simulée exporte sous son vrai nom ; le cadre qui la porte
+// se lit dans sa page (…/documentation/corefoundation/…).
+struct FonctionFidele {
+  std::string nom;
+  std::string page;
+  int ligne = 0;
+};
+
 struct TableFidelite {
   std::vector<ClasseFidele> classes;
   std::vector<ProtocoleFidele> protocoles;
+  std::vector<FonctionFidele> fonctions;
 };
 
 // Lignes : « classe NOM SUPERCLASSE|- PAGE|interne », puis ses « adopte PROTOCOLE PAGE » et
-// « +|- SÉLECTEUR PAGE [surcharge] » ; « protocole NOM PAGE ». « # » commente.
+// « +|- SÉLECTEUR PAGE [surcharge] » ; « protocole NOM PAGE » ; « fonction NOM PAGE ». « # »
+// commente.
 Resultat<TableFidelite> lireFidelite(std::string_view texte);
+
+// Le cadre d’une fonction d’après sa page : « corefoundation », « foundation »…
+std::string cadreDeLaPage(std::string_view page);
 
 // Le texte de la table, embarqué à la construction.
 std::string_view texteFidelite();

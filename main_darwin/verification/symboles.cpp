@@ -36,17 +36,32 @@ const std::vector<SymboleCoquille> symbolesCoquille = {
     {"SCNetworkReachabilityScheduleWithRunLoop", OuSymbole::systemConfiguration},
     {"CFRunLoopGetMain", OuSymbole::systemConfiguration},
     {"kCFRunLoopCommonModes", OuSymbole::systemConfiguration},
+    // Les réglages de l’administrateur : les préférences imposées par un profil, et le journal
+    // du système pour ce qui en est écarté.
+    {"CFStringCreateWithCString", OuSymbole::coreFoundation},
+    {"CFStringGetCString", OuSymbole::coreFoundation},
+    {"CFGetTypeID", OuSymbole::coreFoundation},
+    {"CFStringGetTypeID", OuSymbole::coreFoundation},
+    {"CFBooleanGetTypeID", OuSymbole::coreFoundation},
+    {"CFBooleanGetValue", OuSymbole::coreFoundation},
+    {"CFRelease", OuSymbole::coreFoundation},
+    {"CFPreferencesCopyAppValue", OuSymbole::coreFoundation},
+    {"CFPreferencesAppValueIsForced", OuSymbole::coreFoundation},
+    {"NSLog", OuSymbole::global},
 };
 
 namespace {
 
-// Là où la coquille le cherche : le runtime, tout ce qui est chargé, ou SystemConfiguration.
+// Là où la coquille le cherche : le runtime, tout ce qui est chargé, SystemConfiguration ou
+// CoreFoundation.
 void* bibliotheque(OuSymbole ou) {
   switch (ou) {
     case OuSymbole::runtime:
       return dlopen(cheminRuntime, RTLD_LAZY | RTLD_GLOBAL);
     case OuSymbole::systemConfiguration:
       return dlopen(cheminSystemConfiguration, RTLD_LAZY | RTLD_GLOBAL);
+    case OuSymbole::coreFoundation:
+      return dlopen(cheminCoreFoundation, RTLD_LAZY | RTLD_GLOBAL);
     case OuSymbole::global:
       break;
   }
@@ -59,6 +74,8 @@ const char* nomBibliotheque(OuSymbole ou) {
       return "runtime";
     case OuSymbole::systemConfiguration:
       return "SystemConfiguration";
+    case OuSymbole::coreFoundation:
+      return "CoreFoundation";
     case OuSymbole::global:
       break;
   }

@@ -3,6 +3,7 @@
 // adopte), jamais par celle d’une superclasse, sauf une surcharge dite comme telle.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +64,25 @@ TEST_F(Fidelite, LaTableEstCeQueLaPlateformeInscrit) {
   for (const auto& p : table().protocoles) EXPECT_TRUE(protocolesDecrits.insert(p.nom).second) << p.nom;
   const auto simules = sim::protocolesSimules();
   EXPECT_EQ(std::set<std::string>(simules.begin(), simules.end()), protocolesDecrits);
+  std::set<std::string> fonctionsDecrites;
+  for (const auto& f : table().fonctions) fonctionsDecrites.insert(f.nom);
+  const auto exportees = sim::fonctionsSimulees();
+  EXPECT_EQ(std::set<std::string>(exportees.begin(), exportees.end()), fonctionsDecrites);
+}
+
+// Une fonction est citée par sa propre page : le dernier segment est son nom en minuscules,
+// suivi de ses arguments à la manière de Swift (« (_:_:) », « () ») ou de rien.
+TEST_F(Fidelite, ChaqueFonctionParSaPage) {
+  ASSERT_FALSE(table().fonctions.empty());
+  const std::set<std::string> cadres{"foundation", "corefoundation", "systemconfiguration"};
+  for (const auto& f : table().fonctions) {
+    std::string nom = f.nom;
+    for (char& c : nom) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string dernier = f.page.substr(f.page.find_last_of('/') + 1);
+    const bool sienne = dernier == nom || (dernier.starts_with(nom + "(") && dernier.ends_with(")"));
+    EXPECT_TRUE(sienne) << f.nom << " (ligne " << f.ligne << ") : « " << f.page << " »";
+    EXPECT_TRUE(cadres.count(ixo::cadreDeLaPage(f.page))) << f.nom << " : cadre « " << ixo::cadreDeLaPage(f.page) << " »";
+  }
 }
 
 // « not a superclass » : la page qui déclare une méthode est celle de sa classe, d’un
@@ -158,7 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasLecture{"interne_avec_methode",
                    "classe B A interne\n- f https://developer.apple.com/documentation/appkit/a/f\n",
                    "fidélité, ligne 2 : B est interne : aucune méthode"},
-        CasLecture{"mot_inconnu", "methode f\n", "fidélité, ligne 1 : « methode » : classe, adopte, +, - ou protocole attendu"},
+        CasLecture{"mot_inconnu", "methode f\n",
+                   "fidélité, ligne 1 : « methode » : classe, adopte, +, -, protocole ou fonction attendu"},
+        CasLecture{"fonction", "fonction NSLog https://developer.apple.com/documentation/foundation/nslog\n", nullptr},
+        CasLecture{"fonction_sans_page", "fonction NSLog\n", "fidélité, ligne 1 : « fonction NOM PAGE » attendu"},
+        CasLecture{"fonction_page_etrangere", "fonction NSLog https://exemple.invalid/nslog\n",
+                   "fidélité, ligne 1 : « fonction NOM PAGE » attendu"},
+        CasLecture{"fonction_en_double",
+                   "fonction NSLog https://developer.apple.com/documentation/foundation/nslog\n"
+                   "fonction NSLog https://developer.apple.com/documentation/foundation/nslog\n",
+                   "fidélité, ligne 2 : NSLog déjà décrite ligne 1"},
         CasLecture{"surcharge_mal_ecrite",
                    "classe A - https://developer.apple.com/documentation/appkit/a\n"
                    "- init https://developer.apple.com/documentation/appkit/a/init() propre\n",

@@ -42,6 +42,8 @@ struct ClasseDeclaree {
 };
 std::vector<ClasseDeclaree> classesSimulees();
 std::vector<std::string> protocolesSimules();
+// Les fonctions C que les bibliothèques simulées exportent, triées par nom.
+std::vector<std::string> fonctionsSimulees();
 long compteReferences(id objet);
 
 // Appel de la plateforme vers le programme (un délégué, une action), comme le ferait le
@@ -121,3 +123,4 @@ class Bloc {
 #include "tests/mac/plateforme/appkit/appkit.h"
 #include "tests/mac/plateforme/webkit/webkit.h"
 #include "tests/mac/plateforme/systemconfiguration/systemconfiguration.h"
+#include "tests/mac/plateforme/corefoundation/corefoundation.h"

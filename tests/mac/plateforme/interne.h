@@ -366,4 +366,7 @@ class Categorie {
 // Remises à zéro entre deux tests : chaque bibliothèque inscrit la sienne.
 void surReinitialisation(void (*remise)());
 
+// Une fonction C que la bibliothèque exporte sous son vrai nom (sim::fonctionsSimulees).
+void declarerFonction(const char* nom);
+
 }  // namespace sim

@@ -160,6 +160,10 @@ __attribute__((visibility("default"))) void CFRelease(const void* objet) {
 }  // extern "C"
 
 __attribute__((constructor)) static void chargerSystemConfiguration() {
+  for (const char* f : {"SCNetworkReachabilityCreateWithAddress", "SCNetworkReachabilityGetFlags",
+                        "SCNetworkReachabilitySetCallback", "SCNetworkReachabilityScheduleWithRunLoop",
+                        "CFRelease"})
+    sim::declarerFonction(f);
   sim::surReinitialisation([] {
     sim::reseau().drapeaux = 0x2;
     sim::reseau().lectureReussie = true;
