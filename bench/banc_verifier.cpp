@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/config.h"
@@ -17,6 +18,7 @@
 #include "common/domaine.h"
 #include "common/dossiers.h"
 #include "common/nom.h"
+#include "tests/unit/boucle_essai.h"
 
 namespace {
 
@@ -52,18 +54,22 @@ void getaddrinfoBrut(benchmark::State& etat) {
 }
 BENCHMARK(getaddrinfoBrut)->UseRealTime();
 
+// Une vérification de bout en bout : le fil, l'échéance posée puis annulée, l'issue rendue par
+// la boucle (celle des essais, sur ce fil).
 void verifierNom(benchmark::State& etat) {
   ResolveurBanc r(resolveurBanc());
   const std::string nom = nomBanc() ? nomBanc() : "banc";
-  for (auto _ : etat)
-    if (ixo::verifier(nom)) etat.SkipWithError("vérification échouée");
+  for (auto _ : etat) {
+    const auto issue = essai::verifierEnAttendant(nom);
+    if (!issue || *issue) etat.SkipWithError("vérification échouée");
+  }
 }
 BENCHMARK(verifierNom)->UseRealTime();
 
-// Le fil, l'échéance et le partage d'état seuls : un résolveur qui répond aussitôt.
+// Le fil, l'échéance et le passage au fil principal seuls : un résolveur qui répond aussitôt.
 void verifierSansReseau(benchmark::State& etat) {
   ResolveurBanc r([](const std::string&) { return ixo::Resolution::trouve; });
-  for (auto _ : etat) benchmark::DoNotOptimize(ixo::verifier("banc"));
+  for (auto _ : etat) benchmark::DoNotOptimize(essai::verifierEnAttendant("banc"));
 }
 BENCHMARK(verifierSansReseau)->UseRealTime();
 
@@ -93,7 +99,11 @@ void decisionDemarrage(benchmark::State& etat) {
   ixo::memoriser(nomBanc() ? nomBanc() : "banc");
   for (auto _ : etat) {
     ixo::chargerConfig();
-    if (ixo::demarrage("", false).empty()) etat.SkipWithError("pas d'instance retenue");
+    essai::BoucleEssai boucle;
+    std::optional<ixo::Cible> cible;
+    ixo::decisionDemarrage("", false, boucle.port(), [&](ixo::Cible c) { cible = std::move(c); });
+    boucle.tournerJusqua([&] { return cible.has_value(); }, std::chrono::seconds(20));
+    if (!cible || cible->nom.empty()) etat.SkipWithError("pas d'instance retenue");
   }
 }
 BENCHMARK(decisionDemarrage)->UseRealTime();

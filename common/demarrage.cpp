@@ -1,7 +1,8 @@
 #include "common/demarrage.h"
 
-#include <regex>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/ascii.h"
 #include "common/config.h"
@@ -50,7 +51,7 @@ Choix choisir(const std::string& argument) {
   c.nom = copieConfig().derniere;
   // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
   // sinon l'hôte construit avec lui pourrait désigner un autre domaine.
-  if (!std::regex_match(c.nom, motifNom())) c.nom.clear();
+  if (!estNomInstance(c.nom)) c.nom.clear();
   if (!argument.empty()) {
     const auto cible = lireCible(argument);
     if (!cible) return {"", "", cible.erreur().message};
@@ -73,23 +74,25 @@ bool lienADemander(const std::string& argument, bool forcer) {
   return cible && !instanceRetenue(cible.valeur().nom);
 }
 
-std::string demarrage(const std::string& nom, bool forcer) { return decisionDemarrage(nom, forcer).nom; }
-
-Cible decisionDemarrage(const std::string& argument, bool forcer) {
+void decisionDemarrage(const std::string& argument, bool forcer, const BouclePrincipale& boucle,
+                       SuiteDemarrage suite) {
   Choix c = choisir(argument);
   if (!c.erreur.empty()) {
     signalerErreur(c.erreur);
-    return {};
+    return suite({});
   }
-  if (c.nom.empty() || forcer) return {};
-  if (const auto erreur = verifier(c.nom)) {
-    // Le message parle de ce nom-ci, pas forcément du dernier retenu.
-    signalerErreur(erreur->message, c.nom, erreur->connexion);
-    return {};
-  }
-  memoriser(c.nom);
-  if (c.adresse.empty()) c.adresse = adresseInstance(c.nom);
-  return Cible{c.nom, c.adresse};
+  if (c.nom.empty() || forcer) return suite({});
+  const std::string nom = c.nom;  // avant que la suite ne prenne c
+  verifier(nom, boucle, [c = std::move(c), suite = std::move(suite)](std::optional<Erreur> erreur) mutable {
+    if (erreur) {
+      // Le message parle de ce nom-ci, pas forcément du dernier retenu.
+      signalerErreur(erreur->message, c.nom, erreur->connexion);
+      return suite({});
+    }
+    memoriser(c.nom);
+    if (c.adresse.empty()) c.adresse = adresseInstance(c.nom);
+    suite(Cible{c.nom, c.adresse});
+  });
 }
 
 }  // namespace ixo

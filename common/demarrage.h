@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
 
+#include "common/boucle.h"
 #include "common/cible.h"
 
 namespace ixo {
@@ -16,11 +18,14 @@ std::string texteVersion();
 
 ArgumentsLancement argumentsLancement(int argc, const char* const* argv);
 
-// Le nom d'instance à ouvrir, ou le texte vide pour la page d'accueil.
-std::string demarrage(const std::string& nom, bool forcer);
-// La même décision avec la page demandée : l'argument peut être une adresse ixo:// ou
-// https:// de l'instance (lireCible). Nom vide : la page d'accueil.
-Cible decisionDemarrage(const std::string& argument, bool forcer);
+// La décision du démarrage, rendue à suite sur le fil principal : l'instance à ouvrir et la page
+// demandée (l'argument peut être un nom, une adresse ixo:// ou https:// de l'instance, lue par
+// lireCible), ou un nom vide pour la page d'accueil. Sans rien à vérifier (accueil forcé, rien de
+// retenu, argument refusé), suite est appelée avant le retour ; sinon par la boucle, quand la
+// vérification répond ou que son échéance passe. Fil principal.
+using SuiteDemarrage = std::function<void(Cible cible)>;
+void decisionDemarrage(const std::string& argument, bool forcer, const BouclePrincipale& boucle,
+                       SuiteDemarrage suite);
 
 // Un lien (ixo:// ou une adresse web) vers une instance que l'utilisateur n'a jamais ouverte :
 // le démarrage ne l'ouvre pas de lui-même. La coquille montre l'accueil, puis, la fenêtre

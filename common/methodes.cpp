@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "common/config.h"
@@ -16,38 +15,25 @@ namespace ixo {
 
 namespace {
 
-// La tâche ne garde que des copies : le message, le nom, et les opérations de la coquille
+// La suite ne garde que des copies : le message, le nom, et les opérations de la coquille
 // dont elle a besoin. Rien d'autre ne survit forcément à une vérification qui finit tard.
 void ouvrir(const Demande& d) {
-  const int64_t id = d.message.id;
-  auto tache = [surFil = d.coquille.systeme.surFilPrincipal, evalJS = d.coquille.vue.evalJS,
-                naviguer = d.coquille.vue.naviguer, accueilActuel = d.coquille.vue.accueilActuel, id,
-                jeton = d.message.jetonPage, nom = param(d.message, 0)]() mutable {
-    std::optional<Erreur> erreur;
-    std::string normalise;
-    if (auto r = normaliser(nom)) {
-      normalise = r.valeur();
-      erreur = verifier(normalise);
-    } else {
-      erreur = r.erreur();
-    }
-    surFil([evalJS = std::move(evalJS), naviguer = std::move(naviguer), accueilActuel = std::move(accueilActuel),
-            id, jeton = std::move(jeton), erreur = std::move(erreur), normalise = std::move(normalise)] {
-      // La page qui a demandé n'est plus là (instance ouverte, accueil rendu à nouveau) :
-      // rien n'est retenu ni ouvert, et la réponse irait à un autre document.
-      if (!accueilActuel || !accueilActuel(jeton)) return;
-      if (erreur) return repondreJS(evalJS, id, false, *erreur);
-      memoriser(normalise);
-      repondreJS(evalJS, id, true, hoteInstance(normalise));
-      naviguer(normalise);
-    });
+  auto normalise = normaliser(param(d.message, 0));
+  const std::string nom = normalise ? normalise.valeur() : "";
+  auto fin = [evalJS = d.coquille.vue.evalJS, naviguer = d.coquille.vue.naviguer,
+              accueilActuel = d.coquille.vue.accueilActuel, id = d.message.id, jeton = d.message.jetonPage,
+              nom](std::optional<Erreur> erreur) {
+    // La page qui a demandé n'est plus là (instance ouverte, accueil rendu à nouveau) : rien
+    // n'est retenu ni ouvert, et la réponse irait à un autre document.
+    if (!accueilActuel || !accueilActuel(jeton)) return;
+    if (erreur) return repondreJS(evalJS, id, false, *erreur);
+    memoriser(nom);
+    repondreJS(evalJS, id, true, hoteInstance(nom));
+    naviguer(nom);
   };
-  try {
-    lancerTache(std::move(tache));
-  } catch (const std::system_error&) {
-    // Plus de fil disponible : la page reçoit un refus plutôt qu'une promesse sans fin.
-    repondreJS(d.coquille.vue.evalJS, id, false, Erreur{"Impossible de vérifier l'instance pour le moment. Réessayez."});
-  }
+  // Un nom refusé a sa réponse par la boucle, comme celle du DNS : jamais au milieu du message.
+  if (!normalise) return d.coquille.systeme.boucle.poster([fin, erreur = normalise.erreur()] { fin(erreur); });
+  verifier(nom, d.coquille.systeme.boucle, std::move(fin));
 }
 
 // La réponse va à la vue qui a demandé, principale ou surgissante.

@@ -1,7 +1,3 @@
-// GCC 12 avec les sanitiseurs voit à tort une variable non initialisée dans <regex>.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__SANITIZE_ADDRESS__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 #include "common/nom.h"
 
 #include <netdb.h>
@@ -10,7 +6,6 @@
 #include <uriparser/Uri.h>
 #include <utf8proc.h>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -18,6 +13,7 @@
 #include <utility>
 
 #include "common/domaine.h"
+#include "common/proxy.h"
 
 namespace ixo {
 namespace {
@@ -130,6 +126,8 @@ bool finitPar(std::string_view s, std::string_view fin) {
 
 std::string suffixeService() { return "." + std::string(domaineService); }
 
+void lancerFilDetache(std::function<void()> tache) { std::thread(std::move(tache)).detach(); }
+
 // Jamais détruits : une vérification détachée peut encore s'en servir pendant exit.
 std::mutex& verrouResolveur = *new std::mutex;
 Resolveur& resolveurCourant() {
@@ -140,16 +138,23 @@ SondeHorsLigne& sondeCourante() {
   static SondeHorsLigne& s = *new SondeHorsLigne;
   return s;
 }
-
-// Compilé au chargement du programme, avant tout autre fil.
-[[maybe_unused]] const std::regex& motifAmorce = motifNom();
+Lanceur& lanceurCourant() {
+  static Lanceur& l = *new Lanceur(lancerFilDetache);
+  return l;
+}
+ChercheurProxys& chercheurCourant() {
+  static ChercheurProxys& c = *new ChercheurProxys;
+  return c;
+}
 
 }  // namespace
 
-const std::regex& motifNom() {
-  // Jamais détruit : une vérification détachée peut normaliser pendant exit.
-  static const std::regex& motif = *new std::regex("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$");
-  return motif;
+bool estNomInstance(std::string_view texte) {
+  if (texte.empty() || texte.size() > 63) return false;
+  const auto lettreOuChiffre = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  for (const char c : texte)
+    if (!lettreOuChiffre(c) && c != '-') return false;
+  return lettreOuChiffre(texte.front()) && lettreOuChiffre(texte.back());
 }
 
 Resultat<std::string> normaliser(std::string_view texte) {
@@ -171,7 +176,7 @@ Resultat<std::string> normaliser(std::string_view texte) {
   if (const auto suffixe = suffixeService(); finitPar(s, suffixe)) s.resize(s.size() - suffixe.size());
 
   if (s == domaineService || s == "www") return Erreur{std::string(messageExemple)};
-  if (!std::regex_match(s, motifNom())) return Erreur{std::string(messageInvalide)};
+  if (!estNomInstance(s)) return Erreur{std::string(messageInvalide)};
   return s;
 }
 
@@ -211,55 +216,130 @@ Resolution resoudreSysteme(const std::string& hote) {
   return Resolution::echec;
 }
 
-std::optional<Erreur> verifier(const std::string& nom, std::chrono::steady_clock::duration echeance) {
-  const std::string hote = nom + suffixeService();
-  const Erreur injoignable{"Impossible de joindre " + hote + ". Vérifiez votre connexion Internet.", true};
+Erreur erreurInjoignable(const std::string& nom) {
+  return Erreur{"Impossible de joindre " + nom + suffixeService() + ". Vérifiez votre connexion Internet.", true};
+}
 
-  // L'état est partagé avec le fil : une réponse tardive écrit dans un état encore vivant.
-  struct Attente {
-    std::mutex verrou;
-    std::condition_variable fini;
-    std::optional<Resolution> reponse;
-  };
-  auto attente = std::make_shared<Attente>();
-  Resolveur resolveur;
-  SondeHorsLigne sonde;
-  {
-    std::lock_guard garde(verrouResolveur);
-    resolveur = resolveurCourant();
-    sonde = sondeCourante();
+namespace {
+
+// Une vérification en cours, vue du fil principal seulement : la première issue la finit, les
+// suivantes ne trouvent plus rien à faire.
+struct Verification {
+  SuiteVerification suite;
+  std::function<void()> annulerEcheance;
+  bool finie = false;
+
+  void finir(std::optional<Erreur> erreur) {
+    if (finie) return;
+    finie = true;
+    // Rien de ce qui est tenu ici ne doit survivre à la fin, sur quelque fil que la dernière
+    // copie de l'état disparaisse.
+    if (auto annuler = std::exchange(annulerEcheance, nullptr)) annuler();
+    std::exchange(suite, nullptr)(std::move(erreur));
   }
+};
 
-  const auto fin = std::chrono::steady_clock::now() + echeance;
-  try {
-    std::thread([attente, resolveur = std::move(resolveur), sonde = std::move(sonde), hote] {
-      Resolution r = Resolution::echec;
-      try {
-        r = resolveur(hote);
-        // Un « introuvable » sans réseau n'a été demandé à personne.
-        if (r == Resolution::introuvable && sonde && sonde(hote)) r = Resolution::echec;
-      } catch (...) {
-      }
-      std::lock_guard garde(attente->verrou);
-      attente->reponse = r;
-      attente->fini.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    return injoignable;
-  }
-
-  std::unique_lock verrou(attente->verrou);
-  if (!attente->fini.wait_until(verrou, fin, [&] { return attente->reponse.has_value(); }))
-    return injoignable;
-  switch (*attente->reponse) {
+std::optional<Erreur> issue(Resolution r, const std::string& nom) {
+  switch (r) {
     case Resolution::trouve:
       return std::nullopt;
     case Resolution::introuvable:
-      return Erreur{"Instance « " + hote + " » introuvable. Vérifiez l'orthographe."};
+      return Erreur{"Instance « " + nom + suffixeService() + " » introuvable. Vérifiez l'orthographe."};
     case Resolution::echec:
       break;
   }
-  return injoignable;
+  return erreurInjoignable(nom);
+}
+
+// Sur le fil de la vérification : rien que des copies, ni l'état ni la boucle ne sont lus.
+Resolution resoudreDirect(const std::string& hote, const Resolveur& resolveur, const SondeHorsLigne& sonde) {
+  try {
+    const Resolution r = resolveur(hote);
+    // Un « introuvable » sans réseau n'a été demandé à personne.
+    if (r == Resolution::introuvable && sonde && sonde(hote)) return Resolution::echec;
+    return r;
+  } catch (...) {
+    return Resolution::echec;
+  }
+}
+
+std::optional<Erreur> resoudre(const std::string& nom, const std::optional<std::vector<std::string>>& proxys,
+                               std::chrono::steady_clock::time_point fin, const Resolveur& resolveur,
+                               const SondeHorsLigne& sonde) {
+  const std::string hote = nom + suffixeService();
+  if (!proxys) return erreurInjoignable(nom);
+  switch (verifierParProxys(*proxys, hote, fin)) {
+    case IssueProxys::direct:
+      return issue(resoudreDirect(hote, resolveur, sonde), nom);
+    case IssueProxys::trouve:
+    // Des identifiants, ou un proxy qu'on ne traverse pas : le moteur les demandera ou verra.
+    case IssueProxys::nonVerifiable:
+      return std::nullopt;
+    case IssueProxys::introuvable:
+      return issue(Resolution::introuvable, nom);
+    case IssueProxys::injoignable:
+      break;
+  }
+  return erreurInjoignable(nom);
+}
+
+}  // namespace
+
+ChercheurProxys remplacerChercheurProxys(ChercheurProxys nouveau) {
+  std::lock_guard garde(verrouResolveur);
+  return std::exchange(chercheurCourant(), std::move(nouveau));
+}
+
+Lanceur remplacerLanceur(Lanceur nouveau) {
+  std::lock_guard garde(verrouResolveur);
+  if (!nouveau) nouveau = lancerFilDetache;
+  return std::exchange(lanceurCourant(), std::move(nouveau));
+}
+
+void verifier(const std::string& nom, const BouclePrincipale& boucle, SuiteVerification suite,
+              std::chrono::steady_clock::duration echeance) {
+  const std::string hote = nom + suffixeService();
+  auto v = std::make_shared<Verification>();
+  v->suite = std::move(suite);
+  v->annulerEcheance = boucle.minuteur(std::chrono::ceil<std::chrono::milliseconds>(echeance), [v, nom] {
+    v->annulerEcheance = nullptr;  // déjà échue : rien à annuler
+    v->finir(erreurInjoignable(nom));
+  });
+
+  const auto fin = std::chrono::steady_clock::now() + echeance;
+  auto lancer = [v, nom, fin, poster = boucle.poster](std::optional<std::vector<std::string>> proxys) {
+    if (v->finie) return;  // les proxys sont venus après l'échéance
+    Resolveur resolveur;
+    SondeHorsLigne sonde;
+    Lanceur lanceur;
+    {
+      std::lock_guard garde(verrouResolveur);
+      resolveur = resolveurCourant();
+      sonde = sondeCourante();
+      lanceur = lanceurCourant();
+    }
+    try {
+      lanceur([v, nom, fin, poster, proxys = std::move(proxys), resolveur = std::move(resolveur),
+               sonde = std::move(sonde)] {
+        poster([v, reponse = resoudre(nom, proxys, fin, resolveur, sonde)] { v->finir(reponse); });
+      });
+    } catch (const std::system_error&) {
+      // Plus de fil disponible : un refus plutôt qu'une attente jusqu'à l'échéance.
+      poster([v] { v->finir(Erreur{"Impossible de vérifier l'instance pour le moment. Réessayez."}); });
+    }
+  };
+
+  ChercheurProxys chercheur;
+  {
+    std::lock_guard garde(verrouResolveur);
+    chercheur = chercheurCourant();
+  }
+  if (!chercheur) return lancer(std::vector<std::string>{});
+  // Une seule réponse compte, même d'un chercheur qui répondrait deux fois.
+  chercheur("https://" + hote + "/", [lancer, repondu = false](std::optional<std::vector<std::string>> p) mutable {
+    if (std::exchange(repondu, true)) return;
+    lancer(std::move(p));
+  });
 }
 
 }  // namespace ixo

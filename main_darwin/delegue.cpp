@@ -3,6 +3,7 @@
 #include "main_darwin/actions.h"
 #include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
+#include "main_darwin/boucle.h"
 #include "main_darwin/dialogues.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/file.h"
@@ -36,6 +37,7 @@ std::vector<Methode> methodesDelegue() {
       methode("applicationDidFinishLaunching:", [](id, SEL, id) { finirLancement(); }),
       methode("application:openURLs:", [](id, SEL, id, id urls) { ouvrirAdresses(urls); }),
       methode("ixoFile:", [](id, SEL, id) { executerFile(); }),
+      methode("ixoEcheance:", [](id, SEL, id minuteur) { echeanceMinuteur(minuteur); }),
       methode("ixoProgres:", [](id, SEL, id) { releverProgressions(); }),
       methode("afficherTelechargement:",
               [](id, SEL, id element) { afficherTelechargement(msg<NSInteger>(element, "tag")); }),

@@ -8,7 +8,7 @@
 #include "common/accueil.h"
 #include "common/config.h"
 #include "common/demarrage.h"
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/dossiers.h"
 #include "common/impression.h"
 #include "common/instance.h"
@@ -16,6 +16,7 @@
 #include "common/pont.h"
 #include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
+#include "main_darwin/boucle.h"
 #include "main_darwin/delegue.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/fenetres.h"
@@ -52,6 +53,11 @@ struct DemarrageEnAttente {
   bool attendue = false;
 };
 DemarrageEnAttente enAttente;
+
+void montrerFenetre() {
+  msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
+  msg<void>(appli, "activateIgnoringOtherApps:", YES);
+}
 
 int echec(const Erreur& erreur) {
   std::fprintf(stderr, "%s\n", erreur.message.c_str());
@@ -156,18 +162,21 @@ void finirLancement() {
   // Un lien vers une instance jamais ouverte : l’accueil, puis la question, fenêtre montrée.
   if (lienADemander(argument, enAttente.forcer)) {
     afficherAccueil();
-    msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
-    msg<void>(appli, "activateIgnoringOtherApps:", YES);
+    montrerFenetre();
+    finirAttenteDesAdresses();
     return ouvrirCible(coquille(), argument);
   }
-  // Peut attendre le DNS jusqu’à 6 s : la fenêtre n’est pas encore montrée.
-  const Cible cible = decisionDemarrage(argument, enAttente.forcer);
-  if (!cible.nom.empty())
-    naviguerVers(cible.nom, cible.adresse);
-  else
-    afficherAccueil();
-  msg<void>(fenetre, "makeKeyAndOrderFront:", nil);
-  msg<void>(appli, "activateIgnoringOtherApps:", YES);
+  // Peut attendre le DNS jusqu’à 6 s, la boucle tournant : la fenêtre ne se montre qu’avec la
+  // décision.
+  decisionDemarrage(argument, enAttente.forcer, bouclePrincipale(), [](Cible cible) {
+    if (!cible.nom.empty())
+      naviguerVers(cible.nom, cible.adresse);
+    else
+      afficherAccueil();
+    montrerFenetre();
+    // Reçue pendant la décision : ouverte maintenant, comme toute adresse après le démarrage.
+    if (const std::string recue = finirAttenteDesAdresses(); !recue.empty()) ouvrirCible(coquille(), recue);
+  });
 }
 
 }  // namespace ixo

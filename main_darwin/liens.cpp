@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/messages.h"
 
@@ -37,7 +37,9 @@ void attendreAdressesDuDemarrage() {
   enAttente.clear();
 }
 
-std::string prendreAdresseDuDemarrage() {
+std::string prendreAdresseDuDemarrage() { return std::exchange(enAttente, std::string()); }
+
+std::string finirAttenteDesAdresses() {
   demarre = true;
   return std::exchange(enAttente, std::string());
 }

@@ -4,12 +4,12 @@
 #include "common/pont.h"
 #include "main_darwin/alerte.h"
 #include "main_darwin/avis.h"
+#include "main_darwin/boucle.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/origines.h"
 #include "main_darwin/telechargements.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/impression.h"
-#include "main_darwin/file.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/notifications.h"
 
@@ -55,7 +55,7 @@ const Coquille& coquille() {
               .accueilActuel = accueilActuel,
               .etat = etatActuel,
           },
-      .systeme = {.surFilPrincipal = surFilPrincipal, .confirmer = confirmer, .aviser = aviser},
+      .systeme = {.boucle = bouclePrincipale(), .confirmer = confirmer, .aviser = aviser},
       .telechargements = Coquille::Telechargements{.revelerFichier = revelerFichier,
                                                    .oublierDernierFichier = [] { etatPrincipal().oublierDernierFichier(); },
                                                    .annuler = annulerTelechargement},

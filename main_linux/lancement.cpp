@@ -7,8 +7,18 @@
 #include "common/config.h"
 #include "common/dossiers.h"
 #include "common/instance.h"
+#include "main_linux/boucle.h"
 #include "main_linux/clignotement.h"
-#include "main_linux/coquille.h"
+#include "main_linux/bandeau.h"
+#include "main_linux/echecs.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/impression.h"
+#include "main_linux/menus.h"
+#include "main_linux/messages.h"
+#include "main_linux/notifications.h"
+#include "main_linux/popups.h"
+#include "main_linux/telechargements.h"
 #include "main_linux/installation.h"
 #include "main_linux/rendu.h"
 #include "main_linux/taille.h"
@@ -21,7 +31,13 @@ namespace {
 constexpr std::string_view raccourciLinux = "<kbd>Ctrl</kbd> <kbd>⇧</kbd> <kbd>E</kbd>";
 
 ArgumentsLancement argumentsPrimaires;
-std::string lienDuDemarrage;  // à demander à l'utilisateur une fois la fenêtre montrée
+// À demander à l'utilisateur une fois la fenêtre montrée : un lien du démarrage vers une instance
+// jamais ouverte, ou le dernier nom ou la dernière adresse reçus pendant la décision.
+std::string lienDuDemarrage;
+// La décision du démarrage attend la vérification : d'ici là, rien ne se montre, et une
+// activation (premier lancement ou lancement suivant) attend elle aussi.
+bool decisionPrise = false;
+bool presenterApresDecision = false;
 constexpr const char* actionCible = "cible";
 
 bool majTenue() {
@@ -64,6 +80,24 @@ void preparerOuverture(WebKitNetworkSession* session, bool maj) {
   jalon("ouverture préparée");
 }
 
+void presenter() {
+  gtk_window_present(fenetre);
+  if (!lienDuDemarrage.empty()) ouvrirCibleRecue(std::exchange(lienDuDemarrage, std::string()));
+  static bool offerte = false;
+  if (!offerte) proposerInstallation(fenetre);
+  offerte = true;
+}
+
+void appliquerDecision(Cible cible) {
+  jalon("décision prise");
+  if (!cible.nom.empty())
+    naviguerVers(cible.nom, cible.adresse);
+  else
+    afficherAccueil();
+  decisionPrise = true;
+  if (std::exchange(presenterApresDecision, false)) presenter();
+}
+
 gboolean fermeture_cb(GtkWindow*, gpointer) {
   sauverTailleFenetre();
   return FALSE;
@@ -103,14 +137,10 @@ void demarrer_cb(GApplication*, gpointer) {
   // Un lien vers une instance jamais ouverte : l'accueil, puis la question, fenêtre montrée.
   if (lienADemander(argumentsPrimaires.nom, forcer)) {
     lienDuDemarrage = argumentsPrimaires.nom;
+    decisionPrise = true;
     return afficherAccueil();
   }
-  const Cible cible = decisionDemarrage(argumentsPrimaires.nom, forcer);
-  jalon("décision prise");
-  if (!cible.nom.empty())
-    naviguerVers(cible.nom, cible.adresse);
-  else
-    afficherAccueil();
+  decisionDemarrage(argumentsPrimaires.nom, forcer, bouclePrincipale(), appliquerDecision);
 }
 
 // Un GVariant de chaîne veut de l'UTF-8 : un octet invalide devient U+FFFD, et le nom
@@ -126,17 +156,24 @@ void cible_cb(GSimpleAction*, GVariant* parametre, gpointer) {
   if (!fenetre || !parametre || !g_variant_is_of_type(parametre, G_VARIANT_TYPE_STRING)) return;
   gsize longueur = 0;
   const char* texte = g_variant_get_string(parametre, &longueur);
+  // Pendant la décision du démarrage, la dernière reçue attend la fenêtre, comme un lien du
+  // démarrage : elle passera après la décision, qu'elle ne vient pas défaire.
+  if (!decisionPrise) {
+    lienDuDemarrage.assign(texte, longueur);
+    return;
+  }
   ouvrirCibleRecue(std::string(texte, longueur));
 }
 
 void activer_cb(GApplication*, gpointer) {
-  // Premier lancement comme lancement suivant : la fenêtre vient au premier plan.
+  // Premier lancement comme lancement suivant : la fenêtre vient au premier plan, une fois la
+  // décision du démarrage prise.
   if (!fenetre) return;
-  gtk_window_present(fenetre);
-  if (!lienDuDemarrage.empty()) ouvrirCibleRecue(std::exchange(lienDuDemarrage, std::string()));
-  static bool offerte = false;
-  if (!offerte) proposerInstallation(fenetre);
-  offerte = true;
+  if (!decisionPrise) {
+    presenterApresDecision = true;
+    return;
+  }
+  presenter();
 }
 
 }  // namespace

@@ -1,31 +1,26 @@
+#include "main_linux/messages.h"
+
 #include <functional>
 #include <string>
 
 #include "common/accueil.h"
 #include "common/config.h"
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "main_linux/avis.h"
-#include "main_linux/coquille.h"
+#include "main_linux/boucle.h"
+#include "main_linux/dialogues.h"
+#include "main_linux/echecs.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/notifications.h"
+#include "main_linux/telechargements.h"
 #include "main_linux/origines.h"
 
 namespace ixo {
 
 namespace {
-
-using Tache = std::function<void()>;
-
-void surFilPrincipal(Tache f) {
-  // Toujours différé : la tâche ne doit pas s'exécuter au milieu de celui qui la poste.
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer d) -> gboolean {
-        (*static_cast<Tache*>(d))();
-        return G_SOURCE_REMOVE;
-      },
-      new Tache(std::move(f)), [](gpointer d) { delete static_cast<Tache*>(d); });
-}
 
 // La longueur d'une chaîne du moteur sans la copier, par le moteur lui-même. L'UTF-8 ne compte
 // jamais moins d'octets que la chaîne d'unités UTF-16 : au-delà de la borne, elle serait
@@ -61,7 +56,7 @@ const Coquille& coquille() {
               .accueilActuel = accueilActuel,
               .etat = etatActuel,
           },
-      .systeme = {.surFilPrincipal = surFilPrincipal, .confirmer = confirmer, .aviser = aviser},
+      .systeme = {.boucle = bouclePrincipale(), .confirmer = confirmer, .aviser = aviser},
       .telechargements = Coquille::Telechargements{.revelerFichier = revelerFichier,
                                                    .oublierDernierFichier = [] { etatPrincipal().oublierDernierFichier(); },
                                                    .annuler = annulerTelechargement},

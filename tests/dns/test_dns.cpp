@@ -27,11 +27,20 @@
 
 #include "common/domaine.h"
 #include "common/nom.h"
+#include "tests/unit/boucle_essai.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 const std::string D(ixo::domaineService);
+
+// verifier avec la vraie échéance, la boucle tournant en temps réel : le message, ou « (rien) »
+// si aucune issue n'est venue.
+std::string verifier(const std::string& nom) {
+  const auto issue = essai::verifierEnAttendant(nom, ixo::delaiVerification, 15s);
+  if (!issue) return "(rien)";
+  return *issue ? (*issue)->message : "";
+}
 
 std::string introuvable(const std::string& nom) {
   return "Instance « " + nom + "." + D + " » introuvable. Vérifiez l'orthographe.";
@@ -192,8 +201,7 @@ TEST_F(MondeDns, ReponsesDuServeur) {
   };
   for (const auto& [nom, resolution, message] : cas) {
     EXPECT_EQ(ixo::resoudreSysteme(nom + "." + D), resolution) << nom;
-    const auto erreur = ixo::verifier(nom);
-    EXPECT_EQ(erreur ? erreur->message : "", message) << nom;
+    EXPECT_EQ(verifier(nom), message) << nom;
   }
 }
 
@@ -207,9 +215,7 @@ TEST_F(MondeDns, ServeurEnPanne) {
           "trust-anchor=.,12345,8,2,0000000000000000000000000000000000000000000000000000000000000000\n");
   ASSERT_EQ(codeReponse("panne." + D, 53, 3000ms), 2) << "le serveur devait répondre SERVFAIL";
   EXPECT_EQ(ixo::resoudreSysteme("panne." + D), ixo::Resolution::echec);
-  const auto erreur = ixo::verifier("panne");
-  ASSERT_TRUE(erreur);
-  EXPECT_EQ(erreur->message, injoignable("panne"));
+  EXPECT_EQ(verifier("panne"), injoignable("panne"));
 }
 
 // Un serveur muet : glibc attendrait 2 × 5 s, l'échéance de 6 s répond avant.
@@ -217,10 +223,9 @@ TEST_F(MondeDns, ServeurMuet) {
   serveurDeNoms("127.0.0.1");
   serveurMuet();
   const auto debut = std::chrono::steady_clock::now();
-  const auto erreur = ixo::verifier("muet");
+  const std::string message = verifier("muet");
   const auto duree = std::chrono::steady_clock::now() - debut;
-  ASSERT_TRUE(erreur);
-  EXPECT_EQ(erreur->message, injoignable("muet"));
+  EXPECT_EQ(message, injoignable("muet"));
   // Les six secondes promises, écrites ici et non reprises du code.
   EXPECT_GE(duree, 6s);
   EXPECT_LT(duree, 8s);
@@ -230,9 +235,7 @@ TEST_F(MondeDns, ServeurMuet) {
 TEST_F(MondeDns, HorsLigne) {
   serveurDeNoms("192.0.2.1");
   EXPECT_EQ(ixo::resoudreSysteme("existe." + D), ixo::Resolution::echec);
-  const auto erreur = ixo::verifier("existe");
-  ASSERT_TRUE(erreur);
-  EXPECT_EQ(erreur->message, injoignable("existe"));
+  EXPECT_EQ(verifier("existe"), injoignable("existe"));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // exact de l'instance, sans identifiants, port, octet de contrôle ni segment « .. ».
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -49,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     return 0;
   }
   const auto& c = r.valeur();
-  if (!std::regex_match(c.nom, ixo::motifNom())) std::abort();
+  if (!ixo::estNomInstance(c.nom)) std::abort();
   // « https:// », l'hôte exact, puis « / » : ni identifiants (« @ » avant l'hôte), ni port.
   const std::string racine = "https://" + ixo::hoteInstance(c.nom) + "/";
   if (c.adresse.compare(0, racine.size(), racine) != 0) std::abort();

@@ -2,7 +2,6 @@
 // toujours valide et se normalise en lui-même.
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <string_view>
 
 #include "common/nom.h"
@@ -11,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view texte(reinterpret_cast<const char*>(data), size);
   const auto r = ixo::normaliser(texte);
   if (r) {
-    if (!std::regex_match(r.valeur(), ixo::motifNom())) std::abort();
+    if (!ixo::estNomInstance(r.valeur())) std::abort();
     const auto encore = ixo::normaliser(r.valeur());
     if (!encore || encore.valeur() != r.valeur()) std::abort();
   } else if (r.erreur().message.empty()) {

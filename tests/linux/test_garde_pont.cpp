@@ -10,7 +10,9 @@
 
 #include "common/config.h"
 #include "common/dossiers.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/messages.h"
 
 namespace {
 

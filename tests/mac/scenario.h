@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -119,9 +120,21 @@ class Scenario : public ::testing::Test {
     return dossierAppli() / "config.json";
   }
 
-  // Le programme lancé avec ces arguments ; les étapes se déroulent dans sa boucle.
+  // Le programme lancé avec ces arguments ; les étapes se déroulent dans sa boucle, une fois la
+  // fenêtre montrée, comme l’utilisateur l’attend : une décision du démarrage qui vérifie un
+  // nom finit par la file du fil principal, après le résolveur du test.
   int lancer(std::vector<std::string> arguments = {}, std::vector<std::function<void()>> etapes = {},
              const ixo::Cadres& cadres = {}) {
+    etapes.insert(etapes.begin(), [this] {
+      attendreFenetre();
+      depotsDemarrage_ = sim::depots();
+      apresDemarrage();
+    });
+    return lancerSansAttendre(std::move(arguments), std::move(etapes), cadres);
+  }
+  // Le même, sans attendre la décision : la première étape tourne pendant qu’elle attend.
+  int lancerSansAttendre(std::vector<std::string> arguments, std::vector<std::function<void()>> etapes,
+                         const ixo::Cadres& cadres = {}) {
     arguments.insert(arguments.begin(), "ixo");
     std::vector<const char*> argv;
     for (auto& a : arguments) argv.push_back(a.c_str());
@@ -129,10 +142,26 @@ class Scenario : public ::testing::Test {
     return ixo::lancer(static_cast<int>(argv.size()), argv.data(), cadres);
   }
 
+  static bool fenetreMontree() {
+    return ixo::fenetre && sim::comme<sim::Fenetre>(s(ixo::fenetre))->visible;
+  }
+  // Les livraisons de la file passent jusqu’à ce que la fenêtre principale se montre ; la borne
+  // évite seulement qu’une décision perdue bloque le test.
+  static void attendreFenetre() {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fenetreMontree() && std::chrono::steady_clock::now() < fin)
+      if (sim::attendreLivraison(std::chrono::milliseconds(10))) sim::livrer();
+  }
+  // Appelée quand la décision du démarrage est appliquée, avant la première étape du test.
+  virtual void apresDemarrage() {}
+  // Les dépôts dans la file depuis la décision du démarrage.
+  std::size_t depotsDepuisLeDemarrage() const { return sim::depots() - depotsDemarrage_; }
+
   // Le résolveur ne connaît que ces hôtes ; il compte les demandes.
   std::set<std::string> existants_;
   std::atomic<int> requetes_{0};
   std::filesystem::path maison_;
+  std::size_t depotsDemarrage_ = 0;
 
  private:
   ixo::Resolveur ancien_;

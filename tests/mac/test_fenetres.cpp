@@ -104,6 +104,7 @@ const std::vector<std::pair<std::string, std::string>> tableDelegue = {
     {"applicationDidFinishLaunching:", "v@:@"},
     {"application:openURLs:", "v@:@@"},
     {"ixoFile:", "v@:@"},
+    {"ixoEcheance:", "v@:@"},
     {"ixoProgres:", "v@:@"},
     {"afficherTelechargement:", "v@:@"},
     {"changerInstance:", "v@:@"},

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
+#include <set>
 
 #include "common/accueil.h"
 #include "common/demarrage.h"
@@ -299,6 +302,135 @@ TEST_F(Lancement, VerificationEchoueeAccueilEtMessageEnAttente) {
   const ixo::config c = ixo::lireConfig();
   EXPECT_EQ(c.derniere, "acme");
   EXPECT_EQ(c.erreur, "Instance « acme.ixo.example » introuvable. Vérifiez l'orthographe.");
+}
+
+// Un résolveur que le test libère : jamais détruit, un fil en retard peut encore l’attendre.
+struct Barriere {
+  std::mutex m;
+  std::condition_variable cv;
+  bool libre = false;
+  void liberer() {
+    {
+      std::lock_guard l(m);
+      libre = true;
+    }
+    cv.notify_all();
+  }
+};
+Barriere& barriereNeuve() {
+  auto* b = new Barriere;
+  return *b;
+}
+ixo::Resolveur resolveurRetenu(Barriere& b, std::set<std::string> existants) {
+  return [&b, existants](const std::string& hote) {
+    std::unique_lock l(b.m);
+    b.cv.wait(l, [&] { return b.libre; });
+    return existants.count(hote) ? ixo::Resolution::trouve : ixo::Resolution::introuvable;
+  };
+}
+
+bool rienDeCharge() { return sim::journal("loadRequest:").empty() && sim::journal("loadHTMLString:baseURL:").empty(); }
+
+// Les minuteurs que la boucle tient pour le délégué, vers ixoEcheance:.
+std::vector<sim::Minuteur*> echeances() {
+  std::vector<sim::Minuteur*> v;
+  for (sim::id m : sim::minuteursActifs()) {
+    auto* t = sim::comme<sim::Minuteur>(m);
+    if (t->cible.get() == s(ixo::delegue) && t->selecteur == sim::selecteur("ixoEcheance:")) v.push_back(t);
+  }
+  return v;
+}
+
+// La décision attend le DNS, la boucle tournant : la fenêtre reste cachée, l’échéance de six
+// secondes attend dans les modes communs ; la réponse passe par la file (ixoFile:), puis la
+// fenêtre vient avec l’instance et l’échéance est retirée.
+TEST_F(Lancement, RienNeSeMontreAvantLaReponse) {
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  Barriere& b = barriereNeuve();
+  const ixo::Resolveur precedent = ixo::remplacerResolveur(resolveurRetenu(b, {"acme.ixo.example"}));
+  ASSERT_EQ(lancerSansAttendre({}, {[&] {
+                                      EXPECT_FALSE(fenetreMontree());
+                                      EXPECT_TRUE(rienDeCharge());
+                                      const auto e = echeances();
+                                      ASSERT_EQ(e.size(), 1u);
+                                      EXPECT_EQ(e[0]->intervalle, 6.0);
+                                      EXPECT_FALSE(e[0]->repete);
+                                      EXPECT_EQ(e[0]->modes, std::vector<std::string>{"kCFRunLoopCommonModes"});
+                                      b.liberer();
+                                      attendreFenetre();
+                                    },
+                                    [&] {
+                                      EXPECT_TRUE(fenetreMontree());
+                                      EXPECT_TRUE(echeances().empty());
+                                    }}),
+            EXIT_SUCCESS);
+  ixo::remplacerResolveur(precedent);
+  EXPECT_EQ(chargements(), instance("acme.ixo.example"));
+  auto lignes = sim::lignes();
+  auto rang = [&](const std::string& debut) {
+    for (std::size_t i = 0; i < lignes.size(); ++i)
+      if (lignes[i].starts_with(debut)) return i;
+    return lignes.size();
+  };
+  // La réponse déposée retire l’échéance, puis la décision charge et montre.
+  EXPECT_LT(rang("-[NSApplication run]"), rang("-[IxoDelegue performSelectorOnMainThread:"));
+  EXPECT_LT(rang("-[IxoDelegue performSelectorOnMainThread:"), rang("-[NSTimer invalidate]"));
+  EXPECT_LT(rang("-[NSTimer invalidate]"), rang("-[WKWebView loadRequest:]"));
+  EXPECT_LT(rang("-[WKWebView loadRequest:]"), rang("-[NSWindow makeKeyAndOrderFront:]"));
+}
+
+// Le DNS ne répond pas : l’échéance échoit, même pendant une boîte modale (modes communs) ;
+// l’accueil se montre avec le message de connexion ; la réponse qui arrive ensuite ne
+// charge ni ne retient rien.
+TEST_F(Lancement, EcheanceAuDemarrage) {
+  const std::string reglages = R"({"last":"acme","recents":["acme"]})";
+  ecrire(fichierConfig(), reglages);
+  Barriere& b = barriereNeuve();
+  const ixo::Resolveur precedent = ixo::remplacerResolveur(resolveurRetenu(b, {"acme.ixo.example"}));
+  ASSERT_EQ(lancerSansAttendre({}, {[&] {
+                                      EXPECT_FALSE(fenetreMontree());
+                                      EXPECT_EQ(sim::declencherMinuteurs(sim::modeModal), 1);
+                                      EXPECT_TRUE(fenetreMontree());
+                                      EXPECT_EQ(chargements(), accueil());
+                                      b.liberer();
+                                      ASSERT_TRUE(sim::attendreLivraison(std::chrono::seconds(10)));
+                                    },
+                                    [] {}}),
+            EXIT_SUCCESS);
+  ixo::remplacerResolveur(precedent);
+  EXPECT_EQ(chargements(), accueil());
+  EXPECT_EQ(sim::journal("loadRequest:").size(), 0u);
+  EXPECT_EQ(sim::journal("makeKeyAndOrderFront:").size(), 1u);
+  EXPECT_EQ(lire(fichierConfig()), reglages);
+  const ixo::config c = ixo::lireConfig();
+  EXPECT_EQ(c.erreur, "Impossible de joindre acme.ixo.example. Vérifiez votre connexion Internet.");
+  EXPECT_EQ(c.erreurNom, "acme");
+  EXPECT_TRUE(c.erreurReseau);
+}
+
+// Une adresse que le système remet pendant la décision attend la fenêtre, puis s’ouvre comme
+// toute adresse reçue après le démarrage.
+TEST_F(Lancement, AdresseRemisePendantLaDecision) {
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  Barriere& b = barriereNeuve();
+  const ixo::Resolveur precedent = ixo::remplacerResolveur(resolveurRetenu(b, {"acme.ixo.example"}));
+  ASSERT_EQ(lancerSansAttendre({}, {[&] {
+                                      sim::id url = sim::url("ixo://acme/page3");
+                                      msg<void>(ixo::delegue, "application:openURLs:", ixo::appli,
+                                                p(sim::tableau({url})));
+                                      EXPECT_FALSE(fenetreMontree());
+                                      EXPECT_TRUE(rienDeCharge());
+                                      b.liberer();
+                                      attendreFenetre();
+                                      ASSERT_TRUE(sim::attendreLivraison(std::chrono::seconds(10)));
+                                    },
+                                    [] {}}),
+            EXIT_SUCCESS);
+  ixo::remplacerResolveur(precedent);
+  const auto charges = sim::journal("loadRequest:");
+  ASSERT_EQ(charges.size(), 2u);
+  EXPECT_EQ(charges[0].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/>");
+  EXPECT_EQ(charges[1].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/page3>");
 }
 
 TEST_F(Lancement, CadreIntrouvable) {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "common/demarrage.h"
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/json_texte.h"
 
 #include "tests/mac/scenario.h"
@@ -69,12 +69,12 @@ class Messages : public Scenario {
     return vus;
   }
 
-  // Attend que les vérifications aient déposé n issues dans la file, livrées ou non : la
-  // boucle simulée livre les autres avant l’étape suivante. La borne évite seulement
+  // Attend que les vérifications aient déposé n issues dans la file depuis la décision du
+  // démarrage, livrées ou non : la boucle simulée livre les autres avant l’étape suivante. La borne évite seulement
   // qu’une vérification perdue bloque le test.
-  static void attendreDepots(std::size_t n) {
+  void attendreDepots(std::size_t n) {
     const auto fin = std::chrono::steady_clock::now() + 10s;
-    while (sim::depots() < n) {
+    while (depotsDepuisLeDemarrage() < n) {
       ASSERT_LT(std::chrono::steady_clock::now(), fin) << "vérification sans issue";
       sim::attendreLivraison(10ms);
     }
@@ -95,7 +95,12 @@ class Messages : public Scenario {
     return t;
   }
 
+  void apresDemarrage() override { lancementsDemarrage_ = lancements_; }
+  // Les vérifications lancées par les pages, celle du démarrage mise à part.
+  int lancements() const { return lancements_ - lancementsDemarrage_; }
+
   int lancements_ = 0;  // fil principal seulement
+  int lancementsDemarrage_ = 0;
 
  private:
   ixo::Lanceur ancienLanceur_;
@@ -182,7 +187,7 @@ TEST_F(Messages, SurLaPageDAccueil) {
             }));
   EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"\",\n  \"recents\": []\n}");
   EXPECT_TRUE(sim::fichiersReveles().empty());
-  EXPECT_EQ(lancements_, 0);
+  EXPECT_EQ(lancements(), 0);
 }
 
 // « ouvrir » : la vérification part en arrière-plan, son issue revient par la file
@@ -224,7 +229,7 @@ TEST_F(Messages, OuvrirDepuisLAccueil) {
             "-[IxoDelegue performSelectorOnMainThread:withObject:waitUntilDone:] @selector(ixoFile:), nil, NO");
   EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\"\n  ]\n}");
   EXPECT_EQ(requetes_, 1);
-  EXPECT_EQ(lancements_, 1);
+  EXPECT_EQ(lancements(), 1);
 }
 
 // Les échecs passent par la file comme les succès ; l’identifiant 0 ouvre sans répondre.
@@ -298,7 +303,7 @@ TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
       sim::reseau().lectureReussie = table[i].lectureReussie;
       poster(R"({"id":)" + std::to_string(i + 2) + R"(,"method":"ouvrir","params":["zzz"]})");
     });
-    etapes.push_back([i] { attendreDepots(i + 1); });
+    etapes.push_back([this, i] { attendreDepots(i + 1); });
   }
   // Un nom que le résolveur trouve n’interroge pas le réseau.
   std::size_t sondes = 0;
@@ -423,7 +428,7 @@ TEST_F(Messages, PageDInstanceRevenueParLHistorique) {
                              accueil(),
                              {reponse(6, true, R"({"last":"acme","recents":["acme"]})")}}));
   EXPECT_EQ(sim::fichiersReveles(), std::vector<std::vector<std::string>>{{fichier}});
-  EXPECT_EQ(lancements_, 0);
+  EXPECT_EQ(lancements(), 0);
   EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\"\n  ]\n}");
 }
 
@@ -495,7 +500,7 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
                           "-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/page2?x=1#haut>",
                           "-[NSWindow setTitle:] \"ixo — beta.ixo.example\"",
                           "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/doc/mes%20notes>"}));
-  EXPECT_EQ(lancements_, 2);
+  EXPECT_EQ(lancements(), 2);
   EXPECT_EQ(requetes_, 3);  // acme au démarrage, puis les deux liens
   EXPECT_EQ(ixo::lireConfig().derniere, "beta");
 }
@@ -513,7 +518,7 @@ TEST_F(Messages, AdressesDuLancementOuvertesParLaDecision) {
   ASSERT_EQ(charges.size(), 1u);
   EXPECT_EQ(charges[0].texte(), "-[WKWebView loadRequest:] <NSURLRequest https://beta.ixo.example/c%C3%A9?d#e>");
   EXPECT_EQ(requetes_, 1);
-  EXPECT_EQ(lancements_, 0);  // vérifiée par la décision elle-même
+  EXPECT_EQ(lancements(), 0);  // vérifiée par la décision elle-même
   EXPECT_EQ(ixo::lireConfig().derniere, "beta");
   // La fenêtre vient devant une fois, la page du lien déjà demandée.
   EXPECT_EQ(compte("makeKeyAndOrderFront:"), 1u);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/accueil.h"
@@ -42,7 +43,7 @@ Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
     navigations.push_back(nom);
     webkit_web_view_load_html(vue_.vue(), ("<p>instance " + nom + "</p>").c_str(), nullptr);
   };
-  coquille_.systeme.surFilPrincipal = [](std::function<void()> f) {
+  coquille_.systeme.boucle.poster = [](std::function<void()> f) {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         +[](gpointer d) {
@@ -50,6 +51,20 @@ Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
           return G_SOURCE_REMOVE;
         },
         new std::function<void()>(std::move(f)), +[](gpointer d) { delete static_cast<std::function<void()>*>(d); });
+  };
+  // Comme la coquille Linux : une source de GLib tenue jusqu'à l'annulation.
+  coquille_.systeme.boucle.minuteur = [](std::chrono::milliseconds delai, std::function<void()> f) {
+    GSource* source = g_timeout_source_new(static_cast<guint>(delai.count()));
+    g_source_set_callback(
+        source,
+        +[](gpointer d) {
+          (*static_cast<std::function<void()>*>(d))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(f)), +[](gpointer d) { delete static_cast<std::function<void()>*>(d); });
+    g_source_attach(source, nullptr);
+    std::shared_ptr<GSource> tenue(source, g_source_unref);
+    return std::function<void()>([tenue] { g_source_destroy(tenue.get()); });
   };
   coquille_.vue.accueilActuel = [this](const std::string& jeton) {
     return etat.surAccueil && etat.documentAccueil && jeton == etat.jetonAccueil;

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
 #include "common/domaine.h"
 #include "common/nom.h"
 #include "test_config_outils.h"
+#include "tests/unit/boucle_essai.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using Args = std::vector<std::string>;
 const std::string D(ixo::domaineService);
 
@@ -74,6 +77,35 @@ class Demarrage : public ::testing::Test {
     });
   }
   void TearDown() override { ixo::remplacerResolveur(ancien_); }
+
+  // La décision, la boucle tournant jusqu'à ce qu'elle vienne ; appels : combien de fois la
+  // suite a été appelée en tout, et sync : combien l'ont été avant le retour.
+  struct Decision {
+    ixo::Cible cible;
+    int appels = 0;
+    int avantLeRetour = 0;
+  };
+  Decision decider(const std::string& argument, bool forcer) {
+    essai::BoucleEssai boucle;
+    Decision d;
+    bool rendu = false;
+    ixo::decisionDemarrage(argument, forcer, boucle.port(), [&](ixo::Cible c) {
+      d.cible = std::move(c);
+      ++d.appels;
+      if (!rendu) ++d.avantLeRetour;
+    });
+    rendu = true;
+    boucle.tournerJusqua([&] { return d.appels > 0; }, 20s);
+    // Ni second appel ni minuteur laissé derrière.
+    boucle.tournerJusqua([] { return false; }, 50ms);
+    EXPECT_TRUE(boucle.delais().empty());
+    return d;
+  }
+  std::string demarrage(const std::string& argument, bool forcer) {
+    const Decision d = decider(argument, forcer);
+    EXPECT_EQ(d.appels, 1) << argument;
+    return d.cible.nom;
+  }
 
   essai::Environnement env;
   std::mutex verrou_;
@@ -149,7 +181,11 @@ TEST_F(Demarrage, TableDeDecision) {
     const std::string annonce = ixo::instanceAVerifier(a.nom, a.forcer || c.majuscule);
     EXPECT_TRUE(demandes_.empty()) << trace;
     EXPECT_EQ(annonce.empty() ? Args{} : Args{annonce + "." + D}, c.demandes) << trace;
-    EXPECT_EQ(ixo::demarrage(a.nom, a.forcer || c.majuscule), c.decision) << trace;
+    const Decision d = decider(a.nom, a.forcer || c.majuscule);
+    EXPECT_EQ(d.cible.nom, c.decision) << trace;
+    EXPECT_EQ(d.appels, 1) << trace;
+    // Sans rien à vérifier, la décision est là au retour ; sinon elle vient par la boucle.
+    EXPECT_EQ(d.avantLeRetour, c.demandes.empty() ? 1 : 0) << trace;
     EXPECT_EQ(ixo::lireConfig().erreur, c.erreur) << trace;
     EXPECT_EQ(demandes_, c.demandes) << trace;
     const auto apres = essai::lire(env.fichierConfig());
@@ -165,7 +201,7 @@ TEST_F(Demarrage, TableDeDecision) {
 TEST_F(Demarrage, EchecGardeLeNomRetenu) {
   essai::ecrire(env.fichierConfig(), R"({"last":"x","recents":["x"]})");
   ixo::chargerConfig();
-  EXPECT_EQ(ixo::demarrage("", false), "");
+  EXPECT_EQ(demarrage("", false), "");
   const auto c = ixo::lireConfig();
   EXPECT_EQ(c.derniere, "x");
   EXPECT_EQ(c.recentes, std::vector<std::string>{"x"});
@@ -196,7 +232,7 @@ TEST_F(Demarrage, LErreurNommeLInstanceVerifiee) {
     ixo::chargerConfig();
     reponses_["acme." + D] = reponses_["beta." + D] = c.reponse;
     const auto a = lancer(c.args);
-    EXPECT_EQ(ixo::demarrage(a.nom, false), "") << c.nom;
+    EXPECT_EQ(demarrage(a.nom, false), "") << c.nom;
     const auto lue = ixo::lireConfig();
     EXPECT_FALSE(lue.erreur.empty()) << c.nom;
     EXPECT_EQ(lue.erreurNom, c.erreurNom) << c.nom;
@@ -207,6 +243,41 @@ TEST_F(Demarrage, LErreurNommeLInstanceVerifiee) {
     EXPECT_EQ(encore.erreurNom, "") << c.nom;
     EXPECT_FALSE(encore.erreurReseau) << c.nom;
   }
+}
+
+// Le DNS ne répond pas : l'échéance décide pour l'accueil avec le message de connexion, une
+// fois ; la réponse qui arrive ensuite ne retient ni n'ouvre rien.
+TEST_F(Demarrage, EcheancePuisReponseTardive) {
+  essai::ecrire(env.fichierConfig(), R"({"last":"beta","recents":["beta"]})");
+  ixo::chargerConfig();
+  std::mutex m;
+  std::condition_variable cv;
+  bool libre = false;
+  ixo::remplacerResolveur([&](const std::string&) {
+    std::unique_lock l(m);
+    cv.wait(l, [&] { return libre; });
+    return ixo::Resolution::trouve;
+  });
+  essai::BoucleEssai boucle;
+  std::vector<ixo::Cible> decisions;
+  ixo::decisionDemarrage("acme", false, boucle.port(), [&](ixo::Cible c) { decisions.push_back(c); });
+  EXPECT_TRUE(decisions.empty());
+  EXPECT_EQ(boucle.delais(), std::vector<std::chrono::milliseconds>{6000ms});
+  EXPECT_EQ(boucle.echoir(), 1u);
+  ASSERT_EQ(decisions, std::vector<ixo::Cible>{ixo::Cible{}});
+  const auto lue = ixo::lireConfig();
+  EXPECT_EQ(lue.erreur, "Impossible de joindre acme." + D + ". Vérifiez votre connexion Internet.");
+  EXPECT_EQ(lue.erreurNom, "acme");
+  EXPECT_TRUE(lue.erreurReseau);
+  {
+    std::lock_guard l(m);
+    libre = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(boucle.executerProchaine());
+  EXPECT_EQ(decisions.size(), 1u);
+  EXPECT_EQ(ixo::copieConfig().derniere, "beta");
+  EXPECT_EQ(essai::lire(env.fichierConfig()), std::optional<std::string>(R"({"last":"beta","recents":["beta"]})"));
 }
 
 // Une adresse en argument : la page demandée est gardée ; un lien hostile mène à l'accueil
@@ -230,7 +301,7 @@ TEST_F(Demarrage, AdressesEnArgument) {
     ixo::chargerConfig();
     demandes_.clear();
     reponses_["acme." + D] = ixo::Resolution::trouve;
-    EXPECT_EQ(ixo::decisionDemarrage(lancer({argument}).nom, false), attendue) << argument;
+    EXPECT_EQ(decider(lancer({argument}).nom, false).cible, attendue) << argument;
     EXPECT_EQ(ixo::lireConfig().erreur, erreur) << argument;
     EXPECT_EQ(demandes_, demandes) << argument;
     EXPECT_EQ(ixo::lireConfig().derniere, attendue.nom) << argument;

@@ -12,6 +12,7 @@
 
 #include "common/domaine.h"
 #include "common/jeton.h"
+#include "common/nom.h"
 #include "common/notification.h"
 #include "test_config_outils.h"
 
@@ -40,7 +41,8 @@ ixo::Coquille coquille(Appels& a) {
   c.vue.reessayer = noter("reessayer");
   c.vue.navigateurErreur = noter("navigateur");
   c.vue.accueilActuel = [](const std::string&) { return true; };
-  c.systeme.surFilPrincipal = [](std::function<void()>) {};
+  c.systeme.boucle.poster = [](std::function<void()>) {};
+  c.systeme.boucle.minuteur = [](std::chrono::milliseconds, std::function<void()>) { return std::function<void()>([] {}); };
   c.telechargements = ixo::Coquille::Telechargements{
       .revelerFichier = noter("afficherDL"), .oublierDernierFichier = [] {}, .annuler = noter("annulerDL")};
   c.compte = ixo::Coquille::Compte{.montrerBadge = noter("badge"), .titreDocument = noter("titre")};

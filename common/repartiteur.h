@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/boucle.h"
 #include "common/notification.h"
 #include "common/origine.h"
 
@@ -12,7 +13,7 @@ namespace ixo {
 
 // Ce que le répartiteur des messages de page demande à la coquille, par groupes : un groupe
 // est là tout entier ou pas du tout. Tout s'appelle sur le fil principal, sauf
-// systeme.surFilPrincipal, appelable de n'importe quel fil.
+// systeme.boucle.poster, appelable de n'importe quel fil.
 struct EtatVue;
 struct Coquille {
   // La vue principale.
@@ -34,7 +35,8 @@ struct Coquille {
     std::function<EtatVue()> etat;
   } vue;
   struct Systeme {
-    std::function<void(std::function<void()>)> surFilPrincipal;
+    // La boucle principale, où la vérification d'un nom garde son échéance et rend son issue.
+    BouclePrincipale boucle;
     // Une question modale sur la fenêtre principale ; suite(vrai) pour le premier bouton.
     std::function<void(const std::string& titre, const std::string& texte, const std::string& oui,
                        const std::string& non, std::function<void(bool)> suite)>
@@ -105,16 +107,10 @@ void recevoirMessage(const Coquille& coquille, const EtatVue& etat, const Expedi
 
 // Un nom ou une adresse reçus du système (second lancement, lien ixo://) : relus comme toute
 // entrée du dehors (lireCible) ; une instance que l'utilisateur n'a jamais ouverte est d'abord
-// demandée ; vérifiée hors du fil principal comme un nom tapé, puis retenue et ouverte. Un
+// demandée ; vérifiée comme un nom tapé, puis retenue et ouverte. Un
 // refus ou un échec est dit en place (un avis) quand une instance est affichée, sinon par
 // l'accueil. Seule la dernière demande aboutit. Fil principal seulement.
 void ouvrirCible(const Coquille& coquille, const std::string& texte);
-
-// Lance la vérification d'un « ouvrir » hors du fil principal ; par défaut un fil détaché.
-// Remplaçable (tests) ; appelée sur le fil principal seulement. Rend l'ancien lanceur.
-using Lanceur = std::function<void(std::function<void()> tache)>;
-Lanceur remplacerLanceur(Lanceur nouveau);
-void lancerTache(std::function<void()> tache);  // par le lanceur courant
 
 // Titre et textes des avis et questions d'ouverture par lien.
 inline constexpr std::string_view titreLienNonOuvert = "Lien non ouvert";

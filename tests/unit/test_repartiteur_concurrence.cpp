@@ -1,4 +1,4 @@
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@ struct Journal {
   std::condition_variable cv;
   std::vector<std::string> evenements;
   std::deque<std::function<void()>> file;
+  std::vector<std::function<void()>> minuteurs;  // les échéances posées, que le test fait échoir
   std::string accueilAffiche = jetonAccueil;  // vide quand la vue a quitté l'accueil
   ixo::EtatVue etat{};           // ce que la coquille dit de sa vue principale maintenant
   bool reponseQuestion = true;  // ce que l'utilisateur répond aux questions
@@ -83,10 +84,15 @@ ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
     std::lock_guard<std::mutex> l(j->m);
     return j->etat;
   };
-  c.systeme.surFilPrincipal = [j](std::function<void()> f) {
+  c.systeme.boucle.poster = [j](std::function<void()> f) {
     std::lock_guard<std::mutex> l(j->m);
     j->file.push_back(std::move(f));
     j->cv.notify_all();
+  };
+  c.systeme.boucle.minuteur = [j](std::chrono::milliseconds, std::function<void()> f) {
+    std::lock_guard<std::mutex> l(j->m);
+    j->minuteurs.push_back(std::move(f));
+    return [] {};
   };
   c.systeme.confirmer = [noter, j](const std::string& titre, const std::string& texte, const std::string& oui,
                                    const std::string& non, std::function<void(bool)> suite) {
@@ -118,10 +124,10 @@ struct ResolveurTest {
   std::set<std::string> connus;
 };
 
-class Dispatch : public ::testing::Test {
+class Repartiteur : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string modele = (fs::temp_directory_path() / "ixo-dispatch-XXXXXX").string();
+    std::string modele = (fs::temp_directory_path() / "ixo-repartiteur-XXXXXX").string();
     ASSERT_NE(::mkdtemp(modele.data()), nullptr);
     home = modele;
     ::setenv("HOME", home.c_str(), 1);
@@ -222,7 +228,7 @@ TEST(Instance, Textes) {
 }
 
 // Chaque méthode dans chaque état : ce qui arrive tout de suite à la coquille.
-TEST_F(Dispatch, TableDesConditions) {
+TEST_F(Repartiteur, TableDesConditions) {
   const std::string fichier = "/tmp/r (1).pdf";
   const std::string& j = jetonAccueil;
   const ixo::EtatVue etats[] = {
@@ -276,7 +282,7 @@ TEST_F(Dispatch, TableDesConditions) {
 
 // Un nouvel essai : seulement de la page d'erreur affichée, reconnue au jeton de cet affichage ;
 // l'adresse n'est jamais lue dans le message.
-TEST_F(Dispatch, Reessayer) {
+TEST_F(Repartiteur, Reessayer) {
   const std::string jErreur = ixo::nouveauJeton();
   struct Cas {
     const char* quoi;
@@ -303,7 +309,7 @@ TEST_F(Dispatch, Reessayer) {
   }
 }
 
-TEST_F(Dispatch, MessagesIgnores) {
+TEST_F(Repartiteur, MessagesIgnores) {
   const char* textes[] = {
       "",
       "pas du json",
@@ -328,7 +334,7 @@ TEST_F(Dispatch, MessagesIgnores) {
   EXPECT_EQ(ixo::lireConfig().erreur, "en attente");
 }
 
-TEST_F(Dispatch, OuvrirReussi) {
+TEST_F(Repartiteur, OuvrirReussi) {
   recevoir(R"({"id":7,"method":"ouvrir","params":["  ACME  "]})", accueil);
   // Rien ne se passe avant que le fil principal ne passe la fermeture.
   EXPECT_EQ(evenements(), std::vector<std::string>{});
@@ -342,7 +348,7 @@ TEST_F(Dispatch, OuvrirReussi) {
   EXPECT_TRUE(fs::exists(fichierConfig()));
 }
 
-TEST_F(Dispatch, OuvrirEchoue) {
+TEST_F(Repartiteur, OuvrirEchoue) {
   struct Cas {
     std::string params;
     std::string message;
@@ -368,7 +374,7 @@ TEST_F(Dispatch, OuvrirEchoue) {
   EXPECT_EQ(ixo::lireConfig(), ixo::config{});
 }
 
-TEST_F(Dispatch, DeuxOuvrirEnVol) {
+TEST_F(Repartiteur, DeuxOuvrirEnVol) {
   recevoir(R"({"id":1,"method":"ouvrir","params":["lent"]})", accueil);
   recevoir(R"({"id":2,"method":"ouvrir","params":["vite"]})", accueil);
   ASSERT_TRUE(executerProchaine());
@@ -383,8 +389,29 @@ TEST_F(Dispatch, DeuxOuvrirEnVol) {
   EXPECT_EQ(ixo::lireConfig().recentes, (std::vector<std::string>{"vite"}));
 }
 
+// Le DNS ne répond pas : l'échéance rejette la promesse avec le message de connexion ; la
+// réponse qui arrive ensuite n'ouvre ni ne retient rien.
+TEST_F(Repartiteur, OuvrirEcheance) {
+  recevoir(R"({"id":8,"method":"ouvrir","params":["lent"]})", accueil);
+  std::vector<std::function<void()>> echeances;
+  {
+    std::lock_guard<std::mutex> l(journal->m);
+    echeances.swap(journal->minuteurs);
+  }
+  ASSERT_EQ(echeances.size(), 1u);
+  echeances[0]();
+  EXPECT_EQ(evenements(), std::vector<std::string>{"eval " + reponse(8, false, ixo::jsonChaine("Impossible de joindre lent." + D +
+                                                                                              ". Vérifiez votre connexion Internet.")) +
+                                                   " [last=]"});
+  vider();
+  liberer();
+  ASSERT_TRUE(executerProchaine());
+  EXPECT_EQ(evenements(), std::vector<std::string>{});
+  EXPECT_EQ(ixo::lireConfig(), ixo::config{});
+}
+
 // Ce que l'application écoute : le secret du pont, puis pour l'accueil le jeton de cet accueil.
-TEST_F(Dispatch, Jetons) {
+TEST_F(Repartiteur, Jetons) {
   struct Cas {
     std::string texte;
     bool entendu;
@@ -425,7 +452,7 @@ TEST_F(Dispatch, Jetons) {
 
 // L'accueil rendu à nouveau pendant la vérification : la réponse de l'ancien est perdue,
 // rien n'est retenu ni ouvert.
-TEST_F(Dispatch, OuvrirPourUnAccueilRemplace) {
+TEST_F(Repartiteur, OuvrirPourUnAccueilRemplace) {
   recevoir(R"({"id":1,"method":"ouvrir","params":["acme"]})", accueil);
   {
     std::lock_guard<std::mutex> l(journal->m);
@@ -437,7 +464,7 @@ TEST_F(Dispatch, OuvrirPourUnAccueilRemplace) {
 }
 
 // « afficherDL » une fois par téléchargement : la coquille oublie le fichier montré.
-TEST_F(Dispatch, AfficherUneFoisParTelechargement) {
+TEST_F(Repartiteur, AfficherUneFoisParTelechargement) {
   ixo::EtatVue e{false, false, "", "/tmp/r.pdf"};
   coquille.telechargements->oublierDernierFichier = [&e, j = journal] {
     e.dernierFichier.clear();
@@ -448,7 +475,7 @@ TEST_F(Dispatch, AfficherUneFoisParTelechargement) {
   EXPECT_EQ(evenements(), (std::vector<std::string>{"reveler /tmp/r.pdf", "montre"}));
 }
 
-TEST_F(Dispatch, IdZeroAgitSansRepondre) {
+TEST_F(Repartiteur, IdZeroAgitSansRepondre) {
   ixo::signalerErreur("en attente");
   recevoir(R"({"method":"config"})", accueil);
   EXPECT_EQ(ixo::lireConfig().erreur, "");  // lue et effacée, sans réponse
@@ -464,7 +491,7 @@ TEST_F(Dispatch, IdZeroAgitSansRepondre) {
   EXPECT_EQ(c.recentes, std::vector<std::string>{});
 }
 
-TEST_F(Dispatch, OublierRepondAvecLesReglages) {
+TEST_F(Repartiteur, OublierRepondAvecLesReglages) {
   ixo::memoriser("acme");
   ixo::memoriser("beta");
   ixo::signalerErreur("en attente");
@@ -489,11 +516,13 @@ TEST_F(Dispatch, OublierRepondAvecLesReglages) {
   }
 }
 
-TEST_F(Dispatch, LancementImpossible) {
+TEST_F(Repartiteur, LancementImpossible) {
   ixo::remplacerLanceur([](std::function<void()>) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   });
   recevoir(R"({"id":12,"method":"ouvrir","params":["acme"]})", accueil);
+  EXPECT_EQ(evenements(), std::vector<std::string>{});
+  ASSERT_TRUE(executerProchaine());
   // Un refus en français plutôt qu'une promesse qui ne se règle jamais.
   EXPECT_EQ(evenements(),
             std::vector<std::string>{"eval " + reponse(12, false,
@@ -505,7 +534,7 @@ TEST_F(Dispatch, LancementImpossible) {
 
 // Échap sur l'accueil : seulement la page d'accueil affichée, et seulement quand elle a été
 // atteinte d'une instance ; ce que dit le message (paramètres) ne compte pas.
-TEST_F(Dispatch, Retour) {
+TEST_F(Repartiteur, Retour) {
   const std::string& j = jetonAccueil;
   struct Cas {
     const char* quoi;
@@ -545,7 +574,7 @@ TEST_F(Dispatch, Retour) {
 // Un lien ou un second lancement : relu, vérifié hors du fil principal, retenu puis ouvert.
 // Une instance que l'utilisateur n'a jamais ouverte lui est d'abord demandée ; un refus ou un
 // échec est dit en place quand une instance est à l'écran, par l'accueil sinon.
-TEST_F(Dispatch, OuvrirCible) {
+TEST_F(Repartiteur, OuvrirCible) {
   struct Cas {
     const char* quoi;
     std::string texte;
@@ -610,7 +639,7 @@ TEST_F(Dispatch, OuvrirCible) {
 }
 
 // La question nomme l'instance demandée par son hôte entier.
-TEST_F(Dispatch, OuvrirCibleInconnueNommee) {
+TEST_F(Repartiteur, OuvrirCibleInconnueNommee) {
   ixo::ouvrirCible(coquille, "ixo://evil/connexion");
   ASSERT_FALSE(evenements().empty());
   EXPECT_EQ(evenements().front(), "question " + std::string(ixo::titreAutreInstance) + " | " +
@@ -620,7 +649,7 @@ TEST_F(Dispatch, OuvrirCibleInconnueNommee) {
 }
 
 // Deux liens coup sur coup : le premier, plus lent, finit après ; seul le second est ouvert.
-TEST_F(Dispatch, OuvrirCibleLaDerniereGagne) {
+TEST_F(Repartiteur, OuvrirCibleLaDerniereGagne) {
   ixo::memoriser("vite");
   ixo::memoriser("lent");
   ixo::ouvrirCible(coquille, "ixo://lent/a");

@@ -1,8 +1,6 @@
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "common/cible.h"
@@ -15,16 +13,9 @@ namespace ixo {
 
 namespace {
 
-void lancerFilDetache(std::function<void()> tache) { std::thread(std::move(tache)).detach(); }
-
-// Jamais détruit, comme ce que touchent les fils qu'il lance : quitter n'attend pas leur fin.
-Lanceur& lanceur = *new Lanceur(lancerFilDetache);
-
 // Numéro de la dernière cible demandée, fil principal seulement : une vérification plus
 // ancienne qui finit après elle ne change plus rien.
 uint64_t derniereCible = 0;
-
-const Erreur verificationImpossible{"Impossible de vérifier l'instance pour le moment. Réessayez."};
 
 // Une instance affichée reste à l'écran : le refus est dit en place. Sans elle (l'accueil, ou
 // rien encore), c'est l'accueil qui le dit, comme au démarrage.
@@ -38,20 +29,12 @@ void echecCible(const Coquille& coquille, const Erreur& erreur, const std::strin
 }
 
 void verifierEtOuvrir(const Coquille& coquille, uint64_t numero, Cible cible) {
-  auto tache = [coquille, numero, cible] {
-    auto erreur = verifier(cible.nom);
-    coquille.systeme.surFilPrincipal([coquille, numero, cible, erreur = std::move(erreur)] {
-      if (numero != derniereCible) return;
-      if (erreur) return echecCible(coquille, *erreur, cible.nom);
-      memoriser(cible.nom);
-      coquille.vue.ouvrirAdresse(cible.nom, cible.adresse);
-    });
-  };
-  try {
-    lanceur(std::move(tache));
-  } catch (const std::system_error&) {
-    echecCible(coquille, verificationImpossible);
-  }
+  verifier(cible.nom, coquille.systeme.boucle, [coquille, numero, cible](std::optional<Erreur> erreur) {
+    if (numero != derniereCible) return;
+    if (erreur) return echecCible(coquille, *erreur, cible.nom);
+    memoriser(cible.nom);
+    coquille.vue.ouvrirAdresse(cible.nom, cible.adresse);
+  });
 }
 
 // L'utilisateur connaît-il déjà cette instance ? Celle qu'il regarde, ou une retenue.
@@ -66,8 +49,6 @@ std::string texteQuestionAutreInstance(std::string_view nom) {
          " », que vous n’avez encore jamais ouverte dans ixo. Ne l’ouvrez que si vous la connaissez : "
          "ixo la retiendra à la place de votre instance.";
 }
-
-void lancerTache(std::function<void()> tache) { lanceur(std::move(tache)); }
 
 void ouvrirCible(const Coquille& coquille, const std::string& texte) {
   const uint64_t numero = ++derniereCible;
@@ -85,12 +66,6 @@ void ouvrirCible(const Coquille& coquille, const std::string& texte) {
                              [coquille, numero, cible](bool oui) {
                                if (oui && numero == derniereCible) verifierEtOuvrir(coquille, numero, cible);
                              });
-}
-
-Lanceur remplacerLanceur(Lanceur nouveau) {
-  Lanceur ancien = std::move(lanceur);
-  lanceur = nouveau ? std::move(nouveau) : Lanceur(lancerFilDetache);
-  return ancien;
 }
 
 void recevoirMessage(const Coquille& coquille, const EtatVue& etat, const Expediteur& expediteur,
