@@ -127,6 +127,11 @@ std::string instanceDeDepart(const std::string& retenue) {
   return retenue;
 }
 
+std::string instanceVerrouillee() {
+  const auto a = reglagesAdmin();
+  return a->verrouillee ? a->instance : std::string();
+}
+
 bool instanceAdmin(std::string_view nom) {
   const auto a = reglagesAdmin();
   return !a->instance.empty() && a->instance == nom;

@@ -66,6 +66,8 @@ ReglagesAdmin poserReglagesAdmin(ReglagesAdmin reglages);  // rend ceux d’avan
 // Ce qu’ils changent. Le nom dont part le démarrage : verrouillée, l’instance de l’entreprise ;
 // sinon celle que l’utilisateur a retenue, ou à défaut celle de l’entreprise.
 std::string instanceDeDepart(const std::string& retenue);
+// L’instance verrouillée, que l’accueil nomme seule ; vide sans verrou.
+std::string instanceVerrouillee();
 // L’instance de l’entreprise (verrouillée ou non) : connue sans que l’utilisateur l’ait ouverte.
 bool instanceAdmin(std::string_view nom);
 // Verrouillée sur une autre instance que nom : le refus à montrer.

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include "common/accueil.h"
 #include "common/reglages_admin.h"
 #include "tests/mac/scenario.h"
 
@@ -30,7 +31,7 @@ class ReglagesAdminMac : public Scenario {
     Scenario::TearDown();
   }
   // Lus comme au démarrage ; rend ce qui a été posé.
-  ReglagesAdmin lire(const char* chemin = ixo::cheminCoreFoundation) {
+  ReglagesAdmin lireAdmin(const char* chemin = ixo::cheminCoreFoundation) {
     ixo::chargerReglagesAdmin(chemin);
     return *ixo::reglagesAdmin();
   }
@@ -43,7 +44,7 @@ TEST_F(ReglagesAdminMac, ImposeesParUnProfilPrises) {
   sim::poserPreference(paquet, "instance", std::string("https://Acme.ixo.example/"), true);
   sim::poserPreference(paquet, "verrouillee", true, true);
   sim::poserPreference(paquet, "proposerInstallation", false, true);
-  EXPECT_EQ(lire(), (ReglagesAdmin{"acme", true, false}));
+  EXPECT_EQ(lireAdmin(), (ReglagesAdmin{"acme", true, false}));
   EXPECT_EQ(sim::messagesNSLog(), Lignes{});
   // Tout ce qui a été créé ou copié est rendu.
   EXPECT_EQ(sim::objetsCFVivants(), 0);
@@ -101,7 +102,7 @@ TEST_P(PreferencesAdmin, TrieesCommeLaRegleLeVeut) {
   const auto& c = GetParam();
   for (const auto& [application, cle, valeur, imposee] : c.preferences)
     sim::poserPreference(application, cle, valeur, imposee);
-  EXPECT_EQ(lire(), c.attendus);
+  EXPECT_EQ(lireAdmin(), c.attendus);
   EXPECT_EQ(sim::messagesNSLog(), c.journal);
   EXPECT_EQ(sim::objetsCFVivants(), 0);
 }
@@ -142,14 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReglagesAdminMac, SansIdentifiantDePaquetRien) {
   sim::identifiantPaquet(std::nullopt);
   sim::poserPreference(paquet, "instance", std::string("acme"), true);
-  EXPECT_EQ(lire(), ReglagesAdmin{});
+  EXPECT_EQ(lireAdmin(), ReglagesAdmin{});
   EXPECT_TRUE(sim::journal("dlopen").empty());
   EXPECT_EQ(sim::messagesNSLog(), Lignes{});
 }
 
 TEST_F(ReglagesAdminMac, SansCoreFoundationUneLigne) {
   sim::poserPreference(paquet, "instance", std::string("acme"), true);
-  EXPECT_EQ(lire("/chemin/absent/CoreFoundation"), ReglagesAdmin{});
+  EXPECT_EQ(lireAdmin("/chemin/absent/CoreFoundation"), ReglagesAdmin{});
   EXPECT_EQ(sim::messagesNSLog(), Lignes{ligne("CoreFoundation introuvable, réglages non lus")});
   // Le texte passe en argument de « %@ », jamais en format.
   const auto appels = sim::journal("NSLog");
@@ -231,4 +232,78 @@ TEST_F(CoreFoundationSimule, NSLogComposeSonFormat) {
   EXPECT_EQ(sim::messagesNSLog(), Lignes{"ixo : 100 %"});
   EXPECT_DEATH(nsLog(ixo::nsStr("%d"), 3), "spécification « %d » non simulée");
   msg<void>(reserve, "drain");
+}
+
+// Le programme lancé avec des réglages imposés par un profil.
+class LancementAdmin : public ReglagesAdminMac {
+ protected:
+  // Ce que la vue principale charge, dans l’ordre ; « accueil » pour la page rendue (son jeton
+  // mis à part) avec ce verrou.
+  static std::vector<std::string> chargements(const std::string& verrou) {
+    std::vector<std::string> choisies;
+    for (auto& e : sim::journal())
+      if (e.selecteur == "loadHTMLString:baseURL:")
+        choisies.push_back(estAccueil(e.arguments[0], ixo::pageAccueil(ixo::raccourciMac, verrou)) ? "accueil" : e.texte());
+      else if (e.selecteur == "loadRequest:")
+        choisies.push_back(e.texte());
+    return choisies;
+  }
+  void verrouiller() {
+    sim::poserPreference(paquet, "instance", std::string("acme"), true);
+    sim::poserPreference(paquet, "verrouillee", true, true);
+  }
+  const std::string betaRetenue = R"({"last":"beta","recents":["beta"]})";
+};
+
+TEST_F(LancementAdmin, VerrouilleeOuverteALaPlaceDeLaRetenueSansRienEcrire) {
+  verrouiller();
+  ecrire(fichierConfig(), betaRetenue);
+  existants_ = {"acme.ixo.example", "beta.ixo.example"};
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+  EXPECT_EQ(chargements("acme"), Lignes{"-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/>"});
+  EXPECT_EQ(requetes_, 1);
+  EXPECT_EQ(lire(fichierConfig()), betaRetenue);
+  // L’accueil rendu nomme l’instance verrouillée : « Changer d’instance » n’en offre pas d’autre.
+  EXPECT_EQ(ixo::htmlAccueil, ixo::pageAccueil(ixo::raccourciMac, "acme"));
+  EXPECT_NE(ixo::htmlAccueil, ixo::pageAccueil(ixo::raccourciMac));
+}
+
+TEST_F(LancementAdmin, VerrouilleeUnAutreNomRefuseSurLAccueil) {
+  verrouiller();
+  existants_ = {"acme.ixo.example", "beta.ixo.example"};
+  ASSERT_EQ(lancer({"ixo://beta/page"}), EXIT_SUCCESS);
+  EXPECT_EQ(chargements("acme"), Lignes{"accueil"});
+  EXPECT_EQ(requetes_, 0);
+  EXPECT_EQ(ixo::lireConfig().erreur,
+            "« beta.ixo.example » n’a pas été ouverte : votre entreprise a réglé ixo sur l’instance « acme.ixo.example ».");
+  // Rien n’est demandé à l’utilisateur : le refus ne se discute pas.
+  EXPECT_TRUE(sim::alertesMontrees().empty());
+}
+
+TEST_F(LancementAdmin, ProposeePremierLancementSansRienTaper) {
+  sim::poserPreference(paquet, "instance", std::string("acme"), true);
+  existants_ = {"acme.ixo.example"};
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+  EXPECT_EQ(chargements(""), Lignes{"-[WKWebView loadRequest:] <NSURLRequest https://acme.ixo.example/>"});
+  EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\"\n  ]\n}");
+  EXPECT_EQ(ixo::htmlAccueil, ixo::pageAccueil(ixo::raccourciMac));
+}
+
+// Lancé depuis Téléchargements : l’offre d’installation vient, sauf si l’administrateur n’en veut pas.
+TEST_F(LancementAdmin, OffreDInstallationSelonLeProfil) {
+  ecrire(maison_ / "Téléchargements/ixo.app/Contents/MacOS/ixo", "binaire");
+  sim::cheminPaquet((maison_ / "Téléchargements/ixo.app").string());
+  sim::reponses().alertes = {1001};  // « Plus tard »
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+  ASSERT_EQ(sim::alertesMontrees().size(), 1u);
+  EXPECT_EQ(sim::alertesMontrees()[0].message, "Installer ixo dans le dossier Applications ?");
+
+  std::filesystem::remove(dossierAppli() / "ne-pas-installer");
+  sim::reinitialiser();
+  sim::identifiantPaquet(paquet);
+  sim::cheminPaquet((maison_ / "Téléchargements/ixo.app").string());
+  sim::poserPreference(paquet, "proposerInstallation", false, true);
+  ASSERT_EQ(lancer(), EXIT_SUCCESS);
+  EXPECT_TRUE(sim::alertesMontrees().empty());
+  EXPECT_FALSE(std::filesystem::exists(dossierAppli() / "ne-pas-installer"));
 }

@@ -4,13 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "boucle_essai.h"
+#include "common/demarrage.h"
 #include "common/domaine.h"
+#include "common/instance.h"
+#include "common/json_texte.h"
+#include "common/origine.h"
+#include "common/repartiteur.h"
+#include "test_config_outils.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using ixo::AutreSorte;
 using ixo::ReglagesAdmin;
 using Lignes = std::vector<std::string>;
@@ -224,6 +235,240 @@ TEST(OffreInstallation, SelonLAdministrateur) {
   }
   Admin a({"", false, false});
   EXPECT_FALSE(ixo::offrirInstallation());
+}
+
+// Ce que les réglages de l’administrateur changent au démarrage et aux méthodes de l’accueil,
+// avec de vrais réglages (HOME temporaire) et un résolveur qui compte ses demandes.
+class AvecReglages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ancien_ = ixo::remplacerResolveur([this](const std::string& hote) {
+      std::lock_guard v(verrou_);
+      demandes_.push_back(hote);
+      return hote == "acme." + D || hote == "beta." + D ? ixo::Resolution::trouve : ixo::Resolution::introuvable;
+    });
+  }
+  void TearDown() override { ixo::remplacerResolveur(ancien_); }
+  Lignes demandes() {
+    std::lock_guard v(verrou_);
+    return demandes_;
+  }
+
+  essai::Environnement env;
+
+ private:
+  std::mutex verrou_;
+  Lignes demandes_;
+  ixo::Resolveur ancien_;
+};
+
+struct CasDemarrage {
+  const char* nom;
+  ReglagesAdmin admin;
+  std::string fichier;  // config.json avant ; vide : aucun
+  std::string argument;
+  bool forcer;
+  std::string decision, adresse, erreur;
+  Lignes demandes;
+  std::string fichierApres;  // « = » : les mêmes octets qu’avant
+};
+
+void PrintTo(const CasDemarrage& c, std::ostream* os) { *os << c.nom; }
+
+class DemarrageAdmin : public AvecReglages, public ::testing::WithParamInterface<CasDemarrage> {};
+
+TEST_P(DemarrageAdmin, Decision) {
+  const auto& c = GetParam();
+  Admin a(c.admin);
+  if (!c.fichier.empty()) essai::ecrire(env.fichierConfig(), c.fichier);
+  ixo::chargerConfig();
+  // Le nom annoncé d’avance est celui que la décision vérifie.
+  EXPECT_EQ(ixo::instanceAVerifier(c.argument, c.forcer),
+            c.demandes.empty() ? "" : c.demandes[0].substr(0, c.demandes[0].size() - D.size() - 1));
+  essai::BoucleEssai boucle;
+  std::optional<ixo::Cible> cible;
+  ixo::decisionDemarrage(c.argument, c.forcer, boucle.port(), [&](ixo::Cible x) { cible = std::move(x); });
+  boucle.tournerJusqua([&] { return cible.has_value(); }, 20s);
+  ASSERT_TRUE(cible);
+  EXPECT_EQ(cible->nom, c.decision);
+  EXPECT_EQ(cible->adresse, c.adresse);
+  EXPECT_EQ(ixo::lireConfig().erreur, c.erreur);
+  EXPECT_EQ(demandes(), c.demandes);
+  const auto apres = essai::lire(env.fichierConfig());
+  if (c.fichierApres == "=")
+    EXPECT_EQ(apres, c.fichier.empty() ? std::nullopt : std::optional(c.fichier));
+  else
+    EXPECT_EQ(apres, c.fichierApres);
+}
+
+const std::string betaRetenuFichier = R"({"last":"beta","recents":["beta","gamma"]})";
+const std::string refusBeta =
+    "« beta." + D + " » n’a pas été ouverte : votre entreprise a réglé ixo sur l’instance « acme." + D + " ».";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DemarrageAdmin,
+    ::testing::Values(
+        // Proposée : le premier lancement l’ouvre sans rien taper, et elle devient la sienne.
+        CasDemarrage{"proposee_premier_lancement", {"acme", false, true}, "", "", false, "acme",
+                     "https://acme." + D + "/", "", {"acme." + D},
+                     "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\"\n  ]\n}"},
+        CasDemarrage{"proposee_la_retenue_gagne", {"acme", false, true}, betaRetenuFichier, "", false, "beta",
+                     "https://beta." + D + "/", "", {"beta." + D},
+                     "{\n  \"last\": \"beta\",\n  \"recents\": [\n    \"beta\",\n    \"gamma\"\n  ]\n}"},
+        CasDemarrage{"proposee_accueil_force", {"acme", false, true}, "", "", true, "", "", "", {}, "="},
+        CasDemarrage{"proposee_un_argument_l_emporte", {"acme", false, true}, "", "beta", false, "beta",
+                     "https://beta." + D + "/", "", {"beta." + D},
+                     "{\n  \"last\": \"beta\",\n  \"recents\": [\n    \"beta\"\n  ]\n}"},
+        // Verrouillée : elle passe avant la retenue, et config.json reste tel que l’utilisateur l’a laissé.
+        CasDemarrage{"verrouillee_passe_avant", {"acme", true, true}, betaRetenuFichier, "", false, "acme",
+                     "https://acme." + D + "/", "", {"acme." + D}, "="},
+        CasDemarrage{"verrouillee_sans_fichier", {"acme", true, true}, "", "", false, "acme", "https://acme." + D + "/",
+                     "", {"acme." + D}, "="},
+        CasDemarrage{"verrouillee_une_page_de_l_instance", {"acme", true, true}, "", "ixo://acme/dossiers/3", false,
+                     "acme", "https://acme." + D + "/dossiers/3", "", {"acme." + D}, "="},
+        CasDemarrage{"verrouillee_autre_nom_refuse", {"acme", true, true}, betaRetenuFichier, "beta", false, "", "",
+                     refusBeta, {}, "="},
+        CasDemarrage{"verrouillee_autre_lien_refuse", {"acme", true, true}, "", "ixo://beta/page", false, "", "",
+                     refusBeta, {}, "="},
+        CasDemarrage{"verrouillee_autre_adresse_refusee", {"acme", true, true}, "", "https://Beta." + D + "/x", false,
+                     "", "", refusBeta, {}, "="},
+        // Même l’accueil forcé dit le refus : l’argument n’est pas perdu en silence.
+        CasDemarrage{"verrouillee_autre_nom_et_accueil_force", {"acme", true, true}, "", "beta", true, "", "",
+                     refusBeta, {}, "="},
+        CasDemarrage{"verrouillee_accueil_force", {"acme", true, true}, "", "", true, "", "", "", {}, "="},
+        CasDemarrage{"verrouillee_nom_invalide", {"acme", true, true}, "", "ACME!", false, "", "",
+                     "Nom invalide : lettres, chiffres et tirets uniquement.", {}, "="}),
+    [](const ::testing::TestParamInfo<CasDemarrage>& i) { return std::string(i.param.nom); });
+
+// L’instance de l’entreprise n’a pas à être demandée comme un lien inconnu ; une autre,
+// verrouillée, est refusée par la décision et non demandée.
+TEST(LienADemander, SelonLAdministrateur) {
+  essai::Environnement env;
+  {
+    Admin a({});
+    EXPECT_TRUE(ixo::lienADemander("ixo://acme/page", false));
+  }
+  {
+    Admin a({"acme", false, true});
+    EXPECT_FALSE(ixo::lienADemander("ixo://acme/page", false));
+    EXPECT_TRUE(ixo::lienADemander("ixo://beta/page", false));
+  }
+  Admin a({"acme", true, true});
+  EXPECT_FALSE(ixo::lienADemander("ixo://acme/page", false));
+  EXPECT_FALSE(ixo::lienADemander("ixo://beta/page", false));
+}
+
+// Les méthodes de l’accueil, par le vrai répartiteur, depuis l’accueil affiché.
+class AccueilAdmin : public AvecReglages {
+ protected:
+  const std::string jeton = "a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1a1";
+
+  ixo::Coquille coquille() {
+    ixo::Coquille c;
+    c.vue.evalJS = [this](const std::string& s) { scripts.push_back(s); };
+    c.vue.afficherAccueil = [this] { ouvertures.push_back("accueil"); };
+    c.vue.naviguer = [this](const std::string& nom) { ouvertures.push_back(nom); };
+    c.vue.ouvrirAdresse = [this](const std::string&, const std::string& adresse) { ouvertures.push_back(adresse); };
+    c.vue.accueilActuel = [this](const std::string& j) { return j == jeton; };
+    c.vue.etat = [this] { return etat(); };
+    c.systeme.boucle = boucle.port();
+    c.systeme.aviser = [this](const std::string& titre, const std::string& texte) {
+      avis.push_back(titre + " : " + texte);
+    };
+    return c;
+  }
+  ixo::EtatVue etat() const {
+    ixo::EtatVue e;
+    e.surAccueil = surAccueil;
+    e.documentAccueil = surAccueil;
+    e.jetonAccueil = jeton;
+    e.instance = "acme";
+    return e;
+  }
+  // Un message de l’accueil affiché ; la réponse, une fois la boucle passée.
+  void envoyer(int id, const std::string& methode, const std::string& params) {
+    ixo::Expediteur e;
+    e.origine = ixo::origineDe("about:blank");
+    const std::string texte = "{\"id\":" + std::to_string(id) + ",\"method\":\"" + methode +
+                              "\",\"params\":" + params + ",\"accueil\":\"" + jeton + "\"}";
+    ixo::recevoirMessage(coquille(), etat(), e, texte);
+    boucle.tournerJusqua([] { return false; }, 100ms);
+  }
+  static std::string reponse(int id, bool ok, const std::string& json) {
+    return "window.__ixo&&window.__ixo.res(" + std::to_string(id) + (ok ? ",true," : ",false,") + json + ")";
+  }
+
+  essai::BoucleEssai boucle;
+  bool surAccueil = true;
+  Lignes scripts, ouvertures, avis;
+};
+
+TEST_F(AccueilAdmin, VerrouilleeNiAutreNiOubliNiRecentes) {
+  essai::ecrire(env.fichierConfig(), betaRetenuFichier);
+  ixo::chargerConfig();
+  Admin a({"acme", true, true});
+
+  envoyer(1, "config", "[]");
+  envoyer(2, "ouvrir", "[\"  Beta \"]");
+  envoyer(3, "oublier", "[\"acme\"]");
+  EXPECT_EQ(scripts,
+            (Lignes{reponse(1, true, R"({"last":"acme","recents":null,"admin":{"instance":"acme","verrouillee":true}})"),
+                    reponse(2, false, ixo::jsonChaine(refusBeta)),
+                    reponse(3, false,
+                            ixo::jsonChaine("« acme." + D +
+                                            " » ne peut pas être oubliée : votre entreprise a réglé ixo sur cette instance."))}));
+  // Rien de vérifié, rien d’ouvert, rien d’écrit.
+  EXPECT_EQ(demandes(), Lignes{});
+  EXPECT_EQ(ouvertures, Lignes{});
+  EXPECT_EQ(essai::lire(env.fichierConfig()), betaRetenuFichier);
+
+  // L’instance verrouillée s’ouvre, sans devenir le choix de l’utilisateur.
+  scripts.clear();
+  envoyer(4, "ouvrir", "[\"acme\"]");
+  boucle.tournerJusqua([&] { return !ouvertures.empty(); }, 20s);
+  EXPECT_EQ(scripts, Lignes{reponse(4, true, "\"acme." + D + "\"")});
+  EXPECT_EQ(ouvertures, Lignes{"acme"});
+  EXPECT_EQ(demandes(), Lignes{"acme." + D});
+  EXPECT_EQ(essai::lire(env.fichierConfig()), betaRetenuFichier);
+}
+
+TEST_F(AccueilAdmin, ProposeeSeulementRienNEstRefuse) {
+  essai::ecrire(env.fichierConfig(), betaRetenuFichier);
+  ixo::chargerConfig();
+  Admin a({"acme", false, true});
+  envoyer(1, "config", "[]");
+  envoyer(2, "oublier", "[\"acme\"]");
+  EXPECT_EQ(scripts, (Lignes{reponse(1, true,
+                                     R"({"last":"beta","recents":["beta","gamma"],"admin":{"instance":"acme","verrouillee":false}})"),
+                             reponse(2, true,
+                                     R"({"last":"beta","recents":["beta","gamma"],"admin":{"instance":"acme","verrouillee":false}})")}));
+  scripts.clear();
+  envoyer(3, "ouvrir", "[\"acme\"]");
+  boucle.tournerJusqua([&] { return !ouvertures.empty(); }, 20s);
+  EXPECT_EQ(ouvertures, Lignes{"acme"});
+  // Ouverte par l’utilisateur : elle devient la sienne.
+  EXPECT_EQ(essai::lire(env.fichierConfig()),
+            "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\",\n    \"beta\",\n    \"gamma\"\n  ]\n}");
+}
+
+// Un lien reçu pendant que l’instance verrouillée est affichée : refusé en place, par un avis ;
+// sur l’accueil, c’est l’accueil qui le dit. Rien n’est vérifié.
+TEST_F(AccueilAdmin, LienVersUneAutreInstanceRefuse) {
+  Admin a({"acme", true, true});
+  surAccueil = false;
+  ixo::ouvrirCible(coquille(), "ixo://beta/page");
+  EXPECT_EQ(avis, Lignes{"Lien non ouvert : " + refusBeta});
+  EXPECT_EQ(ouvertures, Lignes{});
+  surAccueil = true;
+  ixo::ouvrirCible(coquille(), "beta");
+  EXPECT_EQ(ouvertures, Lignes{"accueil"});
+  EXPECT_EQ(ixo::lireConfig().erreur, refusBeta);
+  // Celui de l’instance verrouillée s’ouvre sans question.
+  ouvertures.clear();
+  ixo::ouvrirCible(coquille(), "ixo://acme/dossiers");
+  boucle.tournerJusqua([&] { return !ouvertures.empty(); }, 20s);
+  EXPECT_EQ(ouvertures, Lignes{"https://acme." + D + "/dossiers"});
+  EXPECT_EQ(demandes(), Lignes{"acme." + D});
 }
 
 }  // namespace
