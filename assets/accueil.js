@@ -27,15 +27,22 @@
     document.querySelector('h1').textContent = 'Votre instance';
     document.querySelector('.lead').textContent = "Votre entreprise a réglé ixo sur cette instance : il n'en " +
       "ouvre pas d'autre. Pour en changer, adressez-vous à son service informatique.";
+    // Le nom écrit entre le préfixe et le domaine, à la place du champ, qui ne sert plus.
     saisie.value = nom;
     saisie.readOnly = true;
-    saisie.size = Math.max(nom.length, 1);
-    saisie.removeAttribute('placeholder');
+    saisie.hidden = true;
+    var ecrit = champ.querySelector('.nom') || document.createElement('span');
+    ecrit.className = 'nom';
+    ecrit.textContent = nom;
+    champ.insertBefore(ecrit, saisie);
+    document.querySelector('label[for="n"]').removeAttribute('for');
     recents.hidden = true;
+    if (document.activeElement === saisie) bouton.focus();
   }
   if (VERROU) verrouiller(VERROU);
 
-  // Verrouillée, il n'y a rien à saisir : le bouton reçoit le clavier.
+  // Verrouillée, il n'y a rien à saisir : le bouton reçoit le clavier. Le script seul donne le
+  // focus à l'ouverture (pas d'autofocus, qui le reprendrait après lui).
   function focaliser() {
     (VERROU ? bouton : saisie).focus();
   }
