@@ -7,6 +7,10 @@
   // Neuf à chaque affichage de la page : l'application n'honore réglages et ouverture que
   // pour la page qui le porte.
   var JETON = '{{JETON}}';
+  // L'instance que l'entreprise a réglée et verrouillée, vide sinon : la page la nomme et n'en
+  // propose pas d'autre (l'application refuse de toute façon tout autre nom).
+  var VERROU = '{{VERROU}}';
+  var carte = document.querySelector('.card');
   var formulaire = document.getElementById('f');
   var champ = document.getElementById('fld');
   var saisie = document.getElementById('n');
@@ -15,6 +19,33 @@
   var libelle = document.getElementById('bt');
   var recents = document.getElementById('rec');
   var zone = document.getElementById('chips');
+
+  function verrouiller(nom) {
+    VERROU = nom;
+    carte.classList.add('verrou');
+    document.querySelector('.eyebrow').textContent = 'Réglé par votre entreprise';
+    document.querySelector('h1').textContent = 'Votre instance';
+    document.querySelector('.lead').textContent = "Votre entreprise a réglé ixo sur cette instance : il n'en " +
+      "ouvre pas d'autre. Pour en changer, adressez-vous à son service informatique.";
+    // Le nom écrit entre le préfixe et le domaine, à la place du champ, qui ne sert plus.
+    saisie.value = nom;
+    saisie.readOnly = true;
+    saisie.hidden = true;
+    var ecrit = champ.querySelector('.nom') || document.createElement('span');
+    ecrit.className = 'nom';
+    ecrit.textContent = nom;
+    champ.insertBefore(ecrit, saisie);
+    document.querySelector('label[for="n"]').removeAttribute('for');
+    recents.hidden = true;
+    if (document.activeElement === saisie) bouton.focus();
+  }
+  if (VERROU) verrouiller(VERROU);
+
+  // Verrouillée, il n'y a rien à saisir : le bouton reçoit le clavier. Le script seul donne le
+  // focus à l'ouverture (pas d'autofocus, qui le reprendrait après lui).
+  function focaliser() {
+    (VERROU ? bouton : saisie).focus();
+  }
 
   function err(texte) {
     ligne.textContent = texte || '';
@@ -61,7 +92,7 @@
         attenteReseau = texte;
       }
       occupe(false);
-      saisie.focus();
+      focaliser();
     });
   }
 
@@ -96,7 +127,7 @@
   }
 
   function chips(reglages) {
-    var liste = reglages && Array.isArray(reglages.recents) ? reglages.recents : [];
+    var liste = !VERROU && reglages && Array.isArray(reglages.recents) ? reglages.recents : [];
     zone.textContent = '';
     liste.forEach(function (nom) { zone.appendChild(puce(String(nom))); });
     recents.hidden = liste.length === 0;
@@ -113,7 +144,7 @@
   };
   formulaire.addEventListener('submit', function (e) {
     e.preventDefault();
-    ouvrir(saisie.value);
+    ouvrir(VERROU || saisie.value);
   });
   // Échap : retour à l'instance quittée par « Changer d'instance » ; l'application décide
   // s'il y en a une, et ne vérifie rien de nouveau. Sans réponse : l'accueil s'en va.
@@ -122,24 +153,28 @@
     e.preventDefault();
     pont('ixoRetour', JETON).catch(function () {});
   });
-  saisie.focus();
+  focaliser();
 
   // Au chargement : réglages, dernier nom si l'utilisateur n'a rien tapé, erreur en attente.
   // Un échec laisse la page vide et utilisable.
   // Ce que l'utilisateur a déjà tapé n'est jamais sélectionné : sa touche suivante l'effacerait.
   pont('ixoConfig', JETON).then(function (reglages) {
+    var admin = reglages && reglages.admin && typeof reglages.admin.instance === 'string' ? reglages.admin : null;
+    if (admin && admin.verrouillee === true && !VERROU) verrouiller(admin.instance);
     var intacte = !saisie.value;
     chips(reglages);
     var erreur = reglages && typeof reglages.erreur === 'string' ? reglages.erreur : '';
     // Le champ porte le nom dont parle le message, sinon le dernier retenu.
     var nomErreur = erreur && typeof reglages.erreurNom === 'string' ? reglages.erreurNom : '';
-    var nom = nomErreur || (reglages && typeof reglages.last === 'string' ? reglages.last : '');
-    if (nom && intacte) saisie.value = nom;
+    // Sans nom de l'utilisateur, celui que l'entreprise propose.
+    var nom = nomErreur || (reglages && typeof reglages.last === 'string' ? reglages.last : '') ||
+      (admin ? admin.instance : '');
+    if (nom && intacte && !VERROU) saisie.value = nom;
     if (erreur) err(erreur);
     if (erreur && nomErreur && reglages.erreurReseau === true && saisie.value === nomErreur) {
       attenteReseau = nomErreur;
       echecReseau = { nom: nomErreur, message: erreur };
     }
-    if (intacte) saisie.select();
+    if (intacte && !VERROU) saisie.select();
   }).catch(function () {});
 })();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/json_texte.h"
+#include "common/nom.h"
 #include "ressources/ixo_ressources.h"
 
 namespace ixo {
@@ -59,13 +60,17 @@ std::string remplirGabarit(std::string_view gabarit, std::span<const Emplacement
   return page;
 }
 
-std::string pageAccueil(std::string_view raccourci) {
+std::string pageAccueil(std::string_view raccourci, std::string_view verrou) {
   const std::string police = base64(ressources::police);
   const std::string logo = base64(ressources::logo);
+  // Il finit dans une chaîne du script : seul un nom d'instance déjà normalisé y entre.
+  const auto nom = normaliser(verrou);
+  const std::string_view instance = nom && nom.valeur() == verrou ? verrou : std::string_view();
   const Emplacement emplacements[] = {
       {"{{FONT}}", police},
       {"{{LOGO}}", logo},
       {"{{RACCOURCI}}", raccourci},
+      {"{{VERROU}}", instance},
   };
   return remplirGabarit(ressources::gabaritAccueil, emplacements);
 }

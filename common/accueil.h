@@ -18,7 +18,9 @@ using Emplacement = std::pair<std::string_view, std::string_view>;
 std::string remplirGabarit(std::string_view gabarit, std::span<const Emplacement> emplacements);
 
 // Page d'accueil complète, police et logo en adresses data:, raccourci inséré sans échappement.
-std::string pageAccueil(std::string_view raccourci);
+// verrou : l'instance que l'entreprise a verrouillée (reglagesAdmin), que la page nomme sans en
+// proposer d'autre ; ignoré s'il n'est pas un nom d'instance.
+std::string pageAccueil(std::string_view raccourci, std::string_view verrou = {});
 
 // La page rendue par pageAccueil, avec le jeton de cet affichage à sa place : chaque
 // affichage de l'accueil en reçoit un neuf (nouveauJeton).

@@ -8,6 +8,7 @@
 #include "common/config.h"
 #include "common/instance.h"
 #include "common/nom.h"
+#include "common/reglages_admin.h"
 
 namespace ixo {
 namespace {
@@ -52,9 +53,12 @@ Choix choisir(const std::string& argument) {
   // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
   // sinon l'hôte construit avec lui pourrait désigner un autre domaine.
   if (!estNomInstance(c.nom)) c.nom.clear();
+  // L'instance de l'entreprise : verrouillée, elle passe avant ; proposée, à qui n'en a aucune.
+  c.nom = instanceDeDepart(c.nom);
   if (!argument.empty()) {
     const auto cible = lireCible(argument);
     if (!cible) return {"", "", cible.erreur().message};
+    if (auto refus = refusVerrou(cible.valeur().nom)) return {"", "", refus->message};
     c.nom = cible.valeur().nom;
     c.adresse = cible.valeur().adresse;
   }
@@ -71,7 +75,10 @@ std::string instanceAVerifier(const std::string& argument, bool forcer) {
 bool lienADemander(const std::string& argument, bool forcer) {
   if (forcer || argument.find("://") == std::string::npos) return false;
   const auto cible = lireCible(argument);
-  return cible && !instanceRetenue(cible.valeur().nom);
+  // Celle de l'entreprise n'a pas à être demandée ; une autre, verrouillée, est refusée par la
+  // décision elle-même.
+  return cible && !instanceRetenue(cible.valeur().nom) && !instanceAdmin(cible.valeur().nom) &&
+         !refusVerrou(cible.valeur().nom);
 }
 
 void decisionDemarrage(const std::string& argument, bool forcer, const BouclePrincipale& boucle,
@@ -89,7 +96,7 @@ void decisionDemarrage(const std::string& argument, bool forcer, const BouclePri
       signalerErreur(erreur->message, c.nom, erreur->connexion);
       return suite({});
     }
-    memoriser(c.nom);
+    memoriserOuverture(c.nom);
     if (c.adresse.empty()) c.adresse = adresseInstance(c.nom);
     suite(Cible{c.nom, c.adresse});
   });

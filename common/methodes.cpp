@@ -10,6 +10,7 @@
 #include "common/nom.h"
 #include "common/notification.h"
 #include "common/progression.h"
+#include "common/reglages_admin.h"
 
 namespace ixo {
 
@@ -27,12 +28,14 @@ void ouvrir(const Demande& d) {
     // n'est retenu ni ouvert, et la réponse irait à un autre document.
     if (!accueilActuel || !accueilActuel(jeton)) return;
     if (erreur) return repondreJS(evalJS, id, false, *erreur);
-    memoriser(nom);
+    memoriserOuverture(nom);
     repondreJS(evalJS, id, true, hoteInstance(nom));
     naviguer(nom);
   };
+  // Verrouillée par l'entreprise, une autre instance n'est pas même vérifiée.
+  std::optional<Erreur> refus = normalise ? refusVerrou(nom) : std::optional<Erreur>(normalise.erreur());
   // Un nom refusé a sa réponse par la boucle, comme celle du DNS : jamais au milieu du message.
-  if (!normalise) return d.coquille.systeme.boucle.poster([fin, erreur = normalise.erreur()] { fin(erreur); });
+  if (refus) return d.coquille.systeme.boucle.poster([fin, erreur = std::move(*refus)] { fin(erreur); });
   verifier(nom, d.coquille.systeme.boucle, std::move(fin));
 }
 
@@ -49,9 +52,19 @@ std::string_view etatPermission(std::optional<bool> retenue) {
   return *retenue ? "granted" : "denied";
 }
 
-void config_(const Demande& d) { repondreJS(d.coquille.vue.evalJS, d.message.id, true, lireConfig()); }
+// Les réglages tels que l'accueil les reçoit, avec ce que l'entreprise a réglé : un objet JSON.
+void repondreConfig(const Demande& d, config c) {
+  if (d.message.id != 0 && d.coquille.vue.evalJS)
+    d.coquille.vue.evalJS(scriptReponse(d.message.id, true, jsonConfigAccueil(std::move(c))));
+}
 
-void oublier_(const Demande& d) { repondreJS(d.coquille.vue.evalJS, d.message.id, true, oublier(param(d.message, 0))); }
+void config_(const Demande& d) { repondreConfig(d, lireConfig()); }
+
+void oublier_(const Demande& d) {
+  const std::string nom = param(d.message, 0);
+  if (auto refus = refusOubli(nom)) return repondreJS(d.coquille.vue.evalJS, d.message.id, false, *refus);
+  repondreConfig(d, oublier(nom));
+}
 
 void retour(const Demande& d) {
   // Rien à quoi revenir : la promesse est rejetée, la page ne garde pas d'attente par touche.

@@ -8,6 +8,7 @@
 #include "common/instance.h"
 #include "common/methodes.h"
 #include "common/nom.h"
+#include "common/reglages_admin.h"
 
 namespace ixo {
 
@@ -32,14 +33,15 @@ void verifierEtOuvrir(const Coquille& coquille, uint64_t numero, Cible cible) {
   verifier(cible.nom, coquille.systeme.boucle, [coquille, numero, cible](std::optional<Erreur> erreur) {
     if (numero != derniereCible) return;
     if (erreur) return echecCible(coquille, *erreur, cible.nom);
-    memoriser(cible.nom);
+    memoriserOuverture(cible.nom);
     coquille.vue.ouvrirAdresse(cible.nom, cible.adresse);
   });
 }
 
-// L'utilisateur connaît-il déjà cette instance ? Celle qu'il regarde, ou une retenue.
+// L'utilisateur connaît-il déjà cette instance ? Celle qu'il regarde, une retenue, ou celle
+// que son entreprise a réglée.
 bool instanceConnue(const std::string& nom, const EtatVue* etat) {
-  return (etat && etat->instance == nom) || instanceRetenue(nom);
+  return (etat && etat->instance == nom) || instanceRetenue(nom) || instanceAdmin(nom);
 }
 
 }  // namespace
@@ -55,6 +57,7 @@ void ouvrirCible(const Coquille& coquille, const std::string& texte) {
   auto lue = lireCible(texte);
   if (!lue) return echecCible(coquille, lue.erreur());
   Cible cible = std::move(lue.valeur());
+  if (auto refus = refusVerrou(cible.nom)) return echecCible(coquille, *refus);
   std::optional<EtatVue> etat;
   if (coquille.vue.etat) etat = coquille.vue.etat();
   // Un lien dans un courriel ne fait pas changer d'instance en silence : une instance jamais

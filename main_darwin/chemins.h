@@ -10,5 +10,6 @@ inline constexpr const char* cheminWebKit = IXO_CHEMIN_WEBKIT;
 inline constexpr const char* cheminSystemConfiguration = IXO_CHEMIN_SYSTEMCONFIGURATION;
 inline constexpr const char* cheminCFNetwork = IXO_CHEMIN_CFNETWORK;
 inline constexpr const char* cheminUserNotifications = IXO_CHEMIN_USERNOTIFICATIONS;
+inline constexpr const char* cheminCoreFoundation = IXO_CHEMIN_COREFOUNDATION;
 
 }  // namespace ixo

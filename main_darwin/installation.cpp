@@ -17,6 +17,7 @@
 
 #include "common/config.h"
 #include "common/dossiers.h"
+#include "common/reglages_admin.h"
 #include "main_darwin/alerte.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/objc.h"
@@ -117,6 +118,8 @@ CheminsInstallation& cheminsInstallation() {
 }
 
 bool proposerInstallation() {
+  // L’administrateur peut ne pas vouloir de l’offre (ixo posé autrement sur ses postes).
+  if (!offrirInstallation()) return false;
   const CheminsInstallation& chemins = cheminsInstallation();
   const std::string paquet = texteDe(msg<id>(msg<id>(classe("NSBundle"), "mainBundle"), "bundlePath"));
   if (paquet.size() < 4 || paquet.compare(paquet.size() - 4, 4, ".app") != 0) return false;

@@ -14,6 +14,7 @@
 #include "common/instance.h"
 #include "common/notification.h"
 #include "common/pont.h"
+#include "common/reglages_admin.h"
 #include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
 #include "main_darwin/boucle.h"
@@ -29,6 +30,7 @@
 #include "main_darwin/objc.h"
 #include "main_darwin/proxys.h"
 #include "main_darwin/recherche.h"
+#include "main_darwin/reglages_admin.h"
 #include "main_darwin/reseau.h"
 #include "main_darwin/zoom.h"
 
@@ -125,6 +127,8 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   msg<void>(appli, "setDelegate:", delegue);
   // Avant la boucle : un clic sur une notification peut être ce qui lance ixo.
   preparerNotifications();
+  // Après la touche, lue au plus tôt ; avant tout ce que l’entreprise peut régler.
+  chargerReglagesAdmin();
   if (proposerInstallation()) {
     msg<void>(reserve, "drain");
     return EXIT_SUCCESS;
@@ -143,7 +147,7 @@ int lancer(int argc, const char* const* argv, const Cadres& cadres) {
   installerAvis(fenetre);
   construireMenus();
   surveillerGestesZoom();
-  htmlAccueil = pageAccueil(raccourciMac);
+  htmlAccueil = pageAccueil(raccourciMac, instanceVerrouillee());
   // Le processus web se lance pendant que la décision attend le DNS, sans rien charger.
   evalJS(scriptReveil);
 

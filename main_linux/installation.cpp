@@ -7,6 +7,7 @@
 
 #include "common/config.h"
 #include "common/dossiers.h"
+#include "common/reglages_admin.h"
 #include "main_linux/dialogues.h"
 #include "main_linux/etat.h"
 #include "ressources/ixo_ressources_linux.h"
@@ -122,6 +123,8 @@ std::string installerEntree(const std::string& donnees, const std::string& execu
 
 void proposerInstallation(GtkWindow* parent) {
   g_autofree char* lance = g_file_read_link("/proc/self/exe", nullptr);
+  // L'administrateur peut ne pas vouloir de l'offre (ixo posé autrement sur ses postes).
+  if (!offrirInstallation()) return;
   if (estInstallee() || (lance && installeParPaquet(lance)) || drapeau("ne-pas-installer")) return;
   alerte(parent, "Ajouter ixo au menu des applications ?",
          "ixo apparaîtra parmi vos applications et vous pourrez l’épingler à votre lanceur.", {"Ajouter", "Plus tard"},

@@ -21,6 +21,7 @@
 #include "main_linux/telechargements.h"
 #include "main_linux/installation.h"
 #include "main_linux/proxys.h"
+#include "main_linux/reglages_admin.h"
 #include "main_linux/rendu.h"
 #include "main_linux/taille.h"
 
@@ -111,6 +112,8 @@ void demarrer_cb(GApplication*, gpointer) {
   const bool logiciel = choisirRendu();
   chargerConfig();
   const bool maj = majTenue();
+  // Après la touche, lue au plus tôt ; avant tout ce que l'entreprise peut régler.
+  chargerReglagesAdmin();
 
   WebKitNetworkSession* session = sessionPersistante();
   connecterTelechargements(session);
@@ -134,7 +137,7 @@ void demarrer_cb(GApplication*, gpointer) {
   surveillerReseau();
   construireMenus();
 
-  htmlAccueil = pageAccueil(raccourciLinux);
+  htmlAccueil = pageAccueil(raccourciLinux, instanceVerrouillee());
   jalon("fenêtre prête");
   const bool forcer = argumentsPrimaires.forcer || maj;
   // Un lien vers une instance jamais ouverte : l'accueil, puis la question, fenêtre montrée.

@@ -76,8 +76,8 @@ Resultat<TableFidelite> lireFidelite(std::string_view texte) {
       c.methodes.push_back(std::move(methode));
     } else if (genre == "symbole") {
       if (m.size() != 4) return faute(numero, "« symbole BIBLIOTHÈQUE NOM PAGE » attendu");
-      if (m[1] != "SystemConfiguration" && m[1] != "CFNetwork" && m[1] != "CoreFoundation")
-        return faute(numero, "« " + m[1] + " » : SystemConfiguration, CFNetwork ou CoreFoundation attendu");
+      if (m[1] != "SystemConfiguration" && m[1] != "CFNetwork" && m[1] != "CoreFoundation" && m[1] != "Foundation")
+        return faute(numero, "« " + m[1] + " » : SystemConfiguration, CFNetwork, CoreFoundation ou Foundation attendu");
       // La page est celle de la bibliothèque même, pas d’une autre qui en parlerait.
       std::string racine = std::string(prefixePage) + m[1] + "/";
       std::transform(racine.begin(), racine.end(), racine.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -211,13 +211,15 @@ int verifierMethodesProtocole(const ProtocoleFidele& p, Protocole proto) {
 
 }  // namespace
 
-// Un symbole de la table, là où le système le met : dans son cadre, ou (CoreFoundation) parmi
-// ce qui est chargé.
+// Un symbole de la table, là où le système le met : dans son cadre (Foundation par Cocoa, qui le
+// charge).
 bool symbolePresent(const SymboleFidele& s) {
-  void* b = RTLD_DEFAULT;
-  if (s.bibliotheque == "SystemConfiguration") b = dlopen(cheminSystemConfiguration, RTLD_LAZY | RTLD_GLOBAL);
-  if (s.bibliotheque == "CFNetwork") b = dlopen(cheminCFNetwork, RTLD_LAZY | RTLD_GLOBAL);
-  return (b || s.bibliotheque == "CoreFoundation") && dlsym(b, s.nom.c_str());
+  const char* chemin = s.bibliotheque == "SystemConfiguration" ? cheminSystemConfiguration
+                       : s.bibliotheque == "CFNetwork"         ? cheminCFNetwork
+                       : s.bibliotheque == "CoreFoundation"    ? cheminCoreFoundation
+                                                               : cheminCocoa;  // Foundation, que Cocoa charge
+  void* b = dlopen(chemin, RTLD_LAZY | RTLD_GLOBAL);
+  return b && dlsym(b, s.nom.c_str());
 }
 
 void verifierFidelite(std::string_view texte) {

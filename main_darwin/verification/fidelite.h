@@ -53,7 +53,7 @@ struct ProtocoleFidele {
 
 // Une fonction ou une constante C d’un cadre, que la coquille prend par son nom (dlsym).
 struct SymboleFidele {
-  std::string bibliotheque;  // SystemConfiguration, CFNetwork ou CoreFoundation
+  std::string bibliotheque;  // SystemConfiguration, CFNetwork, CoreFoundation ou Foundation
   std::string nom;
   std::string page;  // sous la documentation de sa bibliothèque
   int ligne = 0;

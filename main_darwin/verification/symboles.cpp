@@ -55,11 +55,23 @@ const std::vector<SymboleCoquille> symbolesCoquille = {
     {"kCFProxyTypeSOCKS", OuSymbole::cfNetwork, true},
     {"kCFProxyTypeAutoConfigurationURL", OuSymbole::cfNetwork, true},
     {"kCFProxyTypeAutoConfigurationJavaScript", OuSymbole::cfNetwork, true},
+    // Les réglages de l’administrateur : les préférences imposées par un profil, et le journal
+    // du système pour ce qui en est écarté.
+    {"CFStringCreateWithCString", OuSymbole::coreFoundation},
+    {"CFStringGetCString", OuSymbole::coreFoundation},
+    {"CFGetTypeID", OuSymbole::coreFoundation},
+    {"CFStringGetTypeID", OuSymbole::coreFoundation},
+    {"CFBooleanGetTypeID", OuSymbole::coreFoundation},
+    {"CFBooleanGetValue", OuSymbole::coreFoundation},
+    {"CFRelease", OuSymbole::coreFoundation},
+    {"CFPreferencesCopyAppValue", OuSymbole::coreFoundation},
+    {"CFPreferencesAppValueIsForced", OuSymbole::coreFoundation},
+    {"NSLog", OuSymbole::global},
 };
 
 namespace {
 
-// Là où la coquille le cherche : le runtime, tout ce qui est chargé, ou SystemConfiguration.
+// Là où la coquille le cherche : le runtime, tout ce qui est chargé, ou un cadre par son chemin.
 void* bibliotheque(OuSymbole ou) {
   switch (ou) {
     case OuSymbole::runtime:
@@ -68,6 +80,8 @@ void* bibliotheque(OuSymbole ou) {
       return dlopen(cheminSystemConfiguration, RTLD_LAZY | RTLD_GLOBAL);
     case OuSymbole::cfNetwork:
       return dlopen(cheminCFNetwork, RTLD_LAZY | RTLD_GLOBAL);
+    case OuSymbole::coreFoundation:
+      return dlopen(cheminCoreFoundation, RTLD_LAZY | RTLD_GLOBAL);
     case OuSymbole::global:
       break;
   }
@@ -82,6 +96,8 @@ const char* nomBibliotheque(OuSymbole ou) {
       return "SystemConfiguration";
     case OuSymbole::cfNetwork:
       return "CFNetwork";
+    case OuSymbole::coreFoundation:
+      return "CoreFoundation";
     case OuSymbole::global:
       break;
   }

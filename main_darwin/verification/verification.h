@@ -24,7 +24,7 @@ struct EnvoiCoquille {
 extern const std::vector<EnvoiCoquille> envoisCoquille;
 
 // Un symbole C que la coquille cherche par son nom (dlsym), et où elle le cherche.
-enum class OuSymbole { runtime, global, systemConfiguration, cfNetwork };
+enum class OuSymbole { runtime, global, systemConfiguration, cfNetwork, coreFoundation };
 struct SymboleCoquille {
   const char* nom;
   OuSymbole ou;

@@ -632,6 +632,8 @@ def environnement(a, tmp):
     env.update(HOME=maison, XDG_CONFIG_HOME=os.path.join(maison, ".config"),
                XDG_DATA_HOME=os.path.join(maison, ".local/share"),
                XDG_CACHE_HOME=os.path.join(maison, ".cache"), XDG_RUNTIME_DIR=os.path.join(tmp, "run"),
+               # Les réglages d'administrateur de la machine (/etc/xdg/ixo) n'entrent pas dans ce monde.
+               XDG_CONFIG_DIRS=os.path.join(tmp, "xdg-systeme"),
                LANG="fr_FR.UTF-8", LC_ALL="fr_FR.UTF-8", NO_AT_BRIDGE="1", GDK_BACKEND="x11", G_MESSAGES_DEBUG="ixo",
                # Les processus de ce monde-ci se reconnaissent à cette variable : d'autres ixo
                # du même programme peuvent tourner à côté, dans d'autres mondes.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -76,6 +77,24 @@ TEST_F(Fidelite, LaTableEstCeQueLaPlateformeInscrit) {
       declarees.insert((m.requise ? "requise " : "facultative ") + m.selecteur + " " + m.types);
     EXPECT_EQ(decrites, declarees) << "protocole " << p.nom;
   }
+  // Les fonctions et constantes C : celles que la plateforme exporte, ni plus ni moins.
+  std::set<std::string> symbolesDecrits;
+  for (const auto& s : table().symboles) symbolesDecrits.insert(s.nom);
+  const auto exportes = sim::fonctionsSimulees();
+  EXPECT_EQ(std::set<std::string>(exportes.begin(), exportes.end()), symbolesDecrits);
+}
+
+// Un symbole est cité par sa propre page : le dernier segment est son nom en minuscules, suivi
+// de ses arguments à la manière de Swift (« (_:_:) », « () ») ou de rien.
+TEST_F(Fidelite, ChaqueSymboleParSaPage) {
+  ASSERT_FALSE(table().symboles.empty());
+  for (const auto& s : table().symboles) {
+    std::string nom = s.nom;
+    for (char& c : nom) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string dernier = s.page.substr(s.page.find_last_of('/') + 1);
+    const bool sienne = dernier == nom || (dernier.starts_with(nom + "(") && dernier.ends_with(")"));
+    EXPECT_TRUE(sienne) << s.nom << " (ligne " << s.ligne << ") : « " << s.page << " »";
+  }
 }
 
 // « not a superclass » : la page qui déclare une méthode est celle de sa classe, d’un
@@ -125,19 +144,26 @@ TEST_F(Fidelite, LesSymbolesDesCadresSontCeuxDeLaCoquille) {
   std::set<std::string> decrits, pris;
   for (const auto& s : table().symboles) decrits.insert(s.nom);
   for (const auto& s : ixo::symbolesCoquille)
-    if (s.ou == ixo::OuSymbole::systemConfiguration || s.ou == ixo::OuSymbole::cfNetwork) pris.insert(s.nom);
+    if (s.ou == ixo::OuSymbole::systemConfiguration || s.ou == ixo::OuSymbole::cfNetwork ||
+        s.ou == ixo::OuSymbole::coreFoundation || std::string_view(s.nom) == "NSLog")
+      pris.insert(s.nom);
   ASSERT_GT(pris.size(), 20u);  // la liste de la coquille a bien été lue
   EXPECT_EQ(decrits, pris);
   void* systemConfiguration = dlopen(ixo::cheminSystemConfiguration, RTLD_LAZY | RTLD_GLOBAL);
   void* cfNetwork = dlopen(ixo::cheminCFNetwork, RTLD_LAZY | RTLD_GLOBAL);
-  ASSERT_TRUE(systemConfiguration && cfNetwork);
+  void* coreFoundation = dlopen(ixo::cheminCoreFoundation, RTLD_LAZY | RTLD_GLOBAL);
+  void* cocoa = dlopen(ixo::cheminCocoa, RTLD_LAZY | RTLD_GLOBAL);
+  ASSERT_TRUE(systemConfiguration && cfNetwork && coreFoundation && cocoa);
   for (const auto& s : table().symboles) {
-    // CoreFoundation est atteint par les dépendances des deux cadres.
+    // CoreFoundation est aussi atteint par les dépendances des deux cadres, et y est le même.
     if (s.bibliotheque == "CoreFoundation") {
-      EXPECT_TRUE(dlsym(systemConfiguration, s.nom.c_str()) && dlsym(cfNetwork, s.nom.c_str())) << s.nom;
+      void* ici = dlsym(coreFoundation, s.nom.c_str());
+      EXPECT_TRUE(ici) << s.nom;
+      EXPECT_EQ(dlsym(systemConfiguration, s.nom.c_str()), ici) << s.nom;
+      EXPECT_EQ(dlsym(cfNetwork, s.nom.c_str()), ici) << s.nom;
     } else {
-      EXPECT_TRUE(dlsym(s.bibliotheque == "CFNetwork" ? cfNetwork : systemConfiguration, s.nom.c_str()))
-          << s.nom << " (ligne " << s.ligne << ")";
+      void* b = s.bibliotheque == "CFNetwork" ? cfNetwork : s.bibliotheque == "Foundation" ? cocoa : systemConfiguration;
+      EXPECT_TRUE(dlsym(b, s.nom.c_str())) << s.nom << " (ligne " << s.ligne << ")";
     }
   }
 }
@@ -217,9 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasLecture{"symbole",
                    "symbole CFNetwork kCFProxyTypeKey https://developer.apple.com/documentation/cfnetwork/kcfproxytypekey\n",
                    nullptr},
+        CasLecture{"symbole_de_foundation",
+                   "symbole Foundation NSLog https://developer.apple.com/documentation/foundation/nslog\n", nullptr},
         CasLecture{"symbole_bibliotheque_inconnue",
-                   "symbole Foundation NSLog https://developer.apple.com/documentation/foundation/nslog\n",
-                   "fidélité, ligne 1 : « Foundation » : SystemConfiguration, CFNetwork ou CoreFoundation attendu"},
+                   "symbole AppKit NSBeep https://developer.apple.com/documentation/appkit/nsbeep\n",
+                   "fidélité, ligne 1 : « AppKit » : SystemConfiguration, CFNetwork, CoreFoundation ou Foundation attendu"},
         CasLecture{"symbole_page_d_une_autre_bibliotheque",
                    "symbole CFNetwork CFRelease https://developer.apple.com/documentation/corefoundation/cfrelease\n",
                    "fidélité, ligne 1 : page de CFNetwork attendue pour CFRelease"},

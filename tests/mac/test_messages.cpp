@@ -329,9 +329,11 @@ TEST_F(Messages, HorsLigneLeMessageDeConnexion) {
   EXPECT_EQ(sondes, table.size() + 2);
   EXPECT_EQ(creees.size(), sondes);
   for (auto& e : creees) EXPECT_EQ(e.arguments, (std::vector<std::string>{"NULL", "0.0.0.0"}));
-  std::size_t ciblesRendues = 0;
-  for (auto& e : sim::journal("CFRelease")) ciblesRendues += e.arguments[0].starts_with("<cible ");
-  EXPECT_EQ(ciblesRendues, sondes - 1);
+  // Les cibles seulement : CoreFoundation rend aussi les chaînes des réglages de l’administrateur.
+  const auto rendues = sim::journal("CFRelease");
+  EXPECT_EQ(std::count_if(rendues.begin(), rendues.end(),
+                          [](const sim::Entree& e) { return e.arguments.at(0).starts_with("<cible"); }),
+            static_cast<long>(sondes - 1));
   EXPECT_EQ(sim::ciblesReseauVivantes(), 1);
 }
 

@@ -240,7 +240,9 @@ TEST_F(Notifications, SansIdentifiantDePaquetToutEstRefuse) {
     EXPECT_EQ(sim::questionsEnAttente(), 0u);
   }});
   EXPECT_TRUE(sim::journal("currentNotificationCenter").empty());
-  EXPECT_EQ(sim::journal("bundleIdentifier").size(), 1u);
+  // Une fois pour le centre, une fois pour les réglages de l’administrateur (le domaine des
+  // préférences imposées), qui s’en passent de même.
+  EXPECT_EQ(sim::journal("bundleIdentifier").size(), 2u);
 }
 
 TEST_F(Notifications, SansCentreDeNotifications) {

@@ -108,7 +108,9 @@ TEST_F(Proxys, DemarrageEtNomsTapes) {
   // Réglages et listes rendus à chaque fois.
   EXPECT_EQ(sim::journal("CFNetworkCopySystemProxySettings").size(), 3u);
   std::size_t objetsRendus = 0;
-  for (auto& e : sim::journal("CFRelease")) objetsRendus += !e.arguments[0].starts_with("<cible ");
+  // Ni les cibles de la sonde, ni les chaînes des réglages de l’administrateur.
+  for (auto& e : sim::journal("CFRelease"))
+    objetsRendus += !e.arguments[0].starts_with("<cible ") && !e.arguments[0].starts_with("<CF");
   EXPECT_EQ(objetsRendus, 6u);
 }
 

@@ -81,7 +81,12 @@ std::set<std::string> symbolesDesSources() {
 
 TEST(VerificationSymboles, LaListeEstCelleDesSources) {
   std::set<std::string> liste;
-  for (const auto& s : ixo::symbolesCoquille) EXPECT_TRUE(liste.insert(s.nom).second) << "en double : " << s.nom;
+  // Un même nom pris dans deux bibliothèques (CFRelease) compte deux fois, une par endroit.
+  std::set<std::pair<std::string, ixo::OuSymbole>> endroits;
+  for (const auto& s : ixo::symbolesCoquille) {
+    liste.insert(s.nom);
+    EXPECT_TRUE(endroits.emplace(s.nom, s.ou).second) << "en double : " << s.nom;
+  }
   const auto sources = symbolesDesSources();
   // Écrits ici, indépendamment de la liste : ceux que l’issue nomme doivent en être.
   for (const char* nom : {"_NSConcreteGlobalBlock", "NSProgressKindFile", "NSProgressFileOperationKindDownloading",

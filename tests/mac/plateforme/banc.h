@@ -44,6 +44,8 @@ std::vector<ClasseDeclaree> classesSimulees();
 std::vector<std::string> protocolesSimules();
 // Les méthodes qu’un protocole de la plateforme déclare, triées, qu’il soit masqué ou non.
 std::vector<MethodeProtocole> methodesProtocole(std::string_view protocole);
+// Les fonctions et constantes C que les bibliothèques simulées exportent, triées par nom.
+std::vector<std::string> fonctionsSimulees();
 long compteReferences(id objet);
 
 // Appel de la plateforme vers le programme (un délégué, une action), comme le ferait le
@@ -123,3 +125,4 @@ class Bloc {
 #include "tests/mac/plateforme/appkit/appkit.h"
 #include "tests/mac/plateforme/webkit/webkit.h"
 #include "tests/mac/plateforme/systemconfiguration/systemconfiguration.h"
+#include "tests/mac/plateforme/corefoundation/corefoundation.h"

@@ -401,4 +401,8 @@ class DeclarationProtocole {
 // Remises à zéro entre deux tests : chaque bibliothèque inscrit la sienne.
 void surReinitialisation(void (*remise)());
 
+// Une fonction ou une constante C que la bibliothèque exporte sous son vrai nom
+// (sim::fonctionsSimulees).
+void declarerFonction(const char* nom);
+
 }  // namespace sim

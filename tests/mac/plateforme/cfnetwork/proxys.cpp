@@ -252,7 +252,13 @@ __attribute__((constructor)) static void chargerCFNetwork() {
       {&kCFProxyTypeAutoConfigurationURL, "kCFProxyTypeAutoConfigurationURL"},
       {&kCFProxyTypeAutoConfigurationJavaScript, "kCFProxyTypeAutoConfigurationJavaScript"},
   };
-  for (const auto& [c, nom] : constantes) *c = sim::chaine(nom);
+  for (const auto& [c, nom] : constantes) {
+    *c = sim::chaine(nom);
+    sim::declarerFonction(nom);
+  }
+  for (const char* f : {"CFNetworkCopySystemProxySettings", "CFNetworkCopyProxiesForURL",
+                        "CFNetworkExecuteProxyAutoConfigurationURL", "CFNetworkExecuteProxyAutoConfigurationScript"})
+    sim::declarerFonction(f);
   sim::surReinitialisation([] {
     std::lock_guard garde(sim::etatP().verrou);
     sim::etatP().reglages = {};

@@ -142,6 +142,8 @@ id tableau(const std::vector<id>& elements);
 id dictionnaire(const std::vector<std::pair<id, id>>& entrees);  // clés et valeurs retenues
 std::string texte(id chaine);                     // contenu d’une NSString ; "" pour nil
 std::vector<std::string> textesURL(id tableau);   // absoluteString de chaque NSURL
+// Ce que NSLog a écrit au journal du système depuis la remise à zéro, message composé.
+std::vector<std::string> messagesNSLog();
 
 // performSelectorOnMainThread: en attente de la boucle principale.
 std::size_t livraisonsEnAttente();

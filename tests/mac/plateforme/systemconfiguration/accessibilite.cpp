@@ -149,6 +149,9 @@ __attribute__((visibility("default"))) unsigned char SCNetworkReachabilitySchedu
 }  // extern "C"
 
 __attribute__((constructor)) static void chargerSystemConfiguration() {
+  for (const char* f : {"SCNetworkReachabilityCreateWithAddress", "SCNetworkReachabilityGetFlags",
+                        "SCNetworkReachabilitySetCallback", "SCNetworkReachabilityScheduleWithRunLoop"})
+    sim::declarerFonction(f);
   sim::surReinitialisation([] {
     sim::reseau().drapeaux = 0x2;
     sim::reseau().lectureReussie = true;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/mac/plateforme/corefoundation/corefoundation.h"
+
 namespace sim {
 
 // Ce que SCNetworkReachabilityGetFlags répond ; remis à « en ligne » à chaque remise à zéro.
@@ -22,24 +24,4 @@ void changerReseau(std::uint32_t drapeaux);
 long ciblesReseauVivantes();
 void rendreCible(const void* cible);  // CFRelease d’une cible
 
-// ---- CoreFoundation, que le programme atteint par les dépendances des cadres : CFRelease, la
-// boucle principale (CFRunLoopGetMain, kCFRunLoopCommonModes) et ses sources.
-
-// Un objet de CoreFoundation rendu par la plateforme (cible, source de boucle) : CFRelease le
-// passe à rendre. Un objet Objective-C pontable (tableau, dictionnaire…) se libère, lui, comme
-// par release.
-void inscrireObjetCF(const void* objet, void (*rendre)(const void*));
-
-// Une source de boucle (CFRunLoopSourceRef) neuve, au compte 1, que CFRunLoopAddSource programme
-// sur la boucle principale et que CFRunLoopRemoveSource en retire.
-const void* nouvelleSourceBoucle(std::string description);
-bool sourceProgrammee(const void* source);
-bool sourceVivante(const void* source);
-long sourcesVivantes();
-
 }  // namespace sim
-
-extern "C" {
-__attribute__((visibility("default"))) extern const void* const kCFRunLoopCommonModes;
-__attribute__((visibility("default"))) const void* CFRunLoopGetMain();
-}

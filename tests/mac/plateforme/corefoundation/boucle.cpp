@@ -1,13 +1,14 @@
-// Ce que le programme prend de CoreFoundation par les dépendances des cadres : CFRelease, la
-// boucle principale et le mode commun, les sources de boucle. Appelables de tout fil, comme
-// les vraies ; la boucle n’est que celle du fil principal.
+// CFRelease, la boucle principale et le mode commun, les sources de boucle : ce que la coquille
+// prend de CoreFoundation directement ou par les dépendances de SystemConfiguration et de
+// CFNetwork. Appelables de tout fil, comme les vraies ; la boucle n’est que celle du fil
+// principal.
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "tests/mac/plateforme/interne.h"
-#include "tests/mac/plateforme/systemconfiguration/systemconfiguration.h"
+#include "tests/mac/plateforme/corefoundation/corefoundation.h"
 
 namespace sim {
 namespace {
@@ -103,7 +104,8 @@ __attribute__((visibility("default"))) const void* CFRunLoopGetMain() { return s
 // Un objet Objective-C pontable (CFArray et NSArray, CFDictionary et NSDictionary…) se rend
 // comme par release.
 __attribute__((visibility("default"))) void CFRelease(const void* objet) {
-  if (!objet) sim::abandonner("CFRelease(NULL)");
+  if (!objet) sim::abandonner("CFRelease : objet NULL");
+  if (sim::rendrePreference(objet)) return;
   void (*rendre)(const void*) = nullptr;
   {
     std::lock_guard garde(sim::etatCF().verrou);
@@ -149,3 +151,9 @@ __attribute__((visibility("default"))) void CFRunLoopRemoveSource(const void* bo
 }
 
 }  // extern "C"
+
+__attribute__((constructor)) static void chargerBoucle() {
+  for (const char* f : {"CFRelease", "CFRunLoopGetMain", "kCFRunLoopCommonModes", "CFRunLoopAddSource",
+                        "CFRunLoopRemoveSource"})
+    sim::declarerFonction(f);
+}
