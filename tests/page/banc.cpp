@@ -31,6 +31,11 @@ bool tourner(const std::function<bool()>& fini, double secondes) {
   return true;
 }
 
+void apparence(bool sombre, bool moinsDeMouvement) {
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", sombre, "gtk-enable-animations",
+               !moinsDeMouvement, nullptr);
+}
+
 Vue::Vue() {
   contenu_ = webkit_user_content_manager_new();
   const auto ajouter = [&](std::string_view source, WebKitUserContentInjectedFrames cadres) {

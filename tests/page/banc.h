@@ -18,6 +18,10 @@ void initialiser();
 // Fait tourner la boucle principale jusqu'à ce que fini() soit vrai ; faux à l'échéance.
 bool tourner(const std::function<bool()>& fini, double secondes = 5);
 
+// Ce que le bureau demande, par les réglages de GTK que WebKit suit (prefers-color-scheme,
+// prefers-reduced-motion) : les pages ouvertes le voient sans rechargement.
+void apparence(bool sombre, bool moinsDeMouvement = false);
+
 class Vue {
  public:
   Vue();
