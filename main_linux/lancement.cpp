@@ -7,9 +7,11 @@
 #include "common/config.h"
 #include "common/dossiers.h"
 #include "common/instance.h"
+#include "main_linux/apparence.h"
 #include "main_linux/clignotement.h"
 #include "main_linux/coquille.h"
 #include "main_linux/installation.h"
+#include "main_linux/orthographe.h"
 #include "main_linux/rendu.h"
 #include "main_linux/taille.h"
 
@@ -83,6 +85,8 @@ void demarrer_cb(GApplication*, gpointer) {
   connecterFenetresDemandees(ucm);
   connecterImpression(ucm);
   WebKitSettings* reglages = reglagesVues(logiciel);
+  suivreApparence();
+  activerOrthographe();
 
   suivreClignotement(appli);  // avant la première fenêtre
   const TailleFenetre taille = lireTaille(fichierTaille());
