@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "common/ascii.h"
 #include "common/instance.h"
 #include "common/nom.h"
 
@@ -18,13 +19,11 @@ Erreur erreurHors(std::string_view nom) {
   return Erreur{"Lien refusé : il mènerait hors de " + hoteInstance(nom) + "."};
 }
 
-char minuscule(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool hexa(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int valeurHexa(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  return minuscule(c) - 'a' + 10;
+  return minusculeAscii(c) - 'a' + 10;
 }
 
 // Le schéma en minuscules quand le texte commence par « schéma: », sinon rien.
@@ -33,7 +32,7 @@ std::optional<std::string> schema(std::string_view texte) {
   if (deuxPoints == std::string_view::npos || deuxPoints == 0) return std::nullopt;
   std::string s;
   for (size_t i = 0; i < deuxPoints; ++i) {
-    const char c = minuscule(texte[i]);
+    const char c = minusculeAscii(texte[i]);
     const bool lettre = c >= 'a' && c <= 'z';
     if (!lettre && !(i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return std::nullopt;
     s += c;
@@ -123,7 +122,7 @@ Resultat<Cible> lireAdresse(std::string_view texte, size_t debut, bool web) {
   if (web) {
     // Une adresse du web n'est prise que sur l'hôte même de l'instance.
     std::string hote;
-    for (char c : autorite) hote += minuscule(c);
+    for (char c : autorite) hote += minusculeAscii(c);
     while (!hote.empty() && hote.back() == '.') hote.pop_back();
     if (hote != hoteInstance(nom.valeur())) return erreurHors(nom.valeur());
   }

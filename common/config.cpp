@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "common/ascii.h"
 #include "common/dossiers.h"
 #include "common/json_lecture.h"
 #include "common/json_texte.h"
@@ -129,12 +130,7 @@ bool remplacerFichier(const std::string& cible, bool parLien, std::string_view t
 }
 
 bool memeCle(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto bas = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (bas(a[i]) != bas(b[i])) return false;
-  }
-  return true;
+  return egalSansCasseAscii(a, b);
 }
 
 // Un texte JSON : une chaîne est prise, null vide le champ, tout autre type le laisse tel quel.

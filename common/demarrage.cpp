@@ -3,6 +3,7 @@
 #include <regex>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "common/config.h"
 #include "common/instance.h"
 #include "common/nom.h"
@@ -11,10 +12,7 @@ namespace ixo {
 namespace {
 
 bool estCommutateur(std::string_view argument) {
-  std::string bas(argument);
-  for (char& c : bas) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string bas = minusculesAscii(argument);
   return bas == "/reset" || bas == "--reset" || bas == "/changer" || bas == "--changer";
 }
 

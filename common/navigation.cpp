@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "common/ascii.h"
+
 namespace ixo {
 
 namespace {
-
-// Minuscules ASCII seulement : schémas et en-têtes HTTP sont de l'ASCII.
-char minuscule(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool egalSansCasse(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscule(x) == y; });
-}
 
 constexpr std::array<std::string_view, 4> schemasExternes = {"mailto", "tel", "msteams", "zoommtg"};
 
@@ -21,7 +15,7 @@ constexpr std::array<std::string_view, 4> schemasExternes = {"mailto", "tel", "m
 
 bool estSchemaExterne(std::string_view schema) {
   return std::any_of(schemasExternes.begin(), schemasExternes.end(),
-                     [&](std::string_view s) { return egalSansCasse(schema, s); });
+                     [&](std::string_view s) { return egalSansCasseAscii(schema, s); });
 }
 
 DecisionNavigation deciderAction(bool wkDownload, bool attributTelechargement,
@@ -66,7 +60,7 @@ bool GestesNavigation::documentValide(std::string_view adresse) {
 bool estPieceJointe(std::string_view contentDisposition) {
   constexpr std::string_view prefixe = "attachment";
   return contentDisposition.size() >= prefixe.size() &&
-         egalSansCasse(contentDisposition.substr(0, prefixe.size()), prefixe);
+         egalSansCasseAscii(contentDisposition.substr(0, prefixe.size()), prefixe);
 }
 
 DecisionNavigation deciderReponse(bool wkDownload, bool typeAffichable, bool reponseHTTP,

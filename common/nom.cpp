@@ -211,7 +211,7 @@ Resolution resoudreSysteme(const std::string& hote) {
   return Resolution::echec;
 }
 
-std::optional<Erreur> verifier(const std::string& nom) {
+std::optional<Erreur> verifier(const std::string& nom, std::chrono::steady_clock::duration echeance) {
   const std::string hote = nom + suffixeService();
   const Erreur injoignable{"Impossible de joindre " + hote + ". Vérifiez votre connexion Internet.", true};
 
@@ -230,7 +230,7 @@ std::optional<Erreur> verifier(const std::string& nom) {
     sonde = sondeCourante();
   }
 
-  const auto echeance = std::chrono::steady_clock::now() + delaiVerification;
+  const auto fin = std::chrono::steady_clock::now() + echeance;
   try {
     std::thread([attente, resolveur = std::move(resolveur), sonde = std::move(sonde), hote] {
       Resolution r = Resolution::echec;
@@ -249,7 +249,7 @@ std::optional<Erreur> verifier(const std::string& nom) {
   }
 
   std::unique_lock verrou(attente->verrou);
-  if (!attente->fini.wait_until(verrou, echeance, [&] { return attente->reponse.has_value(); }))
+  if (!attente->fini.wait_until(verrou, fin, [&] { return attente->reponse.has_value(); }))
     return injoignable;
   switch (*attente->reponse) {
     case Resolution::trouve:

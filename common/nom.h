@@ -16,8 +16,12 @@ const std::regex& motifNom();
 // Texte tapé (ou passé en ligne de commande) → nom d'instance, ou l'un des trois messages.
 Resultat<std::string> normaliser(std::string_view texte);
 
-// Vérifie par DNS que nom + "." + domaineService existe, en 6 s au plus.
-std::optional<Erreur> verifier(const std::string& nom);
+inline constexpr std::chrono::seconds delaiVerification{6};
+
+// Vérifie par DNS que nom + "." + domaineService existe, en 6 s au plus. L'échéance se
+// change pour les tests : attendre six vraies secondes ne prouve rien de plus qu'une.
+std::optional<Erreur> verifier(const std::string& nom,
+                               std::chrono::steady_clock::duration echeance = delaiVerification);
 
 // Vrai quand l'hôte est le domaine du service ou un nom sous lui, sans égard à la casse.
 bool estHoteIxo(std::string_view hote);
@@ -37,7 +41,5 @@ Resolution resoudreSysteme(const std::string& hote);
 // après un « introuvable ». Par défaut aucune : la réponse du résolveur fait foi.
 using SondeHorsLigne = std::function<bool(const std::string& hote)>;
 SondeHorsLigne remplacerSondeHorsLigne(SondeHorsLigne nouvelle);  // rend l'ancienne
-
-inline constexpr std::chrono::seconds delaiVerification{6};
 
 }  // namespace ixo

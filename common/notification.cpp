@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "common/ascii.h"
 #include "common/config.h"
 #include "common/domaine.h"
 #include "common/json_texte.h"
@@ -16,13 +17,6 @@ namespace {
 constexpr std::string_view autorisees = "autorisees";
 constexpr std::string_view refusees = "refusees";
 constexpr size_t tailleFichierMax = 64 * 1024;
-
-std::string minuscules(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
 
 }  // namespace
 
@@ -42,7 +36,7 @@ ReponsesNotifications decoderReponses(std::string_view texte) {
     if (r.size() >= reponsesRetenuesMax) break;
     if (!valeur.is_string() || !estHoteIxo(hote)) continue;
     const auto v = valeur.get<std::string>();
-    if (v == autorisees || v == refusees) r[minuscules(hote)] = v == autorisees;
+    if (v == autorisees || v == refusees) r[minusculesAscii(hote)] = v == autorisees;
   }
   return r;
 }
@@ -71,7 +65,7 @@ ReponsesNotifications lireReponses() {
 
 std::optional<bool> reponseRetenue(std::string_view hote) {
   const auto r = lireReponses();
-  const auto it = r.find(minuscules(hote));
+  const auto it = r.find(minusculesAscii(hote));
   if (it == r.end()) return std::nullopt;
   return it->second;
 }
@@ -81,7 +75,7 @@ bool retenirReponse(std::string_view hote, bool autorisee) {
   std::string texte;
   ReponsesNotifications r;
   if (lireFichierReglages(nomFichierNotifications, texte, tailleFichierMax)) r = decoderReponses(texte);
-  const std::string cle = minuscules(hote);
+  const std::string cle = minusculesAscii(hote);
   // Plein : la plus ancienne par ordre alphabétique cède sa place, la question reviendra.
   if (!r.count(cle) && r.size() >= reponsesRetenuesMax) r.erase(r.begin());
   r[cle] = autorisee;
@@ -89,7 +83,7 @@ bool retenirReponse(std::string_view hote, bool autorisee) {
 }
 
 std::string nomInstanceDe(std::string_view hote) {
-  std::string h = minuscules(hote);
+  std::string h = minusculesAscii(hote);
   const std::string suffixe = "." + std::string(domaineService);
   if (h.size() > suffixe.size() && h.ends_with(suffixe)) h.resize(h.size() - suffixe.size());
   return h;
@@ -145,7 +139,7 @@ std::optional<RegistreNotifications::Ajout> RegistreNotifications::ajouter(Horlo
 
   Ajout ajout;
   std::string cle;
-  if (!tag.empty()) cle = minuscules(hote) + '\n' + std::string(tag.substr(0, tagMax));
+  if (!tag.empty()) cle = minusculesAscii(hote) + '\n' + std::string(tag.substr(0, tagMax));
   if (!cle.empty()) {
     const auto it = std::find_if(vivantes_.begin(), vivantes_.end(),
                                  [&](const auto& v) { return v.second.cle == cle; });
@@ -217,7 +211,7 @@ std::optional<NotificationPage> decoderNotification(const std::vector<std::strin
   // Une icône en clair ou locale (file:, data: démesuré) n'est pas suivie par le côté natif.
   if (const auto icone = valeur(4); icone.is_string()) {
     const auto& adresse = icone.get_ref<const std::string&>();
-    if (adresse.size() > 8 && adresse.size() <= 2048 && minuscules(adresse.substr(0, 8)) == "https://")
+    if (adresse.size() > 8 && adresse.size() <= 2048 && minusculesAscii(adresse.substr(0, 8)) == "https://")
       n.icone = adresse;
   }
   n.silencieux = valeur(5).is_boolean() && valeur(5).get<bool>();

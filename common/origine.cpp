@@ -43,13 +43,6 @@ Origine origineReseau(std::string_view adresse) {
 
 }  // namespace
 
-std::string minusculesAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
 Origine origineDe(std::string_view adresse) {
   const auto deuxPoints = adresse.find(':');
   if (deuxPoints == std::string_view::npos) return {};

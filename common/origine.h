@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/ascii.h"
+
 namespace ixo {
 
 struct Origine {
@@ -26,7 +28,5 @@ bool estOrigineInstance(const Origine& origine, std::string_view nomInstance);
 // « https://acme.domaine », comme location.origin l’écrit ; « null » pour une origine opaque.
 std::string texteOrigine(const Origine& origine);
 
-// Minuscules ASCII : schémas, hôtes et en-têtes, où seule la casse ASCII est repliée.
-std::string minusculesAscii(std::string_view texte);
 
 }  // namespace ixo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/ascii.h"
 #include "common/navigation.h"
 #include "common/nom.h"
 
@@ -11,9 +12,7 @@ namespace ixo {
 bool estAdresseDeVue(std::string_view adresse) {
   const auto deuxPoints = adresse.find(':');
   if (deuxPoints == std::string_view::npos) return false;
-  std::string schema(adresse.substr(0, deuxPoints));
-  for (char& c : schema)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string schema = minusculesAscii(adresse.substr(0, deuxPoints));
   constexpr std::array<std::string_view, 5> schemas = {"http", "https", "about", "blob", "data"};
   return std::find(schemas.begin(), schemas.end(), schema) != schemas.end();
 }

@@ -89,7 +89,7 @@ void majBandeau(id vueWeb) {
   auto it = bandeaux.find(vueWeb);
   if (it == bandeaux.end()) return;
   const Elements& e = it->second;
-  const auto b = pageIxo(vueWeb) ? std::nullopt : bandeauPour(origineVue(vueWeb), instanceCourante);
+  const auto b = pageIxo(vueWeb) ? std::nullopt : bandeauPour(origineVue(vueWeb), etatPrincipal().instance());
   if (b) {
     msg<void>(e.cadenas, "setImage:", symbole(b->chiffre));
     msg<void>(e.avant, "setStringValue:", nsStr(b->avant()));
@@ -106,18 +106,18 @@ void ouvrirDansNavigateur(id emetteur) {
   // Un clic de l’utilisateur, sur l’adresse que le bandeau montre : http ou https seulement
   // (une page blob: ou data: n’a rien à confier au navigateur).
   const std::string adresse = texteDe(msg<id>(msg<id>(v, "URL"), "absoluteString"));
-  if (!estAdresseWeb(adresse) || !bandeauPour(origineVue(v), instanceCourante)) return;
+  if (!estAdresseWeb(adresse) || !bandeauPour(origineVue(v), etatPrincipal().instance())) return;
   ouvrirNavigateur(adresse);
   // La page est au navigateur : la vue revient d’où l’utilisateur venait, la fenêtre
   // surgissante se ferme, plutôt que de garder deux copies de la même page.
   if (fenetresPopup.count(v)) return fermerPopup(v);
   // goBack rend nil sans entrée précédente.
   if (msg<id>(v, "goBack")) return;
-  if (!instanceCourante.empty()) naviguer(instanceCourante);
+  if (!etatPrincipal().instance().empty()) naviguer(etatPrincipal().instance());
 }
 
 void revenirALInstance(id emetteur) {
-  if (vueDuBouton(emetteur) == vue && !instanceCourante.empty()) naviguer(instanceCourante);
+  if (vueDuBouton(emetteur) == vue && !etatPrincipal().instance().empty()) naviguer(etatPrincipal().instance());
 }
 
 }  // namespace ixo

@@ -36,7 +36,7 @@ void permissionCapture(id origine, NSInteger type, id decision) {
   // L’origine que WebKit donne, protocole compris : en clair, une page glissée sous l’hôte de
   // l’instance aurait la caméra.
   const Origine o = origineWebKit(origine);
-  const SuiteCapture suite = deciderCapture(o, instanceCourante, captureRetenue(o.hote));
+  const SuiteCapture suite = deciderCapture(o, etatPrincipal().instance(), captureRetenue(o.hote));
   switch (suite) {
     case SuiteCapture::accorder: return appelerBloc(decision, static_cast<NSInteger>(DecisionPermission::accorder));
     case SuiteCapture::refuser: return appelerBloc(decision, static_cast<NSInteger>(DecisionPermission::refuser));
@@ -46,7 +46,7 @@ void permissionCapture(id origine, NSInteger type, id decision) {
     case SuiteCapture::questionIxo: break;
   }
   // Une autre instance du service : la question d’ixo, dont la réponse est retenue pour son hôte.
-  const bool oui = alerte(titreQuestionCapture, texteQuestionCapture(o, instanceCourante, type != 1, type != 0),
+  const bool oui = alerte(titreQuestionCapture, texteQuestionCapture(o, etatPrincipal().instance(), type != 1, type != 0),
                           {boutonAutoriserCapture, boutonRefuserCapture}) == 0;
   retenirCapture(o.hote, oui);
   appelerBloc(decision, static_cast<NSInteger>(oui ? DecisionPermission::accorder : DecisionPermission::refuser));

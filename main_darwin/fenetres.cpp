@@ -3,6 +3,7 @@
 #include "common/accueil.h"
 #include "common/instance.h"
 #include "common/jeton.h"
+#include "common/pont.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/navigation.h"
 #include "main_darwin/origines.h"
@@ -16,6 +17,21 @@ constexpr NSUInteger styleFenetre = 15;
 constexpr NSUInteger stockageTampon = 2;
 // Largeur (2) et hauteur (16) suivent la fenêtre.
 constexpr NSUInteger suitLaFenetre = 18;
+
+// La page laissée : son entrée la plus proche en arrière (une page ouverte sans geste peut
+// s’être glissée entre elles) ; sans elle, la même adresse, qui vient de la vue et non d’un
+// message.
+void revenirA(const std::string& page) {
+  id liste = msg<id>(msg<id>(vue, "backForwardList"), "backList");
+  for (NSUInteger n = msg<NSUInteger>(liste, "count"); n > 0; --n) {
+    id entree = msg<id>(liste, "objectAtIndex:", n - 1);
+    if (texteDe(msg<id>(msg<id>(entree, "URL"), "absoluteString")) == page) {
+      msg<id>(vue, "goToBackForwardListItem:", entree);
+      return;
+    }
+  }
+  charger(vue, page);
+}
 
 }  // namespace
 
@@ -38,44 +54,25 @@ id nouvelleVue(id configuration, NSRect cadre) {
   return v;
 }
 
-void afficherAccueil() {
-  // Quitter une page d’instance affichée (ni en cours d’ouverture, ni page d’erreur) : Échap
-  // sur l’accueil y ramènera. L’accueil rechargé sur lui-même garde ce qu’il savait.
-  // Jamais un autre site ni une autre instance : Échap n’y ramènerait que pour en repartir.
-  if (!surAccueil) retourInstance = !ouverture && jetonErreur.empty() && documentInstance();
-  // Posé avant le chargement : un message de la page arrive toujours après.
-  surAccueil = true;
-  jetonAccueil = nouveauJeton();
-  ouverture = false;
-  arreterReprise(vue);  // l’accueil remplace la page d’erreur et ses essais
-  zoomInstance("");
-  msg<void>(fenetre, "setTitle:", nsStr(titreAccueil));
-  msg<id>(vue, "loadHTMLString:baseURL:", nsStr(poserJeton(htmlAccueil, jetonAccueil)), nil);
+void appliquer(const Effets& e) {
+  if (e.oublierEchec) arreterReprise(vue);
+  if (e.zoom) zoomInstance(*e.zoom);
+  if (e.titre) msg<void>(fenetre, "setTitle:", nsStr(*e.titre));
+  if (e.accueil) msg<id>(vue, "loadHTMLString:baseURL:", nsStr(poserJeton(htmlAccueil, *e.accueil)), nil);
+  if (e.adresse) charger(vue, *e.adresse);
+  if (e.retourA) revenirA(*e.retourA);
+  if (e.secretPour) evalJS(scriptJetonPont(*e.secretPour));
 }
+
+void afficherAccueil() { appliquer(etatPrincipal().afficherAccueil()); }
 
 void naviguer(const std::string& nom) { naviguerVers(nom, adresseInstance(nom)); }
 
 void naviguerVers(const std::string& nom, const std::string& adresse) {
-  surAccueil = false;
-  retourInstance = false;
-  jetonAccueil.clear();
-  instanceCourante = nom;
-  ouverture = true;
-  msg<void>(fenetre, "setTitle:", nsStr(titreInstance(nom)));
-  zoomInstance(nom);
-  charger(vue, adresse);
+  appliquer(etatPrincipal().naviguer(nom, adresse));
 }
 
-void revenirInstance() {
-  // L’accueil a été chargé par-dessus la page laissée : elle est l’entrée précédente.
-  if (!surAccueil || !retourInstance) return;
-  surAccueil = false;
-  retourInstance = false;
-  jetonAccueil.clear();
-  msg<void>(fenetre, "setTitle:", nsStr(titreInstance(instanceCourante)));
-  zoomInstance(instanceCourante);
-  msg<id>(vue, "goBack");
-}
+void revenirInstance() { appliquer(etatPrincipal().revenir()); }
 
 void charger(id vueWeb, const std::string& adresse) {
   id requete = msg<id>(classe("NSURLRequest"), "requestWithURL:", nsURL(adresse));

@@ -1,9 +1,11 @@
 #pragma once
 // Fenêtres et vues web, et ce que la vue principale montre : la page d’accueil ou une
-// instance, avec le titre de la fenêtre et surAccueil. Fil principal seulement.
+// instance, avec le titre de la fenêtre ; etatPrincipal() en tient la règle, ces fonctions
+// l’appliquent. Fil principal seulement.
 #include <string>
 #include <string_view>
 
+#include "common/vue_principale.h"
 #include "main_darwin/geometrie.h"
 #include "main_darwin/objc.h"
 
@@ -14,6 +16,8 @@ id nouvelleFenetre(std::string_view titre, NSRect cadre);
 // Suit la taille de sa fenêtre ; delegue en est le délégué de navigation et d’interface.
 id nouvelleVue(id configuration, NSRect cadre);
 
+// Ce qu’une opération d’etatPrincipal() demande, dans l’ordre de Effets.
+void appliquer(const Effets& effets);
 void afficherAccueil();
 // nom : un nom d’instance déjà normalisé et accepté.
 void naviguer(const std::string& nom);

@@ -25,25 +25,12 @@ void revelerFichier(const std::string& chemin) {
 
 namespace {
 
-// L’accueil rendu avec ce jeton est-il encore le document principal de la vue ?
-bool accueilActuel(const std::string& jeton) {
-  if (!surAccueil || !memeJeton(jeton, jetonAccueil)) return false;
-  // Revenu par l’historique sur une page d’instance, l’accueil n’est plus affiché.
-  return texteDe(msg<id>(msg<id>(vue, "URL"), "absoluteString")) == "about:blank";
-}
+std::string adresseVue() { return texteDe(msg<id>(msg<id>(vue, "URL"), "absoluteString")); }
 
+// Revenu par l’historique sur une page d’instance, l’accueil n’est plus affiché.
+bool accueilActuel(const std::string& jeton) { return etatPrincipal().accueilActuel(jeton, adresseVue()); }
 
-EtatVue etatActuel() {
-  EtatVue etat;
-  etat.surAccueil = surAccueil;
-  etat.documentAccueil = texteDe(msg<id>(msg<id>(vue, "URL"), "absoluteString")) == "about:blank";
-  etat.jetonAccueil = jetonAccueil;
-  etat.dernierFichier = dernierFichier;
-  etat.jetonErreur = jetonErreur;
-  etat.retour = retourInstance;
-  etat.instance = instanceCourante;
-  return etat;
-}
+EtatVue etatActuel() { return etatPrincipal().etat(adresseVue()); }
 
 void confirmer(const std::string& titre, const std::string& texte, const std::string& oui, const std::string& non,
                std::function<void(bool)> suite) {
@@ -70,7 +57,7 @@ const Coquille& coquille() {
           },
       .systeme = {.surFilPrincipal = surFilPrincipal, .confirmer = confirmer, .aviser = aviser},
       .telechargements = Coquille::Telechargements{.revelerFichier = revelerFichier,
-                                                   .oublierDernierFichier = [] { dernierFichier.clear(); },
+                                                   .oublierDernierFichier = [] { etatPrincipal().oublierDernierFichier(); },
                                                    .annuler = annulerTelechargement},
       .compte = Coquille::Compte{.montrerBadge = montrerBadge, .titreDocument = titreDocument},
       .notifications = Coquille::Notifications{.evalDans = evalDans,
@@ -105,9 +92,9 @@ void recevoirScript(id message) {
   expediteur.source = sourceDe(vueWeb);
   expediteur.origine = origineWebKit(msg<id>(cadre, "securityOrigin"));
   // La page d’accueil est chargée sans adresse de base : son document est about:blank. Une page
-  // d’instance revenue par l’historique alors que surAccueil est vrai ne passe donc pas pour elle.
-  EtatVue etat = etatActuel();
-  etat.documentAccueil = texteDe(msg<id>(msg<id>(msg<id>(cadre, "request"), "URL"), "absoluteString")) == "about:blank";
+  // d’instance revenue par l’historique alors que l’accueil était affiché ne passe donc pas pour elle.
+  const EtatVue etat =
+      etatPrincipal().etat(texteDe(msg<id>(msg<id>(msg<id>(cadre, "request"), "URL"), "absoluteString")));
   recevoirMessage(coquille(), etat, expediteur, texte);
 }
 

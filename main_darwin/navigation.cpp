@@ -51,7 +51,7 @@ void essayer(id vueWeb) {
   if (it == reprises.end() || !it->second.active()) return;
   annulerAttente(vueWeb);
   // L’accueil arrêté se rend à nouveau ; il n’a pas d’adresse à recharger.
-  if (vueWeb == vue && surAccueil) return afficherAccueil();
+  if (vueWeb == vue && etatPrincipal().surAccueil()) return afficherAccueil();
   adressesDemandees[vueWeb] = it->second.adresse();
   charger(vueWeb, it->second.adresse());
 }
@@ -65,7 +65,7 @@ void montrer(id vueWeb, const EtatPageErreur& etat, bool nouvelle) {
   }
   std::string jeton = nouveauJeton();
   msg<id>(vueWeb, "loadHTMLString:baseURL:", nsStr(pageErreur(etat, jeton, vueWeb == vue)), nsURL(etat.adresse));
-  if (vueWeb == vue) jetonErreur = std::move(jeton);
+  if (vueWeb == vue) etatPrincipal().pageErreurAffichee(std::move(jeton));
 }
 
 // Un système sans WKDownload n’a pas de téléchargement natif : on le demande à chaque fois.
@@ -150,12 +150,13 @@ void echecProvisoire(id vueWeb, id erreur) {
   const NSInteger code = msg<NSInteger>(erreur, "code");
   const std::string domaine = texteDe(msg<id>(erreur, "domain"));
   const std::string detail = texteDe(msg<id>(erreur, "localizedDescription"));
-  switch (suiteEchec(vueWeb == vue, surAccueil, ouverture, domaine, code, echecsIgnoresMac)) {
+  const VuePrincipale& p = etatPrincipal();
+  switch (suiteEchec(vueWeb == vue, p.surAccueil(), p.ouverture(), domaine, code, echecsIgnoresMac)) {
     case SuiteEchec::ignorer: return;
     case SuiteEchec::accueil:
       // Noté avant l’accueil : la page le lira avec les réglages dès son chargement, et
       // mettra ce nom dans son champ.
-      signalerErreur(messageEchecChargement(domaine, code, detail), instanceCourante, true);
+      signalerErreur(messageEchecChargement(domaine, code, detail), p.instance(), true);
       afficherAccueil();
       return;
     case SuiteEchec::pageErreur: break;
@@ -173,7 +174,7 @@ void echecProvisoire(id vueWeb, id erreur) {
 }
 
 void processusArrete(id vueWeb) {
-  const bool accueil = vueWeb == vue && surAccueil;
+  const bool accueil = vueWeb == vue && etatPrincipal().surAccueil();
   if (arrets[vueWeb].arret(Arrets::Horloge::now())) {
     if (accueil) return afficherAccueil();
     msg<id>(vueWeb, "reload");
@@ -202,20 +203,15 @@ void documentValide(id vueWeb) {
       pagesArretees.erase(vueWeb);
     }
   }
+  if (vueWeb != vue) {
+    noterPageIxo(vueWeb, pageErreur);
+    return majBandeau(vueWeb);
+  }
+  // Le titre, et le secret du pont au seul document de l’instance (le pont ne le prend que
+  // s’il est encore de cette origine quand le script arrive).
   const std::string adresse = texteDe(msg<id>(msg<id>(vueWeb, "URL"), "absoluteString"));
-  // L’accueil : le document about:blank que naviguer n’a pas encore remplacé.
-  const bool accueil = vueWeb == vue && surAccueil && adresse == "about:blank";
-  noterPageIxo(vueWeb, pageErreur || accueil);
+  appliquer(etatPrincipal().documentValide(adresse, pageErreur));
   majBandeau(vueWeb);
-  if (vueWeb != vue) return;
-  ouverture = false;
-  if (!pageErreur) jetonErreur.clear();
-  const Origine origine = origineVue(vueWeb);
-  // Seul le document de l’instance a le secret du pont, et seulement s’il est encore de
-  // cette origine quand le script arrive.
-  if (documentInstance()) evalJS(scriptJetonPont(texteOrigine(origine)));
-  // Notre page d’erreur est à l’adresse qui a échoué : le titre nomme l’hôte où l’on allait.
-  if (!accueil && !instanceCourante.empty()) msg<void>(fenetre, "setTitle:", nsStr(titrePour(instanceCourante, origine)));
 }
 
 void repriseEchue(id vueWeb) { essayer(vueWeb); }
@@ -228,7 +224,7 @@ void reessayerToutes() {
     if (r.active() && !pagesArretees.count(v)) enAttente.push_back(v);
   for (id v : enAttente) essayer(v);
   // L’accueil qui montre un échec de connexion le retente une fois, de lui-même.
-  if (surAccueil) evalJS(scriptRetourReseau);
+  if (etatPrincipal().surAccueil()) evalJS(scriptRetourReseau);
 }
 
 void navigateurErreurPrincipale() {

@@ -69,8 +69,9 @@ void envoyerBadge(const Badge& b) {
 
 // L’instance que la vue principale montre, vide sur l’accueil.
 std::string hoteAffiche() {
-  if (surAccueil || instanceCourante.empty()) return "";
-  return hoteInstance(instanceCourante);
+  const VuePrincipale& p = etatPrincipal();
+  if (p.surAccueil() || p.instance().empty()) return "";
+  return hoteInstance(p.instance());
 }
 
 // Les pages ouvertes de l’instance (vue principale et surgissantes) l’apprennent sans
@@ -188,7 +189,7 @@ void montrerBadge(const Badge& b) {
 }
 
 void badgeDuTitre() {
-  if (surAccueil || !vue) {
+  if (etatPrincipal().surAccueil() || !vue) {
     badgeApi.reset();
     return envoyerBadge(Badge{});
   }
@@ -196,7 +197,7 @@ void badgeDuTitre() {
 }
 
 void titreDocument(const std::string& titre) {
-  if (!surAccueil) envoyerBadge(badgeAffiche(badgeApi, titre));
+  if (!etatPrincipal().surAccueil()) envoyerBadge(badgeAffiche(badgeApi, titre));
 }
 
 void oublierNotificationsDe(id vueWeb) { retirer(registre.retirerSource(sourceDe(vueWeb))); }

@@ -44,12 +44,11 @@ void oublierOrigine(id vueWeb) {
 void noterPageIxo(id vueWeb, bool page) { pagesIxo[vueWeb] = page; }
 
 bool pageIxo(id vueWeb) {
+  if (vueWeb == vue) return etatPrincipal().pageIxo();
   const auto it = pagesIxo.find(vueWeb);
   return it != pagesIxo.end() && it->second;
 }
 
-bool documentInstance() {
-  return vue && !instanceCourante.empty() && !pageIxo(vue) && estOrigineInstance(origineVue(vue), instanceCourante);
-}
+bool documentInstance() { return vue && etatPrincipal().documentInstance(); }
 
 }  // namespace ixo

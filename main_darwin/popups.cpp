@@ -113,7 +113,7 @@ void navigationFinie(id vueWeb) {
   if (it == fenetresPopup.end() || pageIxo(vueWeb)) return;
   // Le titre porte toujours l’hôte : une page ne se donne pas un autre nom.
   const std::string titre = texteDe(msg<id>(vueWeb, "title"));
-  msg<void>(it->second, "setTitle:", nsStr(titrePopupPour(instanceCourante, origineVue(vueWeb), titre)));
+  msg<void>(it->second, "setTitle:", nsStr(titrePopupPour(etatPrincipal().instance(), origineVue(vueWeb), titre)));
 }
 
 }  // namespace ixo

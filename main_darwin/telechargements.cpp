@@ -223,7 +223,7 @@ void telechargementFini(id telechargement) {
   telechargements.erase(it);
   finirDansLaListe(telechargement, EtatTelechargement::termine);
   oublierSuivi(telechargement);
-  dernierFichier = chemin;
+  etatPrincipal().dernierFichier(chemin);
   retirerAvis(numero);
   // Toujours dans la fenêtre principale, même pour un téléchargement venu d’une fenêtre
   // surgissante ; dans la page seulement si c’est celle de l’instance.
@@ -233,7 +233,7 @@ void telechargementFini(id telechargement) {
     montrerAvis({std::string(titreNoticeSucces), std::string(nomDeChemin(chemin)), std::string(actionNoticeSucces),
                  [chemin] {
                    revelerFichier(chemin);
-                   if (dernierFichier == chemin) dernierFichier.clear();
+                   if (etatPrincipal().dernierFichier() == chemin) etatPrincipal().oublierDernierFichier();
                  }});
   }
   msg<NSInteger>(appli, "requestUserAttention:", demandeInformative);

@@ -45,15 +45,15 @@ void navigateur_cb(GtkButton*, gpointer p) {
   auto* v = static_cast<WebKitWebView*>(p);
   const char* uri = webkit_web_view_get_uri(v);
   if (!uri || pageIxo(v)) return;
-  if (!estAdresseWeb(uri) || !bandeauPour(origineVue(v), instanceCourante)) return;
+  if (!estAdresseWeb(uri) || !bandeauPour(origineVue(v), etatPrincipal().instance())) return;
   ouvrirNavigateur(uri);
   if (auto it = fenetresPopup.find(v); it != fenetresPopup.end()) return gtk_window_destroy(it->second);
   if (webkit_web_view_can_go_back(v)) return webkit_web_view_go_back(v);
-  if (!instanceCourante.empty()) naviguer(instanceCourante);
+  if (!etatPrincipal().instance().empty()) naviguer(etatPrincipal().instance());
 }
 
 void revenir_cb(GtkButton*, gpointer) {
-  if (!instanceCourante.empty()) naviguer(instanceCourante);
+  if (!etatPrincipal().instance().empty()) naviguer(etatPrincipal().instance());
 }
 
 void detruite_cb(GtkWidget*, gpointer v) { bandeaux.erase(static_cast<WebKitWebView*>(v)); }
@@ -129,7 +129,7 @@ GtkWidget* habiller(WebKitWebView* v, bool principale) {
 void majBandeau(WebKitWebView* v) {
   auto it = bandeaux.find(v);
   if (it == bandeaux.end()) return;
-  const std::optional<Bandeau> b = pageIxo(v) ? std::nullopt : bandeauPour(origineVue(v), instanceCourante);
+  const std::optional<Bandeau> b = pageIxo(v) ? std::nullopt : bandeauPour(origineVue(v), etatPrincipal().instance());
   const Elements& e = it->second;
   if (b) {
     g_autofree char* avant = g_markup_escape_text(std::string(b->avant()).c_str(), -1);

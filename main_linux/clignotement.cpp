@@ -1,6 +1,7 @@
 #include "main_linux/clignotement.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ixo {
 
@@ -8,6 +9,9 @@ namespace {
 
 guint minuteur = 0;
 bool coupe = false;  // c'est ixo qui a coupé le clignotement : à lui de le rendre
+
+// À la milliseconde : g_timeout_add_seconds peut arriver jusqu'à une seconde en retard.
+MinuteurRepos minuteurRepos{g_timeout_add, [](guint source) { g_source_remove(source); }};
 
 gboolean repos_cb(gpointer) {
   minuteur = 0;
@@ -50,10 +54,11 @@ void activiteSaisie() {
   }
   int delai = 10;
   g_object_get(reglages, "gtk-cursor-blink-timeout", &delai, nullptr);
-  if (minuteur) g_source_remove(minuteur);
-  // À la milliseconde : g_timeout_add_seconds peut arriver jusqu'à une seconde en retard.
-  minuteur = delai > 0 ? g_timeout_add(static_cast<guint>(std::min(delai, 86400)) * 1000, repos_cb, nullptr) : 0;
+  if (minuteur) minuteurRepos.desarmer(minuteur);
+  minuteur = delai > 0 ? minuteurRepos.armer(static_cast<guint>(std::min(delai, 86400)) * 1000, repos_cb, nullptr) : 0;
 }
+
+MinuteurRepos remplacerMinuteurRepos(MinuteurRepos nouveau) { return std::exchange(minuteurRepos, nouveau); }
 
 void suivreClignotement(GtkApplication* application) {
   g_signal_connect(application, "window-added", G_CALLBACK(fenetreAjoutee_cb), nullptr);

@@ -14,4 +14,12 @@ void suivreClignotement(GtkApplication* application);
 // Une touche ou un clic : le clignotement reprend (s'il avait été coupé ici) et le délai repart.
 void activiteSaisie();
 
+// Le minuteur du délai : celui de GLib, à la milliseconde. Un test le remplace pour faire
+// passer le temps lui-même plutôt que d'attendre l'horloge.
+struct MinuteurRepos {
+  guint (*armer)(guint millisecondes, GSourceFunc rappel, gpointer donnee);
+  void (*desarmer)(guint source);
+};
+MinuteurRepos remplacerMinuteurRepos(MinuteurRepos nouveau);  // rend l'ancien
+
 }  // namespace ixo

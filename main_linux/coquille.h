@@ -8,8 +8,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/bandeau.h"
+#include "common/vue_principale.h"
 #include "common/navigation.h"
 #include "common/notification.h"
 
@@ -37,16 +40,10 @@ struct Telechargement {
 extern GtkApplication* appli;
 extern GtkWindow* fenetre;
 extern WebKitWebView* vue;
-extern bool surAccueil;
 extern std::string htmlAccueil;
-extern std::string jetonAccueil;  // jeton de l'accueil affiché en dernier, vide depuis naviguer
-extern std::string documentVue;  // URI du document principal de vue à sa dernière validation
-extern std::string dernierFichier;
-extern std::string instanceCourante;  // le dernier nom passé à naviguer
-extern bool ouverture;                 // naviguer attend encore son premier document validé
-extern std::string jetonErreur;        // jeton de la page d’erreur de vue, vide sans elle
-extern bool retourInstance;  // l'accueil affiché a été atteint d'une page d'instance
-extern std::string pageLaissee;  // l'adresse de cette page, où Échap ramène
+// Ce que montre la vue principale : l'accueil ou l'instance, Échap, l'ouverture, la page
+// d'erreur, le dernier téléchargement (common/vue_principale.h).
+VuePrincipale& etatPrincipal();
 extern std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 extern std::map<WebKitDownload*, Telechargement> telechargements;
 
@@ -152,6 +149,8 @@ void majMenuNotifications();
 
 // menus.cpp
 void construireMenus();
+// Les actions de la table commune qu'un bureau Linux n'a pas, voulues absentes du menu.
+const std::vector<std::string_view>& actionsAbsentesLinux();
 // Le sous-menu « Téléchargements » refait d'après la liste de la session.
 void rafraichirMenuTelechargements();
 

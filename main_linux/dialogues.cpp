@@ -131,7 +131,7 @@ gboolean permission_cb(WebKitWebView* v, WebKitPermissionRequest* requete, gpoin
   if (!media && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(requete)) return FALSE;  // refus par défaut
   // La demande ne porte pas d'origine : c'est celle du document de la vue (blob: compris).
   const Origine origine = pageIxo(v) ? Origine{} : origineVue(v);
-  const SuiteCapture suite = deciderCapture(origine, instanceCourante, captureRetenue(origine.hote));
+  const SuiteCapture suite = deciderCapture(origine, etatPrincipal().instance(), captureRetenue(origine.hote));
   g_debug("capture %s : %s", texteOrigine(origine).c_str(),
           suite == SuiteCapture::accorder ? "accordée" : suite == SuiteCapture::refuser ? "refusée" : "question");
   if (suite == SuiteCapture::accorder || suite == SuiteCapture::refuser || !media) {
@@ -143,7 +143,7 @@ gboolean permission_cb(WebKitWebView* v, WebKitPermissionRequest* requete, gpoin
     return TRUE;
   }
   auto* r = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(requete);
-  const std::string texte = texteQuestionCapture(origine, instanceCourante,
+  const std::string texte = texteQuestionCapture(origine, etatPrincipal().instance(),
                                                  webkit_user_media_permission_is_for_video_device(r),
                                                  webkit_user_media_permission_is_for_audio_device(r));
   // Une autre instance du service : sa réponse est retenue pour son hôte, comme celle des

@@ -33,7 +33,7 @@ void essayer(WebKitWebView* v) {
   if (it == echecs.end() || !it->second.reprise.active()) return;
   annulerMinuterie(it->second);
   // L’accueil arrêté se rend à nouveau ; il n’a pas d’adresse à recharger.
-  if (v == vue && surAccueil) return afficherAccueil();
+  if (v == vue && etatPrincipal().surAccueil()) return afficherAccueil();
   webkit_web_view_load_uri(v, it->second.reprise.adresse().c_str());
 }
 
@@ -62,7 +62,7 @@ void montrer(WebKitWebView* v, const EtatPageErreur& etat, bool nouvelle) {
   std::string jeton = nouveauJeton();
   const std::string page = pageErreur(etat, jeton, v == vue);
   webkit_web_view_load_alternate_html(v, page.c_str(), etat.adresse.c_str(), nullptr);
-  if (v == vue) jetonErreur = std::move(jeton);
+  if (v == vue) etatPrincipal().pageErreurAffichee(std::move(jeton));
 }
 
 void reseau_cb(GNetworkMonitor*, gboolean disponible, gpointer) {
@@ -71,7 +71,7 @@ void reseau_cb(GNetworkMonitor*, gboolean disponible, gpointer) {
   for (auto& [v, e] : echecs)
     if (e.reprise.active() && e.parReseau) essayer(v);
   // L’accueil qui montre un échec de connexion le retente une fois, de lui-même.
-  if (surAccueil && accueilActuel(jetonAccueil)) evalJS(scriptRetourReseau);
+  if (accueilActuel(etatPrincipal().jetonAccueil())) evalJS(scriptRetourReseau);
 }
 
 }  // namespace
@@ -80,14 +80,15 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
   // Seul l’échec avant toute réponse (provisoire) remplace la page montrée.
   if (evenement != WEBKIT_LOAD_STARTED || !erreur) return FALSE;
   const char* domaine = g_quark_to_string(erreur->domain);
-  const SuiteEchec suite = suiteEchec(v == vue, surAccueil, ouverture, domaine, erreur->code, echecsIgnoresLinux);
+  const VuePrincipale& p = etatPrincipal();
+  const SuiteEchec suite = suiteEchec(v == vue, p.surAccueil(), p.ouverture(), domaine, erreur->code, echecsIgnoresLinux);
   const std::string detail = erreur->message ? erreur->message : "";
   g_debug("échec du chargement : %s %d", domaine, erreur->code);
   switch (suite) {
     case SuiteEchec::ignorer: return FALSE;
     case SuiteEchec::accueil:
       // Le champ de l’accueil portera ce nom ; le retour du réseau le retentera.
-      signalerErreur(messageEchecChargement(domaine, erreur->code, detail), instanceCourante, true);
+      signalerErreur(messageEchecChargement(domaine, erreur->code, detail), p.instance(), true);
       afficherAccueil();
       return TRUE;  // pas de page d’erreur de WebKit : l’accueil la remplace
     case SuiteEchec::pageErreur: break;
@@ -105,7 +106,7 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
 void processusArrete_cb(WebKitWebView* v, WebKitWebProcessTerminationReason raison, gpointer) {
   g_debug("processus web arrêté : %d", static_cast<int>(raison));
   if (raison == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // demandé par nous
-  const bool accueil = v == vue && surAccueil;
+  const bool accueil = v == vue && etatPrincipal().surAccueil();
   if (arrets[v].arret(Arrets::Horloge::now())) {
     if (accueil) return afficherAccueil();
     webkit_web_view_reload(v);

@@ -14,18 +14,11 @@ namespace ixo {
 GtkApplication* appli = nullptr;
 GtkWindow* fenetre = nullptr;
 WebKitWebView* vue = nullptr;
-bool surAccueil = false;
 std::string htmlAccueil;
-std::string jetonAccueil;
-std::string documentVue;
-std::string dernierFichier;
-std::string instanceCourante;
-bool ouverture = false;
-std::string jetonErreur;
-bool retourInstance = false;
-std::string pageLaissee;
 std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 std::map<WebKitDownload*, Telechargement> telechargements;
+
+void appliquer(const Effets& e);
 
 namespace {
 
@@ -34,20 +27,15 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
     nouveauDocumentLimites(v);
     const bool pageErreur = documentValideEchec(v);
     const char* uri = webkit_web_view_get_uri(v);
-    // L'accueil : le document about:blank que naviguer n'a pas encore remplacé.
-    const bool accueil = v == vue && surAccueil && uri && std::string_view(uri) == "about:blank";
-    noterPageIxo(v, pageErreur || accueil);
+    if (v != vue) {
+      noterPageIxo(v, pageErreur);
+      majBandeau(v);
+      return titrerPopup(v);
+    }
+    // Le titre, et le secret du pont au seul document de l'instance (le pont ne le prend que
+    // s'il est encore de cette origine quand le script arrive).
+    appliquer(etatPrincipal().documentValide(uri ? uri : "", pageErreur));
     majBandeau(v);
-    if (v != vue) return titrerPopup(v);
-    ouverture = false;
-    if (!pageErreur) jetonErreur.clear();
-    documentVue = uri ? uri : "";
-    // Le pont ne se fie qu'au document réellement affiché : seul celui de l'instance a le
-    // secret, et seulement s'il est encore de cette origine quand le script arrive.
-    const Origine origine = origineVue(v);
-    if (documentInstance()) evalJS(scriptJetonPont(texteOrigine(origine)));
-    // Notre page d'erreur est à l'adresse qui a échoué : le titre nomme l'hôte où l'on allait.
-    if (!accueil && !instanceCourante.empty()) gtk_window_set_title(fenetre, titrePour(instanceCourante, origine).c_str());
     nouveauDocumentBadge();
     jalon("document validé");
   } else if (evenement == WEBKIT_LOAD_FINISHED && v == vue) {
@@ -58,6 +46,20 @@ void documentValide_cb(WebKitWebView* v, WebKitLoadEvent evenement, gpointer) {
 void titre_cb(WebKitWebView* v, GParamSpec*, gpointer) {
   if (v == vue) return badgeDuTitre();  // le titre de la fenêtre principale suit l'instance
   titrerPopup(v);
+}
+
+// La page laissée : son entrée la plus proche en arrière (WebKitGTK ne garde pas toujours
+// l'ordre attendu, une page ouverte sans geste de l'utilisateur peut être sautée) ; sans elle,
+// la même adresse, qui vient de la vue et non d'un message.
+void revenirA(const std::string& page) {
+  WebKitBackForwardList* liste = webkit_web_view_get_back_forward_list(vue);
+  for (gint n = -1;; --n) {
+    WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(liste, n);
+    if (!item) break;
+    const char* uri = webkit_back_forward_list_item_get_uri(item);
+    if (uri && page == uri) return webkit_web_view_go_to_back_forward_list_item(vue, item);
+  }
+  webkit_web_view_load_uri(vue, page.c_str());
 }
 
 void lancement_cb(GObject*, GAsyncResult* resultat, gpointer) {
@@ -73,7 +75,7 @@ void titrerPopup(WebKitWebView* v) {
   // Notre page d'erreur garde le titre que la fenêtre avait.
   if (pageIxo(v)) return;
   const char* titre = webkit_web_view_get_title(v);
-  const std::string t = titrePopupPour(instanceCourante, origineVue(v), titre ? titre : "");
+  const std::string t = titrePopupPour(etatPrincipal().instance(), origineVue(v), titre ? titre : "");
   gtk_window_set_title(it->second, t.c_str());
 }
 
@@ -124,60 +126,30 @@ WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante) {
   return v;
 }
 
-void afficherAccueil() {
-  // Quitter une page d'instance affichée (ni en cours d'ouverture, ni page d'erreur) : Échap
-  // sur l'accueil y ramènera. L'accueil rechargé sur lui-même garde ce qu'il savait.
-  // Jamais un autre site ni une autre instance : Échap n'y ramènerait que pour en repartir.
-  if (!surAccueil) {
-    retourInstance = !ouverture && jetonErreur.empty() && documentInstance();
-    pageLaissee = retourInstance ? documentVue : "";
-  }
-  surAccueil = true;
-  ouverture = false;
-  oublierEchec(vue);  // l’accueil remplace la page d’erreur et ses essais
-  jetonErreur.clear();
-  jetonAccueil = nouveauJeton();
-  zoomInstance("");
-  gtk_window_set_title(fenetre, std::string(titreAccueil).c_str());
-  webkit_web_view_load_html(vue, poserJeton(htmlAccueil, jetonAccueil).c_str(), nullptr);
+VuePrincipale& etatPrincipal() {
+  static VuePrincipale etat;
+  return etat;
 }
+
+void appliquer(const Effets& e) {
+  if (e.oublierEchec) oublierEchec(vue);
+  if (e.zoom) zoomInstance(*e.zoom);
+  if (e.titre) gtk_window_set_title(fenetre, e.titre->c_str());
+  if (e.accueil) webkit_web_view_load_html(vue, poserJeton(htmlAccueil, *e.accueil).c_str(), nullptr);
+  if (e.adresse) webkit_web_view_load_uri(vue, e.adresse->c_str());
+  if (e.retourA) revenirA(*e.retourA);
+  if (e.secretPour) evalJS(scriptJetonPont(*e.secretPour));
+}
+
+void afficherAccueil() { appliquer(etatPrincipal().afficherAccueil()); }
 
 void naviguer(const std::string& nom) { naviguerVers(nom, adresseInstance(nom)); }
 
 void naviguerVers(const std::string& nom, const std::string& adresse) {
-  surAccueil = false;
-  retourInstance = false;
-  jetonAccueil.clear();
-  instanceCourante = nom;
-  ouverture = true;
-  gtk_window_set_title(fenetre, titreInstance(nom).c_str());
-  zoomInstance(nom);
-  webkit_web_view_load_uri(vue, adresse.c_str());
+  appliquer(etatPrincipal().naviguer(nom, adresse));
 }
 
-void revenirInstance() {
-  if (!surAccueil || !retourInstance) return;
-  surAccueil = false;
-  retourInstance = false;
-  jetonAccueil.clear();
-  gtk_window_set_title(fenetre, titreInstance(instanceCourante).c_str());
-  zoomInstance(instanceCourante);
-  // L'entrée de la page laissée, la plus proche en arrière : WebKitGTK ne garde pas toujours
-  // l'ordre attendu (une page ouverte sans geste de l'utilisateur peut être sautée). Sans
-  // elle, la même adresse, qui vient de la vue et non d'un message.
-  WebKitBackForwardList* liste = webkit_web_view_get_back_forward_list(vue);
-  WebKitBackForwardListItem* entree = nullptr;
-  for (gint n = -1; !entree; --n) {
-    WebKitBackForwardListItem* item = webkit_back_forward_list_get_nth_item(liste, n);
-    if (!item) break;
-    const char* uri = webkit_back_forward_list_item_get_uri(item);
-    if (uri && pageLaissee == uri) entree = item;
-  }
-  if (entree)
-    webkit_web_view_go_to_back_forward_list_item(vue, entree);
-  else
-    webkit_web_view_load_uri(vue, pageLaissee.c_str());
-}
+void revenirInstance() { appliquer(etatPrincipal().revenir()); }
 
 void evalJS(const std::string& script) {
   if (!vue) return;

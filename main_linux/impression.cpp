@@ -20,19 +20,19 @@ constexpr gint64 gesteValable = 2 * G_USEC_PER_SEC;
 // Le message du cadre principal précède son « print » de quelques millisecondes.
 constexpr gint64 signatureValable = 2 * G_USEC_PER_SEC;
 
-struct EtatVue {
+struct EtatImpression {
   std::uint64_t document = 0;
   gint64 geste = 0;  // dernière touche ou dernier bouton pressés sur la vue (horloge monotone)
 };
-std::map<WebKitWebView*, EtatVue> etats;
+std::map<WebKitWebView*, EtatImpression> etats;
 // Les choix de la dernière boîte validée (imprimante, papier), repris par la suivante.
 GtkPrintSettings* derniersReglages = nullptr;
 GtkPageSetup* dernierePage = nullptr;
 std::uint64_t prochainDocument = 1;
 gint64 signature = 0;  // le dernier window.print() signé d'un cadre principal
 
-EtatVue& etatDe(WebKitWebView* v) {
-  EtatVue& e = etats[v];
+EtatImpression& etatDe(WebKitWebView* v) {
+  EtatImpression& e = etats[v];
   if (!e.document) e.document = prochainDocument++;
   return e;
 }
@@ -110,7 +110,7 @@ bool choisir(WebKitPrintOperation* operation, GtkWindow* parent) {
 }
 
 void lancer(WebKitWebView* v, WebKitPrintOperation* operation, LimiteImpression::Demandeur qui) {
-  EtatVue& e = etatDe(v);
+  EtatImpression& e = etatDe(v);
   const gint64 maintenant = g_get_monotonic_time();
   const bool geste = e.geste && maintenant - e.geste <= gesteValable;
   if (!limite.autoriser(Horloge::now(), qui, e.document, geste)) return;
@@ -186,7 +186,7 @@ void suivreGestes(WebKitWebView* v) {
 }
 
 void nouveauDocumentImpression(WebKitWebView* v) {
-  EtatVue& e = etatDe(v);
+  EtatImpression& e = etatDe(v);
   limite.oublierDocument(e.document);
   e.document = prochainDocument++;
 }

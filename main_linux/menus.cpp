@@ -72,9 +72,7 @@ void quitter() {
   g_application_quit(G_APPLICATION(appli));
 }
 
-// Chaque action de la table commune, traduite pour GTK. Sans traduction, pas d'élément :
-// « Masquer les autres » et « Tout afficher » n'ont pas de sens sur un bureau Linux, et les
-// émojis passent par la méthode de saisie du bureau ou le menu contextuel de WebKitGTK.
+// Chaque action de la table commune, traduite pour GTK, sauf celles d'actionsAbsentesLinux.
 struct ActionLinux {
   std::string_view selecteur;
   const char* nom;
@@ -127,6 +125,12 @@ const ActionLinux* actionDe(std::string_view selecteur, long etiquette) {
   return nullptr;
 }
 
+bool absente(std::string_view selecteur) {
+  for (auto a : actionsAbsentesLinux())
+    if (a == selecteur) return true;
+  return false;
+}
+
 void activer_cb(GSimpleAction*, GVariant*, gpointer faire) { reinterpret_cast<void (*)()>(faire)(); }
 
 GMenu* menuTelechargements = nullptr;  // le sous-menu « Téléchargements » de Fenêtre
@@ -147,6 +151,14 @@ void ajouterListeTelechargements(GMenu* section, const ElementMenu& e) {
 }
 
 }  // namespace
+
+// « Masquer les autres » et « Tout afficher » n'ont pas de sens sur un bureau Linux, et les
+// émojis passent par la méthode de saisie du bureau ou le menu contextuel de WebKitGTK.
+const std::vector<std::string_view>& actionsAbsentesLinux() {
+  static const std::vector<std::string_view> a = {"hideOtherApplications:", "unhideAllApplications:",
+                                                  "orderFrontCharacterPalette:"};
+  return a;
+}
 
 void rafraichirMenuTelechargements() {
   if (!menuTelechargements) return;
@@ -186,7 +198,11 @@ void construireMenus() {
         continue;
       }
       const ActionLinux* a = actionDe(e.action, e.etiquette);
-      if (!a) continue;
+      if (!a) {
+        // Un élément de la table sans traduction ni absence voulue : il ne disparaît pas sans bruit.
+        if (!absente(e.action)) g_critical("menus : « %s » (%s) sans action GTK", e.titre.c_str(), std::string(e.action).c_str());
+        continue;
+      }
       GSimpleAction* action = g_simple_action_new(a->nom, nullptr);
       g_signal_connect(action, "activate", G_CALLBACK(activer_cb), reinterpret_cast<gpointer>(a->faire));
       g_action_map_add_action(G_ACTION_MAP(appli), G_ACTION(action));

@@ -9,7 +9,6 @@
 #include "main_linux/avis.h"
 #include "main_linux/coquille.h"
 #include "main_linux/origines.h"
-#include "main_linux/garde.h"
 
 namespace ixo {
 
@@ -37,12 +36,8 @@ double longueurChaine(JSCValue* chaine) {
   return n && jsc_value_is_number(n) ? jsc_value_to_double(n) : -1;
 }
 
-EtatVue etatActuel() {
-  EtatVue e = etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier, jetonErreur);
-  e.retour = retourInstance;
-  e.instance = instanceCourante;
-  return e;
-}
+// Le document validé en dernier : WebKitGTK ne dit pas qui poste, c'est lui qui est lu.
+EtatVue etatActuel() { return etatPrincipal().etat(etatPrincipal().document()); }
 
 void confirmer(const std::string& titre, const std::string& texte, const std::string& oui, const std::string& non,
                std::function<void(bool)> suite) {
@@ -68,7 +63,7 @@ const Coquille& coquille() {
           },
       .systeme = {.surFilPrincipal = surFilPrincipal, .confirmer = confirmer, .aviser = aviser},
       .telechargements = Coquille::Telechargements{.revelerFichier = revelerFichier,
-                                                   .oublierDernierFichier = [] { dernierFichier.clear(); },
+                                                   .oublierDernierFichier = [] { etatPrincipal().oublierDernierFichier(); },
                                                    .annuler = annulerTelechargement},
       // WebKitGTK a ses propres notifications et voit le titre changer : seul le compte passe
       // par le pont.
@@ -104,8 +99,7 @@ void ajouterScript(WebKitUserContentManager* ucm, std::string_view source, WebKi
 }  // namespace
 
 bool accueilActuel(const std::string& jeton) {
-  const EtatVue e = etatVue(surAccueil, documentVue, jetonAccueil, dernierFichier);
-  return e.surAccueil && e.documentAccueil && memeJeton(jeton, e.jetonAccueil);
+  return etatPrincipal().accueilActuel(jeton, etatPrincipal().document());
 }
 
 void ouvrirCibleRecue(const std::string& texte) { ouvrirCible(coquille(), texte); }

@@ -185,8 +185,8 @@ std::string titreElement;
 
 // L'instance que la vue principale montre, vide sur l'accueil.
 std::string hoteAffiche() {
-  if (surAccueil || instanceCourante.empty()) return "";
-  return hoteInstance(instanceCourante);
+  if (etatPrincipal().surAccueil() || etatPrincipal().instance().empty()) return "";
+  return hoteInstance(etatPrincipal().instance());
 }
 
 // WebKitGTK ne donne les réponses retenues qu'aux processus web qui démarrent : la page ne
@@ -293,7 +293,7 @@ void majMenuNotifications() {
 
 gboolean permissionNotifications(WebKitWebView* v, WebKitPermissionRequest* requete) {
   const Origine o = origineVue(v);
-  switch (deciderNotifications(o, instanceCourante, reponseRetenue(o.hote), true)) {
+  switch (deciderNotifications(o, etatPrincipal().instance(), reponseRetenue(o.hote), true)) {
     case DecisionNotifications::accorder: webkit_permission_request_allow(requete); return TRUE;
     case DecisionNotifications::refuser: webkit_permission_request_deny(requete); return TRUE;
     case DecisionNotifications::demander: break;
@@ -312,7 +312,7 @@ gboolean permissionNotifications(WebKitWebView* v, WebKitPermissionRequest* requ
 gboolean montrerNotification_cb(WebKitWebView* v, WebKitNotification* n, gpointer) {
   const Origine o = origineVue(v);
   // WebKit ne montre qu'après un oui ; relu ici, une page hors de l'instance n'affiche rien.
-  if (deciderNotifications(o, instanceCourante, reponseRetenue(o.hote), true) != DecisionNotifications::accorder)
+  if (deciderNotifications(o, etatPrincipal().instance(), reponseRetenue(o.hote), true) != DecisionNotifications::accorder)
     return TRUE;
   const char* tag = webkit_notification_get_tag(n);
   const auto ajout = registre.ajouter(RegistreNotifications::Horloge::now(), sourceDe(v), o.hote, tag ? tag : "",
@@ -346,7 +346,7 @@ void badgePage(const Badge& b) {
 
 void badgeDuTitre() {
   // Le compte ne vient que de l'instance : un autre site ne fait pas compter le lanceur.
-  if (surAccueil || !documentInstance()) return envoyerBadge(Badge{});
+  if (etatPrincipal().surAccueil() || !documentInstance()) return envoyerBadge(Badge{});
   const char* titre = webkit_web_view_get_title(vue);
   envoyerBadge(badgeAffiche(badgeApi, titre ? titre : ""));
 }

@@ -30,12 +30,11 @@ void oublierOrigine(WebKitWebView* v) {
 void noterPageIxo(WebKitWebView* v, bool page) { pagesIxo[v] = page; }
 
 bool pageIxo(WebKitWebView* v) {
+  if (v == vue) return etatPrincipal().pageIxo();
   const auto it = pagesIxo.find(v);
   return it != pagesIxo.end() && it->second;
 }
 
-bool documentInstance() {
-  return vue && !instanceCourante.empty() && !pageIxo(vue) && estOrigineInstance(origineVue(vue), instanceCourante);
-}
+bool documentInstance() { return etatPrincipal().documentInstance(); }
 
 }  // namespace ixo

@@ -14,7 +14,8 @@ Origine origineVue(WebKitWebView* v);
 void heriterOrigine(WebKitWebView* v, const Origine& ouvrante);
 void oublierOrigine(WebKitWebView* v);
 
-// À chaque document validé : notre page (accueil, erreur) ou un document du web.
+// À chaque document validé d'une fenêtre surgissante : notre page d'erreur ou un document du
+// web (la vue principale le sait par etatPrincipal()).
 void noterPageIxo(WebKitWebView* v, bool pageIxo);
 bool pageIxo(WebKitWebView* v);
 

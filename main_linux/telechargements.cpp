@@ -100,7 +100,7 @@ void fini_cb(WebKitDownload* d, gpointer) {
     return;
   }
   if (t.echoue || t.chemin.empty()) return;  // « finished » suit aussi un échec
-  dernierFichier = t.chemin;
+  etatPrincipal().dernierFichier(t.chemin);
   retirerAvis(t.numero);
   if (documentInstance()) {
     evalJS(scriptNoticeSucces(titreNoticeSucces, nomDeChemin(t.chemin), actionNoticeLinux));
@@ -108,7 +108,7 @@ void fini_cb(WebKitDownload* d, gpointer) {
     montrerAvis({std::string(titreNoticeSucces), std::string(nomDeChemin(t.chemin)), std::string(actionNoticeLinux),
                  [chemin = t.chemin] {
                    revelerFichier(chemin);
-                   if (dernierFichier == chemin) dernierFichier.clear();
+                   if (etatPrincipal().dernierFichier() == chemin) etatPrincipal().oublierDernierFichier();
                  }});
   }
   demanderAttention();

@@ -221,8 +221,9 @@ TEST_F(MondeDns, ServeurMuet) {
   const auto duree = std::chrono::steady_clock::now() - debut;
   ASSERT_TRUE(erreur);
   EXPECT_EQ(erreur->message, injoignable("muet"));
-  EXPECT_GE(duree, ixo::delaiVerification);
-  EXPECT_LT(duree, ixo::delaiVerification + 2s);
+  // Les six secondes promises, écrites ici et non reprises du code.
+  EXPECT_GE(duree, 6s);
+  EXPECT_LT(duree, 8s);
 }
 
 // Hors ligne : aucune route vers le serveur de noms. Jamais « introuvable ».

@@ -11,31 +11,10 @@
 #include "common/config.h"
 #include "common/dossiers.h"
 #include "main_linux/coquille.h"
-#include "main_linux/garde.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(Garde, DocumentAccueilSeulementSurAboutBlank) {
-  struct Cas {
-    const char* document;
-    bool accueil;
-  };
-  const Cas cas[] = {{"about:blank", true},
-                     {"https://acme.ixo.example/", false},
-                     {"about:blank#x", false},
-                     {"about:srcdoc", false},
-                     {"", false}};
-  for (const auto& c : cas) {
-    const ixo::EtatVue e = ixo::etatVue(true, c.document, "j", "/t/f.pdf");
-    EXPECT_EQ(e.documentAccueil, c.accueil) << c.document;
-    EXPECT_TRUE(e.surAccueil);
-    EXPECT_EQ(e.jetonAccueil, "j");
-    EXPECT_EQ(e.dernierFichier, "/t/f.pdf");
-  }
-  EXPECT_FALSE(ixo::etatVue(false, "about:blank", "", "").surAccueil);
-}
 
 // Fait tourner la boucle principale jusqu'à la condition ; 20 s au plus, pour ne jamais pendre.
 bool jusqua(const std::function<bool()>& condition) {
@@ -92,20 +71,22 @@ TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
 
   // Une page d'instance alors que surAccueil est vrai (retour arrière, par exemple) : ses
   // « oublier » ne comptent pas. « changer », toujours permis, passe après lui dans l'ordre.
-  ixo::surAccueil = true;
-  ixo::instanceCourante = "acme";  // seul le document de l'instance reçoit le secret du pont
+  // L'instance acme ouverte (seul son document reçoit le secret du pont), puis « Changer
+  // d’instance » et un retour à sa page par l'historique : la vue reste sur l'accueil.
+  ixo::etatPrincipal().naviguer("acme", "https://acme.ixo.example/");
+  ixo::etatPrincipal().afficherAccueil();
   charge = false;
   webkit_web_view_load_html(ixo::vue, "<!doctype html><p>instance</p>", "https://acme.ixo.example/");
   ASSERT_TRUE(jusqua([] { return charge; }));
-  EXPECT_EQ(ixo::documentVue, "https://acme.ixo.example/");
+  EXPECT_EQ(ixo::etatPrincipal().document(), "https://acme.ixo.example/");
   charge = false;
   executer("ixoOublier('a'); ixoChanger();");
-  ASSERT_TRUE(jusqua([] { return charge && ixo::documentVue == "about:blank"; }));
+  ASSERT_TRUE(jusqua([] { return charge && ixo::etatPrincipal().document() == "about:blank"; }));
   EXPECT_EQ(lire(fichier), depart);
 
   // Sur le document d'accueil, sans le jeton de cet accueil : rien. Avec, le même « oublier »
   // est servi et le fichier réécrit ; celui du cadre intérieur ne l'a pas été.
-  const std::string jeton = ixo::jetonAccueil;
+  const std::string jeton = ixo::etatPrincipal().jetonAccueil();
   ASSERT_EQ(jeton.size(), 32u);
   executer("ixoOublier('a'); ixoOublier('a', 'un-jeton-devine');");
   bool servi = false;
@@ -123,7 +104,7 @@ TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
   EXPECT_EQ(ixo::lireConfig().recentes, (std::vector<std::string>{"b"}));
   EXPECT_EQ(lire(fichier), ixo::encoderConfig(ixo::lireConfig()));
   // Le « changer » du cadre n'a pas rechargé l'accueil : même jeton, même document.
-  EXPECT_EQ(ixo::jetonAccueil, jeton);
+  EXPECT_EQ(ixo::etatPrincipal().jetonAccueil(), jeton);
   fs::remove_all(dossier);
 }
 

@@ -54,10 +54,18 @@ inline std::string signe(std::string_view corps) {
   if (t.size() < 2 || t.front() != '{' || t.back() != '}') return t;
   t.pop_back();
   if (t.size() > 1) t += ',';
-  return t + "\"jeton\":\"" + ixo::jetonPont() + "\",\"accueil\":\"" + ixo::jetonAccueil + "\"}";
+  return t + "\"jeton\":\"" + ixo::jetonPont() + "\",\"accueil\":\"" + ixo::etatPrincipal().jetonAccueil() + "\"}";
 }
 
 // L’argument cité de loadHTMLString:baseURL: est-il l’accueil rendu, quel que soit son jeton ?
+// La vue principale tenue pour montrer une page de l’instance nom, ouverte et validée, sans
+// que la plateforme ait rien reçu.
+inline void surInstance(const std::string& nom = "acme") {
+  const std::string adresse = "https://" + nom + ".ixo.example/";
+  (void)ixo::etatPrincipal().naviguer(nom, adresse);
+  (void)ixo::etatPrincipal().documentValide(adresse, false);
+}
+
 inline bool estAccueil(std::string cite, const std::string& page) {
   const std::string marque = "var JETON = '";
   const size_t i = cite.find(marque);
@@ -84,8 +92,7 @@ class Scenario : public ::testing::Test {
       std::lock_guard garde(ixo::verrouConfig);
       ixo::cfg = {};
     }
-    ixo::surAccueil = false;
-    ixo::dernierFichier.clear();
+    ixo::etatPrincipal() = {};
     ixo::fenetre = ixo::vue = nil;
     ancien_ = ixo::remplacerResolveur([this](const std::string& hote) {
       ++requetes_;

@@ -58,7 +58,7 @@ TEST_F(Dialogues, ParametresSansAllowsDirectories) {
 // La caméra : l'instance affichée sans question ; une autre instance du service par la question
 // d'ixo, dont la réponse est retenue pour son hôte ; tout autre site par celle de WebKit.
 TEST_F(Dialogues, CameraEtMicro) {
-  ixo::instanceCourante = "acme";
+  surInstance();
   struct Cas {
     std::string hote, protocole;
     NSInteger port;

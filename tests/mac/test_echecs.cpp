@@ -53,7 +53,7 @@ TEST_F(Echecs, UnLienQuiEchoueGardeLAdresseEtReessaie) {
   const std::string page2 = "https://acme." + D + "/page2";
   echouer(ixo::vue, page2);
   // Pas de retour à l’accueil : notre page, à l’adresse qui a échoué.
-  EXPECT_FALSE(ixo::surAccueil);
+  EXPECT_FALSE(ixo::etatPrincipal().surAccueil());
   EXPECT_EQ(ixo::lireConfig().erreur, "");
   const sim::Chargement erreur = v(ixo::vue)->chargements.back();
   EXPECT_TRUE(erreur.html);
@@ -91,7 +91,7 @@ TEST_F(Echecs, UnLienQuiEchoueGardeLAdresseEtReessaie) {
   // « Réessayer maintenant » de la page : le même essai tout de suite, l’attente annulée.
   const std::string marque = "var jeton = '";
   const std::string jeton = erreur.contenu.substr(erreur.contenu.find(marque) + marque.size(), 32);
-  EXPECT_EQ(jeton, ixo::jetonErreur);
+  EXPECT_EQ(jeton, ixo::etatPrincipal().jetonErreur());
   const std::string corps = R"({"id":1,"method":"reessayer","params":[],"jeton":")" + ixo::jetonPont() +
                             R"(","accueil":")" + jeton + "\"}";
   ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(corps)));
@@ -100,7 +100,7 @@ TEST_F(Echecs, UnLienQuiEchoueGardeLAdresseEtReessaie) {
 
   // La page revient : plus d’essai, plus de jeton d’erreur.
   sim::validerNavigation(s(ixo::vue));
-  EXPECT_TRUE(ixo::jetonErreur.empty());
+  EXPECT_TRUE(ixo::etatPrincipal().jetonErreur().empty());
   const auto chargements = v(ixo::vue)->chargements.size();
   EXPECT_EQ(sim::echoirDelais(), 0u);
   ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(corps)));
@@ -181,7 +181,7 @@ TEST_F(Echecs, ProcessusArrete) {
   ASSERT_TRUE(sim::posterMessage(s(ixo::vue), "ixo", sim::chaine(corps)));
   EXPECT_EQ(v(ixo::vue)->chargements.back(), (sim::Chargement{false, page2, {}}));
   sim::validerNavigation(s(ixo::vue));
-  EXPECT_TRUE(ixo::jetonErreur.empty());
+  EXPECT_TRUE(ixo::etatPrincipal().jetonErreur().empty());
 
   // Une fenêtre surgissante de même : rechargée une fois, puis notre page chez elle.
   id config = msg<id>(ixo::classe("WKWebViewConfiguration"), "new");
@@ -213,7 +213,7 @@ TEST_F(Echecs, QuitterLaPageArreteLesEssais) {
 TEST_F(Echecs, LOuvertureRevientALAccueilCommeAvant) {
   ixo::naviguer("acme");  // pas encore de document validé
   echouer(ixo::vue, "https://acme." + D + "/");
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   // En français d’après le code ; le champ de l’accueil portera acme, qui attend le réseau.
   const ixo::config lue = ixo::lireConfig();
   EXPECT_EQ(lue.erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
@@ -262,7 +262,7 @@ TEST_F(Echecs, FenetreSurgissante) {
   EXPECT_EQ(erreur.base, "https://partenaire.example/suite");
   EXPECT_NE(erreur.contenu.find("principale = false"), std::string::npos);
   EXPECT_EQ(sim::delaisEnAttente(), std::vector<double>{2});
-  EXPECT_TRUE(ixo::jetonErreur.empty());
+  EXPECT_TRUE(ixo::etatPrincipal().jetonErreur().empty());
   // Fermée, plus rien ne l’attend.
   sim::fermerPage(s(surgissante));
   EXPECT_TRUE(sim::delaisEnAttente().empty());

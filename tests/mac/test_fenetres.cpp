@@ -69,7 +69,7 @@ TEST_F(Fenetres, NouvelleFenetreEtNouvelleVue) {
 TEST_F(Fenetres, NaviguerPuisRevenirALAccueil) {
   principales();
   ixo::naviguer("acme-2");
-  EXPECT_FALSE(ixo::surAccueil);
+  EXPECT_FALSE(ixo::etatPrincipal().surAccueil());
   EXPECT_EQ(visibles(), (std::vector<std::string>{
                             "-[NSWindow setTitle:] \"ixo — acme-2.ixo.example\"",
                             "+[NSURLRequest requestWithURL:] <NSURL https://acme-2.ixo.example/>",
@@ -77,7 +77,7 @@ TEST_F(Fenetres, NaviguerPuisRevenirALAccueil) {
                         }));
   sim::viderJournal();
   ixo::afficherAccueil();
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   EXPECT_EQ(visibles(), (std::vector<std::string>{
                             "-[NSWindow setTitle:] \"ixo\"",
                             "-[WKWebView loadHTMLString:baseURL:] \"<p>accueil</p>\", nil",
@@ -203,13 +203,13 @@ TEST_F(Fenetres, ActionsDeLApplication) {
   sim::appeler(s(ixo::delegue), "site:", sim::id{});
   EXPECT_EQ(visibles(), (std::vector<std::string>{"-[NSWorkspace openURL:] <NSURL https://ixo.example/faq>",
                                                   "-[NSWorkspace openURL:] <NSURL https://ixo.example/>"}));
-  EXPECT_FALSE(ixo::surAccueil);  // la fenêtre principale n’a pas bougé
+  EXPECT_FALSE(ixo::etatPrincipal().surAccueil());  // la fenêtre principale n’a pas bougé
   EXPECT_EQ(sim::adressesOuvertes(), (std::vector<std::string>{"https://ixo.example/faq", "https://ixo.example/"}));
 
   for (int fois = 0; fois < 2; ++fois) {  // même déjà sur l’accueil, elle le recharge
     sim::viderJournal();
     sim::appeler(s(ixo::delegue), "changerInstance:", sim::id{});
-    EXPECT_TRUE(ixo::surAccueil);
+    EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
     EXPECT_EQ(visibles(), (std::vector<std::string>{
                               "-[NSWindow setTitle:] \"ixo\"",
                               "-[WKWebView loadHTMLString:baseURL:] \"<p>accueil</p>\", nil",
@@ -232,7 +232,7 @@ TEST_F(Fenetres, ChaqueQuestionDeWebKitRecoitSaReponse) {
   sim::reponses().alertes = {1000, 1001};
   sim::alerteJS(v, "Bonjour");
   EXPECT_FALSE(sim::confirmationJS(v, "Sûr ?"));
-  ixo::instanceCourante = "acme";
+  surInstance();
   EXPECT_EQ(sim::demanderCapture(v, sim::origine("acme.ixo.example"), 1), 1);
   sim::id t = sim::telechargement();
   sim::devenirTelechargement(v, sim::actionNavigation("https://a.b/x.pdf", true), t);

@@ -56,8 +56,8 @@ TEST_F(Lancement, PremierLancementSansReglages) {
       "Gardez ixo dans le Dock",
       "Faites un clic droit sur l’icône ixo dans le Dock, puis <b>Options → Garder dans le Dock</b>."));
   // L’accueil montré porte le jeton neuf de cet affichage, seul écart avec la page rendue.
-  ASSERT_EQ(ixo::jetonAccueil.size(), 32u);
-  const std::string html = sim::chaineCitee(ixo::poserJeton(ixo::pageAccueil(ixo::raccourciMac), ixo::jetonAccueil));
+  ASSERT_EQ(ixo::etatPrincipal().jetonAccueil().size(), 32u);
+  const std::string html = sim::chaineCitee(ixo::poserJeton(ixo::pageAccueil(ixo::raccourciMac), ixo::etatPrincipal().jetonAccueil()));
   // La configuration qui reçoit les scripts est celle de la vue.
   auto controleurs = sim::journal("userContentController");
   ASSERT_EQ(controleurs.size(), 1u);
@@ -186,7 +186,7 @@ TEST_F(Lancement, PremierLancementSansReglages) {
                 "-[NSApplication activateIgnoringOtherApps:] YES",
                 "-[NSAutoreleasePool drain]",
             }));
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   EXPECT_EQ(ixo::htmlAccueil, ixo::pageAccueil(ixo::raccourciMac));
   auto* f = sim::comme<sim::Fenetre>(s(ixo::fenetre));
   EXPECT_TRUE(f->visible && f->cle);
@@ -221,7 +221,7 @@ TEST_F(Lancement, InstanceMemoriseeVerifieePuisOuverte) {
   existants_ = {"acme.ixo.example"};
   ASSERT_EQ(lancer(), EXIT_SUCCESS);
   EXPECT_EQ(requetes_, 1);
-  EXPECT_FALSE(ixo::surAccueil);
+  EXPECT_FALSE(ixo::etatPrincipal().surAccueil());
   EXPECT_EQ(chargements(), instance("acme.ixo.example"));
   EXPECT_EQ(sim::comme<sim::Fenetre>(s(ixo::fenetre))->titre, "ixo — acme.ixo.example");
   EXPECT_EQ(lire(fichierConfig()), "{\n  \"last\": \"acme\",\n  \"recents\": [\n    \"acme\",\n    \"beta\"\n  ]\n}");

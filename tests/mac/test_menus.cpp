@@ -1,10 +1,15 @@
-// La barre des menus : chaque élément tel qu’il doit être, et chaque action du délégué
-// atteinte par son élément ou son raccourci.
+// La barre des menus : chaque élément de la table traduit pour AppKit, chaque action reçue
+// par quelqu’un, et chaque action du délégué atteinte par son élément ou son raccourci.
 #include "main_darwin/menus.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "common/liste_telechargements.h"
+#include "common/menus.h"
 #include "main_darwin/fenetres.h"
 #include "main_darwin/recherche.h"
 #include "tests/mac/scenario.h"
@@ -44,109 +49,83 @@ class Menus : public Scenario {
   }
 };
 
-// La barre telle qu’elle doit être, écrite ici sans rien prendre de la table du code :
-// une touche, un masque ou une cible faux s’y voient. Masques d’AppKit : Majuscule 0x20000,
-// Contrôle 0x40000, Option 0x80000, Commande 0x100000 ; 0 : aucun masque envoyé.
-TEST_F(Menus, BarreEntiereTelleQuAttendue) {
-  enum Vers { chaine, versDelegue, versVue };
-  struct Attendu {
-    const char* titre;  // nullptr : un séparateur
-    const char* action = "";
-    const char* touche = "";
-    NSUInteger masque = 0;
-    Vers cible = chaine;
-  };
-  const Attendu separateur{nullptr};
-  const std::vector<std::pair<std::string, std::vector<Attendu>>> attendue = {
-      {"ixo",
-       {{"À propos d\u2019ixo", "orderFrontStandardAboutPanel:"},
-        separateur,
-        {"Changer d\u2019instance\u2026", "changerInstance:", "e", 0x120000, versDelegue},
-        {"Notifications", "notificationsInstance:", "", 0, versDelegue},
-        separateur,
-        {"Imprimer\u2026", "imprimer:", "p", 0x100000, versDelegue},
-        separateur,
-        {"Masquer ixo", "hide:", "h", 0x100000},
-        {"Masquer les autres", "hideOtherApplications:", "h", 0x180000},
-        {"Tout afficher", "unhideAllApplications:"},
-        separateur,
-        {"Quitter ixo", "terminate:", "q", 0x100000}}},
-      {"Édition",
-       {{"Annuler", "undo:", "z", 0x100000},
-        {"Rétablir", "redo:", "z", 0x120000},
-        separateur,
-        {"Couper", "cut:", "x", 0x100000},
-        {"Copier", "copy:", "c", 0x100000},
-        {"Coller", "paste:", "v", 0x100000},
-        {"Coller et adapter le style", "pasteAsPlainText:", "v", 0x1a0000},
-        {"Tout sélectionner", "selectAll:", "a", 0x100000},
-        separateur,
-        {"Rechercher\u2026", "performTextFinderAction:", "f", 0x100000},
-        {"Rechercher le suivant", "performTextFinderAction:", "g", 0x100000},
-        {"Rechercher le précédent", "performTextFinderAction:", "g", 0x120000},
-        separateur,
-        {"Emoji et symboles", "orderFrontCharacterPalette:", " ", 0x140000}}},
-      {"Présentation",
-       {{"Recharger la page", "reload:", "r", 0x100000, versVue},
-        separateur,
-        {"Taille réelle", "zoomReel:", "0", 0x100000, versDelegue},
-        {"Agrandir", "zoomAvant:", "+", 0x100000, versDelegue},
-        {"Réduire", "zoomArriere:", "-", 0x100000, versDelegue},
-        separateur,
-        {"Page précédente", "goBack:", "[", 0x100000, versVue},
-        {"Page suivante", "goForward:", "]", 0x100000, versVue},
-        separateur,
-        {"Plein écran", "toggleFullScreen:", "f", 0x140000}}},
-      {"Fenêtre",
-       {{"Placer dans le Dock", "performMiniaturize:", "m", 0x100000},
-        {"Réduire/agrandir", "performZoom:"},
-        separateur,
-        {"Téléchargements"},  // porteur du sous-menu, sans action
-        separateur,
-        {"Fermer", "performClose:", "w", 0x100000}}},
-      {"Aide",
-       {{"Aide d\u2019ixo", "aide:", "?", 0x100000, versDelegue},
-        {"Site ixo.example", "site:", "", 0, versDelegue}}},
-  };
-  // Les masques envoyés, élément par élément : un masque 0 n’en envoie aucun.
+// La barre d’AppKit traduit la table commune élément pour élément : titre, action, touche,
+// masque envoyé seulement s’il n’est pas nul, cible, étiquette ; le porteur de chaque menu
+// sans action ni touche. Ce que la table promet se vérifie dans tests/unit/test_menus.cpp ;
+// ici, ce que la coquille en fait.
+TEST_F(Menus, LaBarreTraduitLaTable) {
   std::map<const void*, std::vector<std::string>> masquesEnvoyes;
   for (auto& e : sim::journal("setKeyEquivalentModifierMask:")) masquesEnvoyes[e.receveur].push_back(e.arguments[0]);
-
+  const auto& table = ixo::barreMenus();
   sim::Menu* b = barre();
   EXPECT_EQ(b->titre, "");
-  ASSERT_EQ(b->elements.size(), attendue.size());
-  for (std::size_t i = 0; i < attendue.size(); ++i) {
-    const auto& [titreMenu, elements] = attendue[i];
+  ASSERT_EQ(b->elements.size(), table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::string titreMenu(table[i].titre);
     auto* porteur = sim::comme<sim::ElementMenu>(b->elements[i].get());
     EXPECT_EQ(porteur->titre, titreMenu);
     EXPECT_EQ(porteur->action, nullptr);
     EXPECT_EQ(porteur->touche, "");
-    EXPECT_EQ(porteur->masque, 0x100000u) << "masque d’AppKit laissé tel quel";
     EXPECT_FALSE(masquesEnvoyes.count(porteur)) << titreMenu;
     EXPECT_EQ(porteur->cible, nullptr);
     auto* m = sim::comme<sim::Menu>(porteur->sousMenu.get());
     EXPECT_EQ(m->titre, titreMenu);
-    ASSERT_EQ(m->elements.size(), elements.size()) << titreMenu;
-    for (std::size_t j = 0; j < elements.size(); ++j) {
-      const Attendu& a = elements[j];
+    ASSERT_EQ(m->elements.size(), table[i].elements.size()) << titreMenu;
+    for (std::size_t j = 0; j < m->elements.size(); ++j) {
+      const ixo::ElementMenu& t = table[i].elements[j];
       auto* e = sim::comme<sim::ElementMenu>(m->elements[j].get());
-      const std::string ou = titreMenu + " / " + (a.titre ? a.titre : "séparateur " + std::to_string(j));
-      EXPECT_EQ(e->separateur, a.titre == nullptr) << ou;
-      if (!a.titre) continue;
-      EXPECT_EQ(e->titre, a.titre) << ou;
-      EXPECT_EQ(e->action ? std::string(sim::sel_getName(e->action)) : "", a.action) << ou;
-      EXPECT_EQ(e->touche, a.touche) << ou;
-      // Sans masque, l’élément garde celui d’AppKit, Commande.
-      EXPECT_EQ(e->masque, a.masque ? a.masque : 0x100000u) << ou;
-      EXPECT_EQ(masquesEnvoyes[e], a.masque ? std::vector<std::string>{std::to_string(a.masque)}
+      const std::string ou = titreMenu + " / " + (t.separateur ? "séparateur " + std::to_string(j) : t.titre);
+      EXPECT_EQ(e->separateur, t.separateur) << ou;
+      if (t.separateur) continue;
+      EXPECT_EQ(e->titre, t.titre) << ou;
+      if (t.action == ixo::actionListeTelechargements) {
+        // Le porteur du sous-menu que la coquille remplit elle-même.
+        EXPECT_EQ(e->action, nullptr) << ou;
+        EXPECT_TRUE(e->sousMenu) << ou;
+        continue;
+      }
+      EXPECT_EQ(e->action ? std::string(sim::sel_getName(e->action)) : "", t.action) << ou;
+      EXPECT_EQ(e->touche, t.touche) << ou;
+      EXPECT_EQ(masquesEnvoyes[e], t.masque ? std::vector<std::string>{std::to_string(t.masque)}
                                             : std::vector<std::string>{})
           << ou;
-      const id cible = a.cible == versDelegue ? ixo::delegue : a.cible == versVue ? ixo::vue : nil;
+      // Sans masque envoyé, l’élément garde celui d’AppKit, Commande.
+      EXPECT_EQ(e->masque, t.masque ? t.masque : 0x100000u) << ou;
+      const id cible = t.cible == ixo::Cible::delegue ? ixo::delegue : t.cible == ixo::Cible::vue ? ixo::vue : nil;
       EXPECT_EQ(e->cible, s(cible)) << ou;
+      EXPECT_EQ(e->etiquette, t.etiquette) << ou;
     }
   }
   EXPECT_EQ(app()->menuFenetres.get(), sim::comme<sim::ElementMenu>(b->elements[3].get())->sousMenu.get());
   EXPECT_EQ(app()->menuAide.get(), sim::comme<sim::ElementMenu>(b->elements[4].get())->sousMenu.get());
+}
+
+// Chaque action de la barre trouve qui la reçoit sur la plateforme simulée : sa cible, ou un
+// objet de la chaîne des répondeurs. Seules manquent les actions d’édition, que la
+// documentation ne donne à aucune classe de la chaîne : la plateforme ne les a pas, et
+// ixo-verifier demande sur un Mac que WebKit les prenne. Une action nouvelle que personne ne
+// reçoit laisserait son élément gris.
+TEST_F(Menus, ChaqueActionTrouveQuiLaRecoit) {
+  const std::set<std::string> sansRepondeurIci = {"undo:", "redo:", "cut:", "copy:", "paste:", "pasteAsPlainText:",
+                                                  "selectAll:"};
+  std::set<std::string> manquantes;
+  int actions = 0;
+  for (auto& r : barre()->elements)
+    for (auto& x : sim::comme<sim::Menu>(sim::comme<sim::ElementMenu>(r.get())->sousMenu.get())->elements) {
+      auto* e = sim::comme<sim::ElementMenu>(x.get());
+      if (e->separateur || !e->action) continue;
+      ++actions;
+      const std::string action = sim::sel_getName(e->action);
+      const std::vector<sim::id> candidats = e->cible ? std::vector<sim::id>{e->cible} : sim::chaineDesRepondeurs();
+      bool recue = false;
+      for (sim::id c : candidats) recue = recue || ixo::repond(p(c), action);
+      if (!recue) manquantes.insert(action);
+      if (e->cible) {
+        EXPECT_TRUE(recue) << e->titre << " : sa cible ne répond pas à " << action;
+      }
+    }
+  EXPECT_GT(actions, 20);
+  EXPECT_EQ(manquantes, sansRepondeurIci);
 }
 
 TEST_F(Menus, TitresTypographiquesEtRaccourcisExacts) {
@@ -170,9 +149,9 @@ TEST_F(Menus, TitresTypographiquesEtRaccourcisExacts) {
 
 TEST_F(Menus, ActionsDuDelegueParLesElements) {
   sim::reponses().ouvertureReussie = true;
-  ixo::surAccueil = false;
+  surInstance();
   EXPECT_TRUE(sim::choisirMenu({"ixo", "Changer d\u2019instance\u2026"}));
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   EXPECT_TRUE(sim::choisirMenu({"Présentation", "Agrandir"}));
   EXPECT_EQ(facteur(), 1.1);
   EXPECT_TRUE(sim::choisirMenu({"Présentation", "Réduire"}));
@@ -213,9 +192,9 @@ TEST_F(Menus, RaccourcisAvecUneFenetreSurgissanteDevant) {
   EXPECT_EQ(facteur(), 1.1);
   EXPECT_EQ(sim::comme<sim::VueWeb>(s(vuePopup))->zoom, 1.0);
   // Commande-Majuscule-E : l’accueil dans la fenêtre principale.
-  ixo::surAccueil = false;
+  surInstance();
   EXPECT_TRUE(sim::raccourci("e", cmdMaj));
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   EXPECT_FALSE(sim::raccourci("e", cmd));
 }
 

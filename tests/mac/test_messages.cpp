@@ -205,7 +205,7 @@ TEST_F(Messages, OuvrirDepuisLAccueil) {
       },
       [&] { attendreDepots(1); },
       [&] {
-        EXPECT_FALSE(ixo::surAccueil);
+        EXPECT_FALSE(ixo::etatPrincipal().surAccueil());
         // Depuis la page de l’instance : réglages et ouverture sont refusés sans réponse.
         poster(R"({"id":1,"method":"config"})");
         poster(R"({"id":2,"method":"ouvrir","params":["beta"]})");
@@ -214,7 +214,7 @@ TEST_F(Messages, OuvrirDepuisLAccueil) {
       [&] {
         // « changer » reste ouvert aux pages de l’instance.
         poster(R"({"id":1,"method":"changer","params":[]})");
-        EXPECT_TRUE(ixo::surAccueil);
+        EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
       },
   });
   sim::surMessage(nullptr);
@@ -240,7 +240,7 @@ TEST_F(Messages, OuvrirRefuseOuSansReponse) {
       [&] {
         EXPECT_EQ(effets().size(), 3u);
         EXPECT_FALSE(std::filesystem::exists(fichierConfig()));
-        EXPECT_TRUE(ixo::surAccueil);
+        EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
         poster(R"({"id":0,"method":"ouvrir","params":["acme"]})");
       },
       [&] { attendreDepots(4); },
@@ -400,7 +400,7 @@ TEST_F(Messages, PageDInstanceRevenueParLHistorique) {
   existants_ = {"acme.ixo.example"};
   derouler({[&] {
     poster(R"({"id":1,"method":"changer"})");  // depuis l’instance
-    ASSERT_TRUE(ixo::surAccueil);
+    ASSERT_TRUE(ixo::etatPrincipal().surAccueil());
     for (const char* adresse : {"https://acme.ixo.example/", "https://ailleurs.example/about:blank", ""}) {
       sim::id cadre = sim::infoCadre(true, nullptr, adresse);
       poster(R"({"id":2,"method":"config"})", cadre);
@@ -409,10 +409,10 @@ TEST_F(Messages, PageDInstanceRevenueParLHistorique) {
     }
     sim::id retour = sim::infoCadre(true, nullptr, "https://acme.ixo.example/");
     poster(R"({"id":0,"method":"afficherDL","params":[]})", retour);
-    ixo::dernierFichier = (maison_ / "Downloads/rapport (1).pdf").string();
+    ixo::etatPrincipal().dernierFichier((maison_ / "Downloads/rapport (1).pdf").string());
     // Une fois par téléchargement, si souvent que la page le demande.
     for (int i = 0; i < 3; ++i) poster(R"({"id":0,"method":"afficherDL","params":[]})", retour);
-    EXPECT_TRUE(ixo::dernierFichier.empty());
+    EXPECT_TRUE(ixo::etatPrincipal().dernierFichier().empty());
     poster(R"({"id":5,"method":"changer"})", retour);
     // Et l’accueil lui-même, une fois rechargé, est de nouveau écouté.
     poster(R"({"id":6,"method":"config"})");
@@ -463,7 +463,7 @@ TEST_F(Messages, AdressesRemisesApresLeDemarrage) {
       },
       [&] { attendreDepots(1); },
       [&] {
-        EXPECT_FALSE(ixo::surAccueil);
+        EXPECT_FALSE(ixo::etatPrincipal().surAccueil());
         // beta n’a jamais été ouverte : l’utilisateur est d’abord interrogé, et accepte.
         sim::reponses().alertes = {1000};
         remettreAdresses({"ixo://acme/autre", "https://beta.ixo.example/doc/mes%20notes"});
@@ -541,14 +541,14 @@ TEST_F(Messages, LienDuLancementVersUneInstanceInconnue) {
       EXPECT_EQ(ixo::lireConfig().derniere, "evil");
     } else {
       EXPECT_TRUE(charges.empty());
-      EXPECT_TRUE(ixo::surAccueil);
+      EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
       EXPECT_EQ(lire(fichierConfig()), R"({"last":"acme","recents":["acme"]})");
     }
   }
 }
 
-// Échap sur l’accueil atteint par « Changer d’instance » : retour en arrière à la page
-// laissée, sans vérification ; de l’accueil du démarrage, rien qu’un refus.
+// Échap sur l’accueil atteint par « Changer d’instance » : retour à l’entrée d’historique de la
+// page laissée, sans vérification ; de l’accueil du démarrage, rien qu’un refus.
 TEST_F(Messages, EchapRevientALInstanceLaissee) {
   existants_ = {"acme.ixo.example"};
   ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
@@ -557,25 +557,27 @@ TEST_F(Messages, EchapRevientALInstanceLaissee) {
         // La page d’instance validée, puis « Changer d’instance ».
         msg<void>(ixo::delegue, "webView:didCommitNavigation:", ixo::vue, nil);
         poster(R"({"id":1,"method":"changer","params":[]})");
-        EXPECT_TRUE(ixo::surAccueil);
+        EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
       },
       [&] {
         const int avant = requetes_;
         poster(R"({"id":2,"method":"retour","params":["https://evil.example/"]})");
-        EXPECT_FALSE(ixo::surAccueil);
+        EXPECT_FALSE(ixo::etatPrincipal().surAccueil());
         EXPECT_EQ(requetes_, avant);
         EXPECT_EQ(sim::comme<sim::Fenetre>(s(ixo::fenetre))->titre, "ixo — acme.ixo.example");
         // Répété, il ne fait plus rien : la page n’est plus l’accueil.
         poster(R"({"id":3,"method":"retour","params":[]})");
       },
   });
-  EXPECT_EQ(compte("goBack"), 1u);
-  EXPECT_EQ(sim::journal("goBack")[0].texte(), "-[WKWebView goBack]");
+  // L’entrée de la page laissée, sous l’accueil, redevient la courante ; rien n’est rechargé.
+  EXPECT_EQ(compte("goToBackForwardListItem:"), 1u);
+  EXPECT_EQ(sim::adresseDocument(s(ixo::vue)), "https://acme.ixo.example/");
+  EXPECT_EQ(compte("loadRequest:"), 1u);
 }
 
 TEST_F(Messages, EchapSurLAccueilDuDemarrageNeFaitRien) {
   derouler({[&] { poster(R"({"id":4,"method":"retour","params":[]})"); }});
   EXPECT_EQ(compte("goBack"), 0u);
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   EXPECT_EQ(effets(), std::vector<std::string>{reponse(4, false, "\"\"")});
 }

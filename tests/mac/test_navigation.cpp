@@ -154,7 +154,7 @@ TEST_F(Navigation, EchecProvisoireDeLaVuePrincipale) {
   ixo::naviguer("acme");
   sim::viderJournal();
   sim::echecProvisoire(s(ixo::vue), sim::erreur(-1004, "Impossible de se connecter au serveur."));
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
   // La raison en français d’après le domaine et le code, pas le texte du moteur.
   EXPECT_EQ(ixo::lireConfig().erreur, "Impossible d’ouvrir l’instance : le serveur refuse la connexion.");
   EXPECT_EQ(sim::journal("loadHTMLString:baseURL:").size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(Navigation, EchecProvisoireDeLaVuePrincipale) {
   ixo::naviguer("acme");
   sim::echecProvisoire(s(ixo::vue), sim::erreur(-1001, std::nullopt, "WebKitErrorDomain"));
   EXPECT_EQ(ixo::lireConfig().erreur, "Impossible d’ouvrir l’instance : la page n’a pas pu être chargée.");
-  EXPECT_TRUE(ixo::surAccueil);
+  EXPECT_TRUE(ixo::etatPrincipal().surAccueil());
 }
 
 TEST_F(Navigation, EchecsProvisoiresSansSuite) {
@@ -182,10 +182,13 @@ TEST_F(Navigation, EchecsProvisoiresSansSuite) {
       {"sur l’accueil", ixo::vue, true, -1004, "NSURLErrorDomain"},
   };
   for (auto& c : table) {
-    ixo::surAccueil = c.surAccueil;
+    if (c.surAccueil)
+      (void)ixo::etatPrincipal().afficherAccueil();
+    else
+      surInstance();
     sim::viderJournal();
     sim::echecProvisoire(s(c.vueWeb), sim::erreur(c.code, "Serveur introuvable.", c.domaine));
-    EXPECT_EQ(ixo::surAccueil, c.surAccueil) << c.nom;
+    EXPECT_EQ(ixo::etatPrincipal().surAccueil(), c.surAccueil) << c.nom;
     EXPECT_TRUE(sim::journal("loadHTMLString:baseURL:").empty()) << c.nom;
     EXPECT_EQ(ixo::lireConfig().erreur, "") << c.nom;
   }

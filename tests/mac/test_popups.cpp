@@ -19,7 +19,7 @@ class Popups : public Scenario {
   void SetUp() override {
     Scenario::SetUp();
     ixo::fenetresPopup.clear();
-    ixo::instanceCourante = "acme";
+    surInstance();
     ixo::fenetre = ixo::nouvelleFenetre("ixo — acme.ixo.example", {{0, 0}, {1280, 840}});
     ixo::vue = ixo::nouvelleVue(configuration(), {{0, 0}, {1280, 840}});
     msg<void>(ixo::fenetre, "setContentView:", ixo::vue);

@@ -25,8 +25,7 @@ class Telechargements : public Scenario {
     ixo::vue = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {1280, 840}});
     popup_ = ixo::nouvelleVue(msg<id>(ixo::classe("WKWebViewConfiguration"), "new"), {{0, 0}, {560, 720}});
     // La vue principale montre une page de l’instance : ses notices vont dans sa page.
-    ixo::instanceCourante = "acme";
-    ixo::surAccueil = false;
+    (void)ixo::etatPrincipal().naviguer("acme", "https://acme.ixo.example/");
     sim::naviguerPage(s(ixo::vue), "https://acme.ixo.example/");
     sim::comme<sim::VueWeb>(s(ixo::vue))->scripts.clear();  // le secret du pont, donné à la page
     sim::viderJournal();
@@ -105,7 +104,7 @@ TEST_F(Telechargements, FinDansLaVuePrincipaleMemeDepuisUnePopup) {
   id t = demarrer(popup_);
   const std::string chemin = destination(t, "rapport final.pdf");
   sim::finirTelechargement(s(t));
-  EXPECT_EQ(ixo::dernierFichier, chemin);
+  EXPECT_EQ(ixo::etatPrincipal().dernierFichier(), chemin);
   EXPECT_TRUE(ixo::telechargements.empty());
   EXPECT_EQ(scripts(ixo::vue), std::vector<std::string>{ixo::scriptNoticeSucces(
                                    "Fichier enregistré dans Téléchargements", "rapport final.pdf", "Afficher dans le Finder")});
@@ -114,7 +113,7 @@ TEST_F(Telechargements, FinDansLaVuePrincipaleMemeDepuisUnePopup) {
 }
 
 TEST_F(Telechargements, EchecSansBoutonAvecLaDescriptionDuSysteme) {
-  ixo::dernierFichier = "/ancien/fichier.pdf";
+  ixo::etatPrincipal().dernierFichier("/ancien/fichier.pdf");
   id t = demarrer(ixo::vue);
   destination(t, "gros.zip");
   sim::echouerTelechargement(s(t), sim::erreur(-1005, "La connexion réseau a été perdue."));
@@ -127,7 +126,7 @@ TEST_F(Telechargements, EchecSansBoutonAvecLaDescriptionDuSysteme) {
             }));
   EXPECT_EQ(scripts(ixo::vue)[0].find("Afficher"), std::string::npos);
   EXPECT_TRUE(ixo::telechargements.empty());
-  EXPECT_EQ(ixo::dernierFichier, "/ancien/fichier.pdf");
+  EXPECT_EQ(ixo::etatPrincipal().dernierFichier(), "/ancien/fichier.pdf");
   EXPECT_TRUE(sim::comme<sim::Application>(s(ixo::appli))->demandesAttention.empty());
 }
 

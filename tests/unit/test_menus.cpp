@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,76 +12,106 @@
 
 namespace {
 
-// Une ligne par élément : titre|action|touche|masque|cible, suivie de #étiquette quand il y
-// en a une ; « --- » pour un séparateur.
-std::string ligne(const ixo::ElementMenu& e) {
-  if (e.separateur) return "---";
-  static const char* cibles[] = {"", "delegue", "vue"};
-  char masque[24] = "";
-  if (e.masque) std::snprintf(masque, sizeof masque, "0x%llx", static_cast<unsigned long long>(e.masque));
-  return e.titre + "|" + std::string(e.action) + "|" + std::string(e.touche) + "|" + masque + "|" +
-         cibles[static_cast<int>(e.cible)] + (e.etiquette ? "#" + std::to_string(e.etiquette) : "");
+using ixo::Cible;
+
+// Ce que la personne obtient d'un raccourci, écrit d'après ce qui lui est promis et non
+// d'après la table : la touche, ses modificateurs (bits d'AppKit : Majuscule 0x20000,
+// Contrôle 0x40000, Option 0x80000, Commande 0x100000), l'action, son destinataire et, pour la
+// recherche, l'étiquette. L'élément se cherche par sa touche : ni l'ordre ni les titres ne
+// comptent ici, et une touche fausse ou perdue se voit.
+struct Raccourci {
+  const char* nom;
+  const char* touche;
+  std::uint64_t masque;
+  const char* action;
+  Cible cible;
+  long etiquette = 0;
+};
+
+void PrintTo(const Raccourci& r, std::ostream* o) { *o << r.nom; }
+
+class RaccourcisPromis : public ::testing::TestWithParam<Raccourci> {};
+
+TEST_P(RaccourcisPromis, MeneALAction) {
+  const Raccourci& r = GetParam();
+  std::vector<const ixo::ElementMenu*> trouves;
+  for (const auto& menu : ixo::barreMenus())
+    for (const auto& e : menu.elements)
+      if (!e.separateur && e.touche == r.touche && e.masque == r.masque) trouves.push_back(&e);
+  ASSERT_EQ(trouves.size(), 1u) << "un élément, et un seul, pour ce raccourci";
+  EXPECT_EQ(trouves[0]->action, r.action) << trouves[0]->titre;
+  EXPECT_EQ(trouves[0]->cible, r.cible) << trouves[0]->titre;
+  EXPECT_EQ(trouves[0]->etiquette, r.etiquette) << trouves[0]->titre;
 }
 
-TEST(Menus, LaBarreEntiere) {
-  const std::vector<std::pair<std::string, std::vector<std::string>>> attendu = {
-      {"ixo",
-       {"À propos d’ixo|orderFrontStandardAboutPanel:|||",
-        "---",
-        "Changer d’instance…|changerInstance:|e|0x120000|delegue",
-        "Notifications|notificationsInstance:|||delegue",
-        "---",
-        "Imprimer…|imprimer:|p|0x100000|delegue",
-        "---",
-        "Masquer ixo|hide:|h|0x100000|",
-        "Masquer les autres|hideOtherApplications:|h|0x180000|",
-        "Tout afficher|unhideAllApplications:|||",
-        "---",
-        "Quitter ixo|terminate:|q|0x100000|"}},
-      {"Édition",
-       {"Annuler|undo:|z|0x100000|",
-        "Rétablir|redo:|z|0x120000|",
-        "---",
-        "Couper|cut:|x|0x100000|",
-        "Copier|copy:|c|0x100000|",
-        "Coller|paste:|v|0x100000|",
-        "Coller et adapter le style|pasteAsPlainText:|v|0x1a0000|",
-        "Tout sélectionner|selectAll:|a|0x100000|",
-        "---",
-        "Rechercher…|performTextFinderAction:|f|0x100000|#1",
-        "Rechercher le suivant|performTextFinderAction:|g|0x100000|#2",
-        "Rechercher le précédent|performTextFinderAction:|g|0x120000|#3",
-        "---",
-        "Emoji et symboles|orderFrontCharacterPalette:| |0x140000|"}},
-      {"Présentation",
-       {"Recharger la page|reload:|r|0x100000|vue",
-        "---",
-        "Taille réelle|zoomReel:|0|0x100000|delegue",
-        "Agrandir|zoomAvant:|+|0x100000|delegue",
-        "Réduire|zoomArriere:|-|0x100000|delegue",
-        "---",
-        "Page précédente|goBack:|[|0x100000|vue",
-        "Page suivante|goForward:|]|0x100000|vue",
-        "---",
-        "Plein écran|toggleFullScreen:|f|0x140000|"}},
-      {"Fenêtre",
-       {"Placer dans le Dock|performMiniaturize:|m|0x100000|",
-        "Réduire/agrandir|performZoom:|||",
-        "---",
-        "Téléchargements|listeTelechargements|||",
-        "---",
-        "Fermer|performClose:|w|0x100000|"}},
-      {"Aide",
-       {"Aide d’ixo|aide:|?|0x100000|delegue",
-        "Site " + std::string(ixo::domaineService) + "|site:|||delegue"}},
+constexpr std::uint64_t cmd = 0x100000, maj = 0x20000, ctrl = 0x40000, opt = 0x80000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Barre, RaccourcisPromis,
+    ::testing::Values(
+        // L'accueil affiche ce raccourci pour changer d'instance, depuis n'importe quelle fenêtre.
+        Raccourci{"changer_instance", "e", cmd | maj, "changerInstance:", Cible::delegue},
+        Raccourci{"imprimer", "p", cmd, "imprimer:", Cible::delegue},
+        Raccourci{"masquer", "h", cmd, "hide:", Cible::aucune},
+        Raccourci{"masquer_les_autres", "h", cmd | opt, "hideOtherApplications:", Cible::aucune},
+        Raccourci{"quitter", "q", cmd, "terminate:", Cible::aucune},
+        Raccourci{"annuler", "z", cmd, "undo:", Cible::aucune},
+        Raccourci{"retablir", "z", cmd | maj, "redo:", Cible::aucune},
+        Raccourci{"couper", "x", cmd, "cut:", Cible::aucune},
+        Raccourci{"copier", "c", cmd, "copy:", Cible::aucune},
+        Raccourci{"coller", "v", cmd, "paste:", Cible::aucune},
+        Raccourci{"coller_sans_style", "v", cmd | opt | maj, "pasteAsPlainText:", Cible::aucune},
+        Raccourci{"tout_selectionner", "a", cmd, "selectAll:", Cible::aucune},
+        // La recherche suit la fenêtre au premier plan : pas de cible, une étiquette par geste.
+        Raccourci{"rechercher", "f", cmd, "performTextFinderAction:", Cible::aucune, 1},
+        Raccourci{"rechercher_suivant", "g", cmd, "performTextFinderAction:", Cible::aucune, 2},
+        Raccourci{"rechercher_precedent", "g", cmd | maj, "performTextFinderAction:", Cible::aucune, 3},
+        Raccourci{"emoji", " ", cmd | ctrl, "orderFrontCharacterPalette:", Cible::aucune},
+        // Recharger et l'historique vont à la vue principale, quelle que soit la fenêtre devant.
+        Raccourci{"recharger", "r", cmd, "reload:", Cible::vue},
+        Raccourci{"taille_reelle", "0", cmd, "zoomReel:", Cible::delegue},
+        Raccourci{"agrandir", "+", cmd, "zoomAvant:", Cible::delegue},
+        Raccourci{"reduire", "-", cmd, "zoomArriere:", Cible::delegue},
+        Raccourci{"page_precedente", "[", cmd, "goBack:", Cible::vue},
+        Raccourci{"page_suivante", "]", cmd, "goForward:", Cible::vue},
+        Raccourci{"plein_ecran", "f", cmd | ctrl, "toggleFullScreen:", Cible::aucune},
+        Raccourci{"placer_dans_le_dock", "m", cmd, "performMiniaturize:", Cible::aucune},
+        Raccourci{"fermer", "w", cmd, "performClose:", Cible::aucune},
+        Raccourci{"aide", "?", cmd, "aide:", Cible::delegue}),
+    [](const ::testing::TestParamInfo<Raccourci>& i) { return std::string(i.param.nom); });
+
+// Les cinq menus, dans l'ordre de la barre, et ce que chacun a sans raccourci.
+TEST(Menus, MenusEtElementsSansRaccourci) {
+  std::vector<std::string> titres;
+  for (const auto& m : ixo::barreMenus()) titres.emplace_back(m.titre);
+  EXPECT_EQ(titres, (std::vector<std::string>{"ixo", "Édition", "Présentation", "Fenêtre", "Aide"}));
+  struct SansTouche {
+    std::string titre;
+    const char* action;
+    Cible cible;
   };
-  const auto& barre = ixo::barreMenus();
-  ASSERT_EQ(barre.size(), attendu.size());
-  for (size_t m = 0; m < barre.size(); ++m) {
-    EXPECT_EQ(barre[m].titre, attendu[m].first);
-    std::vector<std::string> lignes;
-    for (const auto& e : barre[m].elements) lignes.push_back(ligne(e));
-    EXPECT_EQ(lignes, attendu[m].second) << attendu[m].first;
+  const SansTouche attendus[] = {
+      {"À propos d\u2019ixo", "orderFrontStandardAboutPanel:", Cible::aucune},
+      {"Notifications", "notificationsInstance:", Cible::delegue},
+      {"Tout afficher", "unhideAllApplications:", Cible::aucune},
+      {"Réduire/agrandir", "performZoom:", Cible::aucune},
+      {"Téléchargements", "listeTelechargements", Cible::aucune},
+      {"Site " + std::string(ixo::domaineService), "site:", Cible::delegue},
+  };
+  std::vector<std::string> sansTouche;
+  for (const auto& m : ixo::barreMenus())
+    for (const auto& e : m.elements)
+      if (!e.separateur && e.touche.empty()) sansTouche.push_back(e.titre);
+  ASSERT_EQ(sansTouche.size(), std::size(attendus)) << "éléments sans raccourci";
+  for (const auto& a : attendus) {
+    const ixo::ElementMenu* trouve = nullptr;
+    for (const auto& m : ixo::barreMenus())
+      for (const auto& e : m.elements)
+        if (e.titre == a.titre) trouve = &e;
+    ASSERT_NE(trouve, nullptr) << a.titre;
+    EXPECT_TRUE(trouve->touche.empty()) << a.titre;
+    EXPECT_EQ(trouve->action, a.action) << a.titre;
+    EXPECT_EQ(trouve->cible, a.cible) << a.titre;
   }
 }
 

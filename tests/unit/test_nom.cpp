@@ -166,8 +166,9 @@ TEST_F(Verifier, ReponsesDuResolveur) {
   EXPECT_EQ(erreur->message, injoignable);
 }
 
-// Un résolveur muet : l'échéance de 6 s rend la main, et la réponse tardive arrive dans un
-// état encore vivant (ASan le verrait sinon).
+// Un résolveur muet : l'échéance rend la main, et la réponse tardive arrive dans un état
+// encore vivant (ASan le verrait sinon). Une échéance courte : les six vraies secondes sont
+// attendues une fois, contre un vrai serveur muet (tests/dns).
 TEST_F(Verifier, EcheanceEtReponseTardive) {
   struct Barriere {
     std::mutex m;
@@ -182,13 +183,14 @@ TEST_F(Verifier, EcheanceEtReponseTardive) {
     return ixo::Resolution::trouve;
   });
 
+  const auto echeance = 300ms;
   const auto debut = std::chrono::steady_clock::now();
-  const auto erreur = ixo::verifier("muet");
+  const auto erreur = ixo::verifier("muet", echeance);
   const auto duree = std::chrono::steady_clock::now() - debut;
   ASSERT_TRUE(erreur);
   EXPECT_EQ(erreur->message, "Impossible de joindre muet." + D + ". Vérifiez votre connexion Internet.");
-  EXPECT_GE(duree, ixo::delaiVerification);
-  EXPECT_LT(duree, ixo::delaiVerification + 2s);
+  EXPECT_GE(duree, echeance);
+  EXPECT_LT(duree, echeance + 2s);
 
   ixo::remplacerResolveur(nullptr);
   {
@@ -200,6 +202,17 @@ TEST_F(Verifier, EcheanceEtReponseTardive) {
   // Le fil a fini quand sa copie du résolveur a disparu.
   for (int i = 0; i < 500 && !temoin.expired(); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(temoin.expired());
+}
+
+// Une réponse lente mais dans l'échéance fait foi : l'échéance ne coupe que ce qui la dépasse.
+TEST_F(Verifier, ReponseLenteDansLEcheance) {
+  remplacer([](const std::string&) {
+    std::this_thread::sleep_for(150ms);
+    return ixo::Resolution::introuvable;
+  });
+  const auto erreur = ixo::verifier("lente", 5s);
+  ASSERT_TRUE(erreur);
+  EXPECT_EQ(erreur->message, "Instance « lente." + D + " » introuvable. Vérifiez l'orthographe.");
 }
 
 TEST(ResoudreSysteme, OctetNulNeChercheRienDAutre) {

@@ -172,6 +172,17 @@ TEST(VuePrincipale, AccueilActuel) {
   EXPECT_FALSE(v.accueilActuel(v.jetonAccueil(), "about:blank"));
 }
 
+// Le document d'accueil est about:blank, et lui seul (ni un fragment, ni srcdoc, ni rien).
+TEST(VuePrincipale, DocumentAccueilSeulementSurAboutBlank) {
+  ixo::VuePrincipale v;
+  v.afficherAccueil();
+  for (const auto& [adresse, accueil] : std::vector<std::pair<std::string, bool>>{
+           {"about:blank", true}, {acme + "/", false}, {"about:blank#x", false}, {"about:srcdoc", false}, {"", false}}) {
+    EXPECT_EQ(v.etat(adresse).documentAccueil, accueil) << adresse;
+    EXPECT_EQ(v.accueilActuel(v.jetonAccueil(), adresse), accueil) << adresse;
+  }
+}
+
 TEST(VuePrincipale, EtatDuRepartiteur) {
   ixo::VuePrincipale v;
   v.naviguer("acme", acme + "/");

@@ -277,7 +277,7 @@ void validerNavigation(id vue) {
 }
 
 void naviguerPage(id vue, std::string_view adresse) {
-  comme<VueWeb>(vue)->chargements.push_back({false, std::string(adresse), {}});
+  noterChargement(vue, {false, std::string(adresse), {}});
   validerNavigation(vue);
 }
 
@@ -300,7 +300,7 @@ id creerVue(id vue, id configurationVue, id action, id caracteristiquesFenetre) 
   // Puis WebKit charge la requête de l’action dans la vue rendue.
   if (nouvelle)
     if (auto* r = static_cast<Requete*>(a->requete.get()); r && r->url)
-      comme<VueWeb>(nouvelle)->chargements.push_back({false, static_cast<Url*>(r->url.get())->texte, {}});
+      noterChargement(nouvelle, {false, static_cast<Url*>(r->url.get())->texte, {}});
   return nouvelle;
 }
 

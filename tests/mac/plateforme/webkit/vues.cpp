@@ -98,14 +98,13 @@ id nouvelleNavigation() { return autoliberer(allouerInstance(classeInterne("WKNa
 
 id loadHTMLString(id self, SEL, id html, id base) {
   if (!html) abandonner("-[WKWebView loadHTMLString:baseURL:] : nil");
-  comme<VueWeb>(self)->chargements.push_back(
-      {true, comme<Chaine>(html)->octets, base ? comme<Url>(base)->texte : std::string()});
+  noterChargement(self, {true, comme<Chaine>(html)->octets, base ? comme<Url>(base)->texte : std::string()});
   return nouvelleNavigation();
 }
 id loadRequest(id self, SEL, id requete) {
   if (!requete) abandonner("-[WKWebView loadRequest:] : nil");
   id u = comme<Requete>(requete)->url.get();
-  comme<VueWeb>(self)->chargements.push_back({false, u ? comme<Url>(u)->texte : std::string(), {}});
+  noterChargement(self, {false, u ? comme<Url>(u)->texte : std::string(), {}});
   return nouvelleNavigation();
 }
 void evaluateJavaScript(id self, SEL, id script, id gestionnaire) {
@@ -131,8 +130,46 @@ id printOperationWithPrintInfo(id self, SEL, id infos) {
 // - (WKNavigation *)goBack : nil sans entrée précédente. Chaque chargement fait une entrée.
 id goBack(id self, SEL) {
   auto* v = comme<VueWeb>(self);
-  if (v->chargements.size() <= static_cast<size_t>(v->retoursArriere) + 1) return nullptr;
+  if (v->historique.empty() || v->courante == 0) return nullptr;
+  --v->courante;
   ++v->retoursArriere;
+  return nouvelleNavigation();
+}
+// https://developer.apple.com/documentation/webkit/wkwebview/backforwardlist
+id backForwardList(id self, SEL) {
+  auto* l = static_cast<ListeHistorique*>(allouerInstance(classeInterne("WKBackForwardList")));
+  l->vue = Ref(self);
+  return autoliberer(l);
+}
+// https://developer.apple.com/documentation/webkit/wkbackforwardlist/backlist : les entrées
+// avant la courante, dans l’ordre où la vue les a visitées.
+id backList(id self, SEL) {
+  id vue = comme<ListeHistorique>(self)->vue.get();
+  auto* v = comme<VueWeb>(vue);
+  std::vector<id> entrees;
+  for (std::size_t i = 0; i < v->courante && i < v->historique.size(); ++i) {
+    auto* e = static_cast<EntreeHistorique*>(allouerInstance(classeInterne("WKBackForwardListItem")));
+    e->vue = Ref(vue);
+    e->rang = i;
+    e->adresse = v->historique[i];
+    entrees.push_back(autoliberer(e));
+  }
+  return tableau(entrees);
+}
+// https://developer.apple.com/documentation/webkit/wkbackforwardlistitem/url
+id entreeURL(id self, SEL) {
+  id u = url(comme<EntreeHistorique>(self)->adresse);
+  return u ? autoliberer(u) : nullptr;
+}
+// https://developer.apple.com/documentation/webkit/wkwebview/go(to:) : l’entrée devient la
+// courante ; une entrée d’une autre vue ou hors de l’historique ne mène nulle part.
+id goToBackForwardListItem(id self, SEL, id entree) {
+  if (!entree) abandonner("-[WKWebView goToBackForwardListItem:] : nil");
+  auto* v = comme<VueWeb>(self);
+  auto* e = comme<EntreeHistorique>(entree);
+  if (e->vue.get() != self || e->rang >= v->historique.size()) return nullptr;
+  v->courante = e->rang;
+  ++v->allersA;
   return nouvelleNavigation();
 }
 // - (WKNavigation *)reload : recharge la page courante, sans nouvelle entrée d’historique.
@@ -158,9 +195,17 @@ std::string decrireScript(id self) {
 
 std::string adresseDocument(id vue) {
   auto* v = comme<VueWeb>(vue);
-  if (v->chargements.empty()) return {};
-  const Chargement& c = v->chargements.back();
-  return c.html ? (c.base.empty() ? "about:blank" : c.base) : c.contenu;
+  return v->historique.empty() ? std::string() : v->historique[v->courante];
+}
+
+void noterChargement(id vue, Chargement c) {
+  auto* v = comme<VueWeb>(vue);
+  // Le HTML sans base est à about:blank.
+  std::string adresse = c.html ? (c.base.empty() ? "about:blank" : c.base) : c.contenu;
+  if (!v->historique.empty()) v->historique.resize(v->courante + 1);
+  v->historique.push_back(std::move(adresse));
+  v->courante = v->historique.size() - 1;
+  v->chargements.push_back(std::move(c));
 }
 
 void enregistrerVues() {
@@ -188,6 +233,8 @@ void enregistrerVues() {
       .instance<&setElementFullscreenEnabled>("setElementFullscreenEnabled:")
       .enregistrer();
   Classe<>("WKNavigation", "NSObject").enregistrer();
+  Classe<ListeHistorique>("WKBackForwardList", "NSObject").filPrincipal().instance<&backList>("backList").enregistrer();
+  Classe<EntreeHistorique>("WKBackForwardListItem", "NSObject").filPrincipal().instance<&entreeURL>("URL").enregistrer();
   Classe<VueWeb>("WKWebView", "NSView")
       .filPrincipal()
       .decrire(&decrireVue)
@@ -210,6 +257,8 @@ void enregistrerVues() {
       .instance<&actionVue>("reload:")
       .instance<&actionVue>("goBack:")
       .instance<&goBack>("goBack")
+      .instance<&backForwardList>("backForwardList")
+      .instance<&goToBackForwardListItem>("goToBackForwardListItem:")
       .instance<&reload>("reload")
       .instance<&actionVue>("goForward:")
       .enregistrer();

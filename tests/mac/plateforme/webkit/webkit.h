@@ -50,9 +50,14 @@ struct VueWeb : Vue {
   bool gestes = false;
   double zoom = 1.0;
   std::string titre;  // le titre de la page, posé par le test
-  std::vector<Chargement> chargements;
+  std::vector<Chargement> chargements;  // tous, dans l’ordre reçu
+  // L’historique : une entrée par chargement, celles en avant de la courante effacées par un
+  // nouveau chargement, comme dans un navigateur.
+  std::vector<std::string> historique;
+  std::size_t courante = 0;
   std::vector<std::string> scripts;  // evaluateJavaScript:
   int retoursArriere = 0;  // goBack reçus avec une entrée où revenir
+  int allersA = 0;         // goToBackForwardListItem: reçus avec une entrée de l’historique
   int arrets = 0;          // stopLoading reçus
   int rechargements = 0;   // reload reçus
   // Libérée, la vue ferme sa page : plus de script, de minuteur ni de son.
@@ -103,6 +108,18 @@ struct Telechargement : ObjetSim {
   int annulations = 0;   // cancel: reçus
 };
 
+// L’historique d’une vue (VueWeb::historique) ; une entrée y garde son rang.
+struct ListeHistorique : ObjetSim {
+  static constexpr const char* nomClasse = "WKBackForwardList";
+  Ref vue;
+};
+struct EntreeHistorique : ObjetSim {
+  static constexpr const char* nomClasse = "WKBackForwardListItem";
+  Ref vue;
+  std::size_t rang = 0;
+  std::string adresse;
+};
+
 struct OrigineSecurite : ObjetSim {
   static constexpr const char* nomClasse = "WKSecurityOrigin";
   std::string hote;
@@ -139,7 +156,9 @@ id navigation();
 // cadre donné, c’est le cadre principal, qui montre le dernier document chargé dans la vue
 // (about:blank pour du HTML sans adresse de base).
 bool posterMessage(id vue, std::string_view nom, id corps, id cadre = nullptr);
-std::string adresseDocument(id vue);  // vide avant tout chargement
+std::string adresseDocument(id vue);  // l’entrée courante de l’historique, vide avant tout chargement
+// Un chargement reçu par la vue : noté, et entrée neuve de l’historique.
+void noterChargement(id vue, Chargement c);
 NSInteger deciderAction(id vue, id action);      // 1 par défaut
 NSInteger deciderReponse(id vue, id reponse);    // 1 par défaut
 void echecProvisoire(id vue, id erreur);
