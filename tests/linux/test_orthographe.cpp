@@ -130,7 +130,8 @@ TEST_P(Orthographe, CorrectionsAuClicDroit) {
 
   const auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(natif));
   // Au milieu du premier mot : 20 px de marge, 8 de remplissage, une ligne de 32 px.
-  const std::string clic = "xdotool mousemove --window " + std::to_string(xid) + " 40 46 click 3";
+  const std::string clic = "xdotool windowraise " + std::to_string(xid) + " mousemove --window " +
+                           std::to_string(xid) + " 40 46 click 3";
   ASSERT_EQ(std::system(clic.c_str()), 0) << clic;
   ASSERT_TRUE(jusqua([&] { return menu.vu; }, 10)) << "pas de menu contextuel";
 
