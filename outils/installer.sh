@@ -42,8 +42,9 @@ tester=(
   xclip dbus-daemon xdg-utils locales
   # Le paquet et sa vérification dans un Debian 12 propre.
   fakeroot lintian desktop-file-utils appstream mmdebstrap
-  # Les lecteurs d'écran de bout en bout : le bus d'accessibilité et son client Python.
-  at-spi2-core python3-pyatspi
+  # Les lecteurs d'écran de bout en bout : le bus d'accessibilité et son client Python ; le
+  # portail des réglages de remplacement (GLib en Python) et les réglages de GNOME.
+  at-spi2-core python3-pyatspi python3-gi gsettings-desktop-schemas
 )
 # Le moteur d'accessibilité des tests de pages vient du registre npm : il faut npm (celui de
 # Debian, sauf s'il y en a déjà un).
