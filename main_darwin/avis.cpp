@@ -13,6 +13,7 @@ constexpr const char* selecteurFin = "ixoFinAvis:";
 // Née de la hauteur d’une ligne, comme le bandeau : sur certains macOS 11, un accessoire de
 // hauteur nulle ne se montre pas.
 constexpr NSRect cadreAvis{{0, 0}, {480, 28}};
+constexpr std::string_view titreAccessibleAvis = "Avis d’ixo";  // le même que sous Linux
 
 id controleur = nil;  // retenu pour toute la vie de la fenêtre principale
 std::function<void()> surAction;
@@ -55,6 +56,8 @@ void montrerAvis(const Avis& avis) {
   surAction = avis.surAction;
   // Une pile neuve à chaque avis : ses boutons sont exactement ceux de cet avis.
   id pile = nouvellePile();
+  // Le groupe se nomme pour VoiceOver ; son titre et son texte se lisent ensuite.
+  msg<void>(pile, "setAccessibilityLabel:", nsStr(titreAccessibleAvis));
   msg<void>(pile, "addView:inGravity:", etiquette(avis.titre, true), aGauche);
   msg<void>(pile, "addView:inGravity:", etiquette(avis.texte, false), aGauche);
   if (!avis.action.empty()) msg<void>(pile, "addView:inGravity:", bouton(avis.action, "ixoActionAvis:"), aDroite);

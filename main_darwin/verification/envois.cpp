@@ -44,6 +44,8 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSView", "bottomAnchor"},
     {"NSView", "leadingAnchor"},
     {"NSView", "trailingAnchor"},
+    {"NSView", "setAccessibilityLabel:"},
+    {"NSView", "setAccessibilityElement:"},
     {"NSLayoutAnchor", "constraintEqualToAnchor:"},
     {"NSLayoutConstraint", "setActive:"},
     {"NSTextFinder", "alloc", true},
