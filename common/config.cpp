@@ -8,10 +8,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "common/ascii.h"
 #include "common/dossiers.h"
@@ -20,9 +25,6 @@
 #include "common/nombres.h"
 
 namespace ixo {
-
-config cfg;
-std::mutex verrouConfig;
 
 namespace {
 
@@ -45,9 +47,6 @@ bool ecrireTout(int fd, std::string_view texte) {
   }
   return true;
 }
-
-// Chargé illisible ou démesuré : à mettre de côté avant d'écrire par-dessus.
-bool ecarterAvantEcriture = false;  // sous verrouConfig
 
 std::string dossierDe(const std::string& chemin) {
   const auto barre = chemin.rfind('/');
@@ -189,81 +188,207 @@ bool decoderConfig(std::string_view texte, config& c) {
   return true;
 }
 
-void chargerConfig() {
+// Le fil des écritures de config.json, démarré à la première. Il ne touche qu'à son état :
+// l'enregistrement lui arrive tout encodé, avec son dossier.
+struct Reglages::Ecrivain {
+  struct Ecriture {
+    std::string dossier;
+    std::string texte;
+  };
+  std::mutex verrou;
+  std::condition_variable change;
+  std::optional<Ecriture> attente;  // la plus récente pas encore prise
+  bool occupe = false;
+  bool fin = false;
+  // Chargé illisible ou démesuré : à mettre de côté avant d'écrire par-dessus.
+  bool ecarter = false;
+  std::thread fil;
+
+  // Sous verrou (celui de l'écrivain) : prise par le fil, ou écrite ici sans fil possible.
+  void demander(Ecriture e, std::unique_lock<std::mutex>& garde) {
+    attente = std::move(e);
+    if (!fil.joinable()) {
+      try {
+        fil = std::thread([this] { tourner(); });
+      } catch (const std::system_error&) {
+        // Plus de fil : écrite sur place, comme avant qu'il y en ait un.
+        Ecriture maintenant = std::move(*attente);
+        attente.reset();
+        occupe = true;
+        const bool ecarterMaintenant = ecarter;
+        garde.unlock();
+        const bool ecarte = ecrire(maintenant, ecarterMaintenant);
+        garde.lock();
+        if (ecarte) ecarter = false;
+        occupe = false;
+        change.notify_all();
+        return;
+      }
+    }
+    change.notify_all();
+  }
+
+  void tourner() {
+    std::unique_lock garde(verrou);
+    for (;;) {
+      change.wait(garde, [&] { return attente || fin; });
+      if (!attente) return;
+      Ecriture e = std::move(*attente);
+      attente.reset();
+      occupe = true;
+      const bool ecarterMaintenant = ecarter;
+      garde.unlock();
+      const bool ecarte = ecrire(e, ecarterMaintenant);
+      garde.lock();
+      if (ecarte) ecarter = false;
+      occupe = false;
+      change.notify_all();
+    }
+  }
+
+  // Vrai quand le fichier illisible est maintenant de côté.
+  static bool ecrire(const Ecriture& e, bool ecarterAvant) {
+    creerDossiers(e.dossier);
+    // Un échec garde le changement en mémoire ; la prochaine écriture réussie le portera.
+    const std::string chemin = joindreChemin(e.dossier, nomFichier);
+    const auto cible = cibleFinale(chemin);
+    if (!cible) return false;  // boucle de liens : rien d'écrit, rien de perdu
+    if (ecarterAvant && !mettreDeCote(*cible)) return false;  // jamais par-dessus ce qu'on n'a pas pu lire
+    remplacerFichier(*cible, *cible != chemin, e.texte);
+    return ecarterAvant;
+  }
+
+  void attendre() {
+    std::unique_lock garde(verrou);
+    change.wait(garde, [&] { return !attente && !occupe; });
+  }
+};
+
+Reglages::Reglages() : ecrivain_(std::make_unique<Ecrivain>()) {}
+
+Reglages::Reglages(config depart) : cfg_(std::move(depart)), ecrivain_(std::make_unique<Ecrivain>()) {}
+
+Reglages::~Reglages() {
+  {
+    std::lock_guard garde(ecrivain_->verrou);
+    ecrivain_->fin = true;
+  }
+  ecrivain_->change.notify_all();
+  if (ecrivain_->fil.joinable()) ecrivain_->fil.join();
+}
+
+void Reglages::charger() {
   std::string texte;
   const Lecture lecture = lireFichierBorne(joindreChemin(dossierAppli(), nomFichier), texte, tailleConfigMax);
-  std::lock_guard garde(verrouConfig);
-  ecarterAvantEcriture = lecture == Lecture::aEcarter;
-  if (lecture == Lecture::lu) decoderConfig(texte, cfg);
-}
-
-void sauverConfig() {
-  const std::string dossier = dossierAppli();
-  creerDossiers(dossier);
-  config copie = cfg;
-  copie.erreur.clear();
-  // Un échec garde le changement en mémoire ; la prochaine écriture réussie le portera.
-  const std::string chemin = joindreChemin(dossier, nomFichier);
-  const auto cible = cibleFinale(chemin);
-  if (!cible) return;  // boucle de liens : rien d'écrit, rien de perdu
-  if (ecarterAvantEcriture) {
-    if (!mettreDeCote(*cible)) return;  // jamais écrire par-dessus ce qu'on n'a pas pu lire
-    ecarterAvantEcriture = false;
+  std::lock_guard garde(verrou_);
+  {
+    std::lock_guard gardeEcrivain(ecrivain_->verrou);
+    ecrivain_->ecarter = lecture == Lecture::aEcarter;
   }
-  remplacerFichier(*cible, *cible != chemin, encoderConfig(copie));
+  if (lecture == Lecture::lu) decoderConfig(texte, cfg_);
 }
 
-void memoriser(const std::string& nom) {
-  std::lock_guard garde(verrouConfig);
-  cfg.derniere = nom;
+void Reglages::sauver() {
+  config copie = cfg_;
+  copie.erreur.clear();
+  // Le dossier est lu ici, sur le fil qui change les réglages : l'environnement n'est pas
+  // lu ailleurs pendant qu'un test le change.
+  Ecrivain::Ecriture e{dossierAppli(), encoderConfig(copie)};
+  std::unique_lock garde(ecrivain_->verrou);
+  ecrivain_->demander(std::move(e), garde);
+}
+
+void Reglages::memoriser(const std::string& nom) {
+  std::lock_guard garde(verrou_);
+  cfg_.derniere = nom;
   std::vector<std::string> liste{nom};
-  if (cfg.recentes) {
-    for (const auto& r : *cfg.recentes) {
+  if (cfg_.recentes) {
+    for (const auto& r : *cfg_.recentes) {
       if (r == nom) continue;
       if (liste.size() >= recentsMax) break;
       liste.push_back(r);
     }
   }
-  cfg.recentes = std::move(liste);
-  sauverConfig();
+  cfg_.recentes = std::move(liste);
+  sauver();
 }
 
-config lireConfig() {
-  std::lock_guard garde(verrouConfig);
-  config copie = cfg;
-  cfg.erreur.clear();
-  cfg.erreurNom.clear();
-  cfg.erreurReseau = false;
+config Reglages::lire() {
+  std::lock_guard garde(verrou_);
+  config copie = cfg_;
+  cfg_.erreur.clear();
+  cfg_.erreurNom.clear();
+  cfg_.erreurReseau = false;
   return copie;
 }
 
-config copieConfig() {
-  std::lock_guard garde(verrouConfig);
-  return cfg;
+config Reglages::copie() const {
+  std::lock_guard garde(verrou_);
+  return cfg_;
 }
 
-bool instanceRetenue(const std::string& nom) {
-  std::lock_guard garde(verrouConfig);
-  if (!nom.empty() && cfg.derniere == nom) return true;
-  return cfg.recentes && std::find(cfg.recentes->begin(), cfg.recentes->end(), nom) != cfg.recentes->end();
+bool Reglages::retenue(const std::string& nom) const {
+  std::lock_guard garde(verrou_);
+  if (!nom.empty() && cfg_.derniere == nom) return true;
+  return cfg_.recentes && std::find(cfg_.recentes->begin(), cfg_.recentes->end(), nom) != cfg_.recentes->end();
 }
 
-void signalerErreur(const std::string& message) { signalerErreur(message, "", false); }
+void Reglages::signalerErreur(const std::string& message, const std::string& nom, bool reseau) {
+  std::lock_guard garde(verrou_);
+  cfg_.erreur = message;
+  cfg_.erreurNom = nom;
+  cfg_.erreurReseau = reseau;
+}
 
+config Reglages::oublier(const std::string& nom) {
+  std::lock_guard garde(verrou_);
+  if (cfg_.recentes) std::erase(*cfg_.recentes, nom);
+  if (cfg_.derniere == nom) cfg_.derniere.clear();
+  sauver();
+  return cfg_;
+}
+
+void Reglages::attendreEcritures() { ecrivain_->attendre(); }
+
+namespace {
+
+std::mutex& verrouCourants = *new std::mutex;
+// Jamais détruits : un fil détaché peut encore s'en servir pendant exit.
+std::shared_ptr<Reglages>& courants() {
+  static auto& r = *new std::shared_ptr<Reglages>(std::make_shared<Reglages>());
+  return r;
+}
+
+// À la sortie, ce qui reste à écrire l'est ; posé au chargement du programme.
+[[maybe_unused]] const bool sortieGardee = [] {
+  std::atexit([] { attendreEcritures(); });
+  return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<Reglages> reglages() {
+  std::lock_guard garde(verrouCourants);
+  return courants();
+}
+
+std::shared_ptr<Reglages> poserReglages(std::shared_ptr<Reglages> nouveaux) {
+  if (!nouveaux) nouveaux = std::make_shared<Reglages>();
+  std::lock_guard garde(verrouCourants);
+  return std::exchange(courants(), std::move(nouveaux));
+}
+
+void chargerConfig() { reglages()->charger(); }
+void attendreEcritures() { reglages()->attendreEcritures(); }
+void memoriser(const std::string& nom) { reglages()->memoriser(nom); }
+config lireConfig() { return reglages()->lire(); }
+config copieConfig() { return reglages()->copie(); }
+bool instanceRetenue(const std::string& nom) { return reglages()->retenue(nom); }
+void signalerErreur(const std::string& message) { reglages()->signalerErreur(message, "", false); }
 void signalerErreur(const std::string& message, const std::string& nom, bool reseau) {
-  std::lock_guard garde(verrouConfig);
-  cfg.erreur = message;
-  cfg.erreurNom = nom;
-  cfg.erreurReseau = reseau;
+  reglages()->signalerErreur(message, nom, reseau);
 }
-
-config oublier(const std::string& nom) {
-  std::lock_guard garde(verrouConfig);
-  if (cfg.recentes) std::erase(*cfg.recentes, nom);
-  if (cfg.derniere == nom) cfg.derniere.clear();
-  sauverConfig();
-  return cfg;
-}
+config oublier(const std::string& nom) { return reglages()->oublier(nom); }
 
 std::string fichierDrapeau(std::string_view nom) { return joindreChemin(dossierAppli(), nom); }
 

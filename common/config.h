@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,12 +23,46 @@ struct config {
   bool operator==(const config&) const = default;
 };
 
-extern config cfg;
-extern std::mutex verrouConfig;
+// Les réglages d'un processus, avec leur verrou : tout s'y lit et s'y change de n'importe quel
+// fil. Une écriture de config.json copie l'enregistrement sous le verrou et l'écrit hors de
+// lui, sur un fil à elle (deux fsync n'attendent pas sur le fil principal) ; les écritures se
+// font dans l'ordre, la plus récente en dernier, et plusieurs en attente n'en font qu'une.
+class Reglages {
+ public:
+  Reglages();
+  explicit Reglages(config depart);  // sans fichier lu : un test part de cet enregistrement
+  ~Reglages();  // après la dernière écriture demandée
+  Reglages(const Reglages&) = delete;
+  Reglages& operator=(const Reglages&) = delete;
 
+  void charger();  // config.json du dossier de l'application, par-dessus ce qui est tenu
+  void memoriser(const std::string& nom);
+  config lire();         // remet l'erreur en attente une fois
+  config copie() const;  // sans rien consommer
+  bool retenue(const std::string& nom) const;
+  void signalerErreur(const std::string& message, const std::string& nom, bool reseau);
+  config oublier(const std::string& nom);
+  // Rend la main quand tout ce qui a été demandé jusqu'ici est écrit (ou a échoué).
+  void attendreEcritures();
+
+ private:
+  struct Ecrivain;
+  void sauver();  // sous verrou_
+  mutable std::mutex verrou_;
+  config cfg_;
+  std::unique_ptr<Ecrivain> ecrivain_;
+};
+
+// Ceux du processus ; un test pose les siens le temps qu'il dure (rend les anciens). Un fil
+// qui s'en sert garde vivants ceux qu'il a pris.
+std::shared_ptr<Reglages> reglages();
+std::shared_ptr<Reglages> poserReglages(std::shared_ptr<Reglages> nouveaux);
+
+// Les opérations sur reglages().
 std::string dossierAppli();
 void chargerConfig();
-void sauverConfig();  // l'appelant tient verrouConfig
+// À la sortie du programme (les deux coquilles, et atexit) : rien de demandé n'est perdu.
+void attendreEcritures();
 void memoriser(const std::string& nom);
 config lireConfig();
 // Une copie des réglages, sans rien consommer (l'erreur en attente reste).

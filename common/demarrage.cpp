@@ -47,10 +47,7 @@ struct Choix {
 
 Choix choisir(const std::string& argument) {
   Choix c;
-  {
-    std::lock_guard garde(verrouConfig);
-    c.nom = cfg.derniere;
-  }
+  c.nom = copieConfig().derniere;
   // Un fichier édité à la main peut porter n'importe quoi : seul un nom valide est vérifié,
   // sinon l'hôte construit avec lui pourrait désigner un autre domaine.
   if (!std::regex_match(c.nom, motifNom())) c.nom.clear();

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/pont.h"
 
 namespace ixo {

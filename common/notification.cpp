@@ -6,17 +6,17 @@
 #include "common/ascii.h"
 #include "common/config.h"
 #include "common/domaine.h"
-#include "common/json_texte.h"
 #include "common/nom.h"
+#include "common/reponses_hote.h"
 #include "ressources/ixo_ressources.h"
 
 namespace ixo {
 
 namespace {
 
-constexpr std::string_view autorisees = "autorisees";
-constexpr std::string_view refusees = "refusees";
-constexpr size_t tailleFichierMax = 64 * 1024;
+// Le même format que les autres réponses retenues par hôte (common/reponses_hote.h).
+constexpr FichierReponses fichierReponses{nomFichierNotifications, "autorisees", "refusees"};
+static_assert(reponsesRetenuesMax == reponsesHoteMax);
 
 }  // namespace
 
@@ -27,60 +27,23 @@ DecisionNotifications deciderNotifications(const Origine& origine, std::string_v
   return *retenue ? DecisionNotifications::accorder : DecisionNotifications::refuser;
 }
 
-ReponsesNotifications decoderReponses(std::string_view texte) {
-  ReponsesNotifications r;
-  if (texte.size() > tailleFichierMax) return r;
-  const auto j = nlohmann::json::parse(texte.begin(), texte.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return r;
-  for (const auto& [hote, valeur] : j.items()) {
-    if (r.size() >= reponsesRetenuesMax) break;
-    if (!valeur.is_string() || !estHoteIxo(hote)) continue;
-    const auto v = valeur.get<std::string>();
-    if (v == autorisees || v == refusees) r[minusculesAscii(hote)] = v == autorisees;
-  }
-  return r;
-}
+ReponsesNotifications decoderReponses(std::string_view texte) { return decoderReponsesHote(fichierReponses, texte); }
 
 std::string encoderReponses(const ReponsesNotifications& reponses) {
-  std::string s = "{";
-  bool premier = true;
-  for (const auto& [hote, oui] : reponses) {
-    s += premier ? "\n  " : ",\n  ";
-    premier = false;
-    ajouterJsonChaine(s, hote);
-    s += ": ";
-    ajouterJsonChaine(s, oui ? autorisees : refusees);
-  }
-  s += premier ? "}\n" : "\n}\n";
-  return s;
+  return encoderReponsesHote(fichierReponses, reponses);
 }
 
 std::string fichierNotifications() { return fichierDrapeau(nomFichierNotifications); }
 
 ReponsesNotifications lireReponses() {
   std::string texte;
-  if (!lireFichierReglages(nomFichierNotifications, texte, tailleFichierMax)) return {};
+  if (!lireFichierReglages(nomFichierNotifications, texte, tailleReponsesMax)) return {};
   return decoderReponses(texte);
 }
 
-std::optional<bool> reponseRetenue(std::string_view hote) {
-  const auto r = lireReponses();
-  const auto it = r.find(minusculesAscii(hote));
-  if (it == r.end()) return std::nullopt;
-  return it->second;
-}
+std::optional<bool> reponseRetenue(std::string_view hote) { return reponseHote(fichierReponses, hote); }
 
-bool retenirReponse(std::string_view hote, bool autorisee) {
-  if (!estHoteIxo(hote)) return false;
-  std::string texte;
-  ReponsesNotifications r;
-  if (lireFichierReglages(nomFichierNotifications, texte, tailleFichierMax)) r = decoderReponses(texte);
-  const std::string cle = minusculesAscii(hote);
-  // Plein : la plus ancienne par ordre alphabétique cède sa place, la question reviendra.
-  if (!r.count(cle) && r.size() >= reponsesRetenuesMax) r.erase(r.begin());
-  r[cle] = autorisee;
-  return ecrireFichierReglages(nomFichierNotifications, encoderReponses(r));
-}
+bool retenirReponse(std::string_view hote, bool autorisee) { return retenirReponseHote(fichierReponses, hote, autorisee); }
 
 std::string nomInstanceDe(std::string_view hote) {
   std::string h = minusculesAscii(hote);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/origine.h"
 
 namespace ixo {

@@ -8,7 +8,7 @@
 #include "common/accueil.h"
 #include "common/config.h"
 #include "common/demarrage.h"
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/dossiers.h"
 #include "common/impression.h"
 #include "common/instance.h"

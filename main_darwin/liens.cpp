@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/messages.h"
 

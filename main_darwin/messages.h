@@ -3,7 +3,7 @@
 // avec les opérations de la coquille.
 #include <string>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "main_darwin/objc.h"
 
 namespace ixo {

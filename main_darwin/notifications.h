@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "main_darwin/objc.h"
 
 namespace ixo {

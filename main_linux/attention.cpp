@@ -1,8 +1,10 @@
 // À part : les en-têtes X11 définissent des macros (None, Status…) qui gênent ailleurs.
+#include "main_linux/attention.h"
+
 #include <gdk/x11/gdkx.h>
 
 #include "common/telechargement.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
 
 namespace ixo {
 

@@ -1,12 +1,16 @@
 // Le bandeau des pages hors du service : l’hôte en entier, son domaine en gras, le cadenas,
 // et de quoi l’ouvrir ailleurs ou revenir à l’instance. Il montre, il ne bloque rien.
+#include "main_linux/bandeau.h"
+
 #include <map>
 #include <string>
 
 #include "common/bandeau.h"
 #include "common/ouverture.h"
 #include "main_linux/avis.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/recherche.h"
 #include "main_linux/origines.h"
 
 namespace ixo {

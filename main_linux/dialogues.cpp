@@ -1,9 +1,12 @@
+#include "main_linux/dialogues.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/permission.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
+#include "main_linux/notifications.h"
 #include "main_linux/origines.h"
 
 namespace ixo {

@@ -1,13 +1,17 @@
 // Les échecs de chargement en place : notre page d’erreur à l’adresse qui a échoué, puis
 // de nouveaux essais, au retour du réseau ou après une attente croissante ; et le processus
 // web qui s’arrête.
+#include "main_linux/echecs.h"
+
 #include <map>
 #include <string>
 
 #include "common/config.h"
 #include "common/echec.h"
 #include "common/jeton.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/messages.h"
 
 namespace ixo {
 

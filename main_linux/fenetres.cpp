@@ -1,3 +1,5 @@
+#include "main_linux/fenetres.h"
+
 #include <string>
 
 #include "common/accueil.h"
@@ -5,7 +7,15 @@
 #include "common/instance.h"
 #include "common/jeton.h"
 #include "common/pont.h"
-#include "main_linux/coquille.h"
+#include "main_linux/bandeau.h"
+#include "main_linux/dialogues.h"
+#include "main_linux/echecs.h"
+#include "main_linux/etat.h"
+#include "main_linux/impression.h"
+#include "main_linux/notifications.h"
+#include "main_linux/politique.h"
+#include "main_linux/popups.h"
+#include "main_linux/zoom.h"
 #include "main_linux/origines.h"
 #include "main_linux/taille.h"
 

@@ -1,13 +1,15 @@
 // Impression de la page montrée, par la boîte d'impression du bureau ; window.print() passe
 // par la même porte, bornée : une boîte à la fois, pas de boucle, rien d'un cadre d'une
 // autre origine sans geste de l'utilisateur.
+#include "main_linux/impression.h"
+
 #include <gtk/gtkunixprint.h>
 
 #include <map>
 
 #include "common/impression.h"
 #include "common/jeton.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
 
 namespace ixo {
 namespace {

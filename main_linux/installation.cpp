@@ -7,7 +7,8 @@
 
 #include "common/config.h"
 #include "common/dossiers.h"
-#include "main_linux/coquille.h"
+#include "main_linux/dialogues.h"
+#include "main_linux/etat.h"
 #include "ressources/ixo_ressources_linux.h"
 
 namespace ixo {

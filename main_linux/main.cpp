@@ -2,7 +2,7 @@
 
 #include "common/demarrage.h"
 #include "common/dossiers.h"
-#include "main_linux/coquille.h"
+#include "main_linux/fenetres.h"
 #include "main_linux/lancement.h"
 
 int main(int argc, char** argv) {

@@ -1,3 +1,5 @@
+#include "main_linux/menus.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -6,7 +8,13 @@
 #include "common/liste_telechargements.h"
 #include "common/menus.h"
 #include "common/zoom.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/impression.h"
+#include "main_linux/notifications.h"
+#include "main_linux/recherche.h"
+#include "main_linux/telechargements.h"
+#include "main_linux/zoom.h"
 #include "ressources/ixo_ressources_linux.h"
 
 namespace ixo {

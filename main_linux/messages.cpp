@@ -1,13 +1,20 @@
+#include "main_linux/messages.h"
+
 #include <functional>
 #include <string>
 
 #include "common/accueil.h"
 #include "common/config.h"
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "main_linux/avis.h"
-#include "main_linux/coquille.h"
+#include "main_linux/dialogues.h"
+#include "main_linux/echecs.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/notifications.h"
+#include "main_linux/telechargements.h"
 #include "main_linux/origines.h"
 
 namespace ixo {

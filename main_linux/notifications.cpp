@@ -1,5 +1,7 @@
 // Notifications des pages par le service de notifications du bureau (GNotification), et
 // compte sur l'icône par l'interface LauncherEntry que lisent docks et barres des tâches.
+#include "main_linux/notifications.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -8,7 +10,8 @@
 #include "common/instance.h"
 #include "common/notification.h"
 #include "common/permission.h"
-#include "main_linux/coquille.h"
+#include "main_linux/dialogues.h"
+#include "main_linux/etat.h"
 #include "main_linux/origines.h"
 
 #ifdef GDK_WINDOWING_X11

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "common/bandeau.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
 
 namespace ixo {
 

@@ -1,3 +1,5 @@
+#include "main_linux/politique.h"
+
 #include <libsoup/soup.h>
 
 #include <map>
@@ -5,7 +7,8 @@
 
 #include "common/config.h"
 #include "common/navigation.h"
-#include "main_linux/coquille.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/impression.h"
 
 namespace ixo {
 

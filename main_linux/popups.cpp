@@ -1,8 +1,14 @@
+#include "main_linux/popups.h"
+
 #include <optional>
 #include <string>
 
 #include "common/popup.h"
-#include "main_linux/coquille.h"
+#include "main_linux/bandeau.h"
+#include "main_linux/echecs.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/politique.h"
 #include "common/ouverture.h"
 
 namespace ixo {

@@ -1,10 +1,11 @@
 // Recherche dans la page : une GtkSearchBar au-dessus de chaque vue, qui pilote le
 // WebKitFindController de la vue.
+#include "main_linux/recherche.h"
+
 #include <map>
 
 #include "common/menus.h"
 #include "common/recherche.h"
-#include "main_linux/coquille.h"
 
 namespace ixo {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <filesystem>
 
-#include "main_linux/coquille.h"
+#include "main_linux/fenetres.h"
 
 namespace ixo {
 

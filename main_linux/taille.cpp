@@ -7,7 +7,7 @@
 
 #include "common/config.h"
 #include "common/dossiers.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
 
 namespace ixo {
 

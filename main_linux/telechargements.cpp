@@ -1,3 +1,5 @@
+#include "main_linux/telechargements.h"
+
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 
@@ -10,7 +12,10 @@
 #include "common/progression.h"
 #include "common/telechargement.h"
 #include "main_linux/avis.h"
-#include "main_linux/coquille.h"
+#include "main_linux/attention.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/menus.h"
 #include "main_linux/origines.h"
 
 namespace ixo {

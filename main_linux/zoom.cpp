@@ -1,9 +1,11 @@
 // Zoom de la vue principale : pas du menu, molette avec Contrôle, facteur gardé par instance.
+#include "main_linux/zoom.h"
+
 #include <string>
 
 #include "common/zoom.h"
 #include "common/zoom_memoire.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
 
 namespace ixo {
 namespace {

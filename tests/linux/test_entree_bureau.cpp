@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
 #include "main_linux/installation.h"
 #include "ressources/ixo_ressources_linux.h"
 

@@ -10,7 +10,9 @@
 
 #include "common/config.h"
 #include "common/dossiers.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
+#include "main_linux/fenetres.h"
+#include "main_linux/messages.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ bool jusqua(const std::function<bool()>& condition) {
   return true;
 }
 
+// Après les écritures de réglages demandées jusqu'ici.
 std::string lire(const fs::path& p) {
+  ixo::attendreEcritures();
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
 }
@@ -44,6 +48,7 @@ void executer(const char* script) {
 TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
   if (!g_getenv("DISPLAY") && !g_getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "pas d'écran";
   const fs::path dossier = fs::temp_directory_path() / ("ixo-garde-" + std::to_string(::getpid()));
+  ixo::attendreEcritures();
   fs::remove_all(dossier);
   fs::create_directories(dossier / "ixo");
   setenv("XDG_CONFIG_HOME", dossier.c_str(), 1);
@@ -105,6 +110,7 @@ TEST(GardePont, MethodesDAccueilRefuseesHorsDuDocumentDAccueil) {
   EXPECT_EQ(lire(fichier), ixo::encoderConfig(ixo::lireConfig()));
   // Le « changer » du cadre n'a pas rechargé l'accueil : même jeton, même document.
   EXPECT_EQ(ixo::etatPrincipal().jetonAccueil(), jeton);
+  ixo::attendreEcritures();
   fs::remove_all(dossier);
 }
 

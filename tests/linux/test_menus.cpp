@@ -11,7 +11,8 @@
 
 #include "common/liste_telechargements.h"
 #include "common/menus.h"
-#include "main_linux/coquille.h"
+#include "main_linux/etat.h"
+#include "main_linux/menus.h"
 
 namespace {
 

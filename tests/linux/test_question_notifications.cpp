@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/domaine.h"
-#include "main_linux/coquille.h"
+#include "main_linux/notifications.h"
 
 namespace {
 

@@ -35,7 +35,9 @@ using ixo::SEL;
 inline sim::id s(id p) { return sim::objet(p); }
 inline id p(sim::id o) { return reinterpret_cast<id>(o); }
 
+// Après les écritures de réglages demandées jusqu'ici.
 inline std::string lire(const std::filesystem::path& chemin) {
+  ixo::attendreEcritures();
   std::ifstream f(chemin, std::ios::binary);
   std::ostringstream o;
   o << f.rdbuf();
@@ -88,10 +90,7 @@ class Scenario : public ::testing::Test {
     std::filesystem::create_directories(maison_);
     ::setenv("HOME", maison_.c_str(), 1);
     ixo::choisirConvention(ixo::Convention::macos);
-    {
-      std::lock_guard garde(ixo::verrouConfig);
-      ixo::cfg = {};
-    }
+    ixo::poserReglages(nullptr);
     ixo::etatPrincipal() = {};
     ixo::fenetre = ixo::vue = nil;
     ancien_ = ixo::remplacerResolveur([this](const std::string& hote) {
@@ -109,11 +108,16 @@ class Scenario : public ::testing::Test {
     msg<void>(reserve_, "drain");
     ixo::remplacerResolveur(ancien_);
     ixo::remplacerSondeHorsLigne(ancienneSonde_);
+    ixo::attendreEcritures();  // rien n'écrit plus dans le dossier qui s'en va
     std::filesystem::remove_all(maison_);
   }
 
   std::filesystem::path dossierAppli() const { return maison_ / "Library/Application Support/ixo"; }
-  std::filesystem::path fichierConfig() const { return dossierAppli() / "config.json"; }
+  // Après les écritures demandées jusqu'ici : le test lit ce qu'elles ont laissé.
+  std::filesystem::path fichierConfig() const {
+    ixo::attendreEcritures();
+    return dossierAppli() / "config.json";
+  }
 
   // Le programme lancé avec ces arguments ; les étapes se déroulent dans sa boucle.
   int lancer(std::vector<std::string> arguments = {}, std::vector<std::function<void()>> etapes = {},

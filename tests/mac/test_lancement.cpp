@@ -268,10 +268,7 @@ TEST_F(Lancement, MajusculeOuCommutateurMontrentLAccueil) {
   for (const auto& c : cas) {
     SCOPED_TRACE(testing::Message() << std::hex << c.touches << " " << testing::PrintToString(c.arguments));
     sim::reinitialiser();
-    {
-      std::lock_guard garde(ixo::verrouConfig);
-      ixo::cfg = {};
-    }
+    ixo::poserReglages(nullptr);
     ecrire(fichierConfig(), reglages);
     existants_ = {"acme.ixo.example"};
     requetes_ = 0;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "common/demarrage.h"
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/json_texte.h"
 
 #include "tests/mac/scenario.h"

@@ -20,10 +20,7 @@ Natif::Natif(Vue& vue, std::string page) : vue_(vue), page_(std::move(page)) {
   g_free(dossier);
   setenv("HOME", home_.c_str(), 1);
   unsetenv("XDG_CONFIG_HOME");
-  {
-    std::lock_guard<std::mutex> l(ixo::verrouConfig);
-    ixo::cfg = ixo::config{};
-  }
+  ixo::poserReglages(nullptr);
 
   // Le résolveur vit aussi longtemps que le dernier fil de vérification qui le tient.
   resolveur_ = std::make_shared<Resolveur>();
@@ -76,6 +73,7 @@ Natif::~Natif() {
   vue_.recevoir = nullptr;
   debloquer();
   ixo::remplacerResolveur(ancien_);
+  ixo::attendreEcritures();  // rien n'écrit plus dans le dossier qui s'en va
   std::error_code e;
   if (!home_.empty()) std::filesystem::remove_all(home_, e);
 }
@@ -94,6 +92,7 @@ void Natif::ecrireReglages(const std::string& texte) {
 }
 
 std::string Natif::lireReglages() const {
+  ixo::attendreEcritures();
   std::ifstream f(ixo::dossierAppli() + "/config.json", std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();

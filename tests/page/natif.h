@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/nom.h"
 #include "tests/page/banc.h"
 

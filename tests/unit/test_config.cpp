@@ -39,10 +39,7 @@ mode_t modeDe(const std::string& chemin) {
   return s.st_mode & 07777;
 }
 
-void poser(const config& c) {
-  std::lock_guard garde(ixo::verrouConfig);
-  ixo::cfg = c;
-}
+void poser(const config& c) { ixo::poserReglages(std::make_shared<ixo::Reglages>(c)); }
 
 class Config : public ::testing::Test {
  protected:
@@ -207,6 +204,7 @@ TEST_F(Config, FichierDemesureMisDeCote) {
   ixo::chargerConfig();
   EXPECT_EQ(ixo::lireConfig(), config{});
   ixo::oublier("x");
+  ixo::attendreEcritures();
   EXPECT_EQ(std::filesystem::file_size(invalide + ".2"), 256ULL * 1024 * 1024);
   EXPECT_EQ(essai::lire(invalide), deTrop);
   EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({}));
@@ -238,15 +236,52 @@ TEST_F(Config, FichierIllisibleMisDeCoteAvantLEcriture) {
 
   const int code = dansUnEnfant([] {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+    // Le fil d'écriture du parent n'a pas passé fork : ses réglages sont laissés tels quels
+    // (les défaire attendrait ce fil), l'enfant prend les siens.
+    new auto(ixo::poserReglages(nullptr));
     ixo::chargerConfig();
     if (!(ixo::lireConfig() == config{})) return 3;
     ixo::memoriser("beta");
+    ixo::attendreEcritures();  // _exit ne passe pas par atexit
     return 0;
   });
   ASSERT_EQ(code, 0);
   EXPECT_EQ(essai::lire(env.fichierConfig() + ".invalide"), aLaMain);
   EXPECT_EQ(modeDe(env.fichierConfig() + ".invalide"), 0u);
   EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({"beta", Liste{"beta"}, ""}));
+}
+
+// Les écritures se font hors du fil qui change les réglages : la dernière demandée est celle
+// qui reste, rien n'est perdu quand les réglages s'en vont ni quand le programme sort.
+TEST_F(Config, EcrituresDansLOrdreEtJamaisPerdues) {
+  for (int i = 0; i < 200; ++i) ixo::memoriser("n" + std::to_string(i % 9));
+  ixo::oublier("n1");
+  EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig(ixo::copieConfig()));
+  EXPECT_EQ(contenuDe(ixo::dossierAppli()), Liste{"config.json"});  // aucun fichier temporaire laissé
+
+  // Des réglages à eux, défaits aussitôt après leur dernier changement.
+  {
+    auto propres = std::make_shared<ixo::Reglages>();
+    propres->memoriser("acme");
+    propres->oublier("n8");
+  }
+  EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({"acme", Liste{"acme"}, ""}));
+
+  // La sortie du programme attend l'écriture en cours (exit, pas _exit).
+  std::filesystem::remove(env.fichierConfig());
+  const pid_t enfant = ::fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    // Le fil d'écriture du parent n'a pas passé fork : ses réglages sont laissés tels quels
+    // (les défaire attendrait ce fil), l'enfant prend les siens.
+    new auto(ixo::poserReglages(nullptr));
+    ixo::memoriser("sortie");
+    std::exit(0);
+  }
+  int etat = 0;
+  ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+  ASSERT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+  EXPECT_EQ(essai::lire(env.fichierConfig()), ixo::encoderConfig({"sortie", Liste{"sortie"}, ""}));
 }
 
 // Un tube à la place de config.json ne bloque pas le démarrage.

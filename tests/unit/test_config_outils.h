@@ -15,7 +15,9 @@
 
 namespace essai {
 
+// Après les écritures de réglages demandées jusqu'ici.
 inline std::optional<std::string> lire(const std::string& chemin) {
+  ixo::attendreEcritures();
   std::ifstream f(chemin, std::ios::binary);
   if (!f) return std::nullopt;
   std::ostringstream s;
@@ -29,10 +31,8 @@ inline void ecrire(const std::string& chemin, const std::string& texte) {
   std::ofstream(chemin, std::ios::binary | std::ios::trunc) << texte;
 }
 
-inline void viderConfig() {
-  std::lock_guard garde(ixo::verrouConfig);
-  ixo::cfg = {};
-}
+// Des réglages neufs pour le test (rend ceux d'avant).
+inline std::shared_ptr<ixo::Reglages> viderConfig() { return ixo::poserReglages(nullptr); }
 
 // HOME pointe un dossier neuf ; TMPDIR et XDG_CONFIG_HOME sont retirés ; tout est rendu,
 // la convention et cfg compris, à la destruction.
@@ -51,16 +51,18 @@ class Environnement {
     ::setenv("HOME", maison_.c_str(), 1);
     ::unsetenv("TMPDIR");
     ::unsetenv("XDG_CONFIG_HOME");
-    viderConfig();
+    anciensReglages_ = viderConfig();
   }
   ~Environnement() {
+    // Ce qui reste à écrire l'est dans le dossier du test, avant qu'il disparaisse.
+    ixo::attendreEcritures();
+    ixo::poserReglages(std::move(anciensReglages_));
     for (const char* nom : {"HOME", "TMPDIR", "XDG_CONFIG_HOME"}) {
       const auto v = anciens_.find(nom);
       if (v == anciens_.end()) ::unsetenv(nom);
       else ::setenv(nom, v->second.c_str(), 1);
     }
     ixo::choisirConvention(convention_);
-    viderConfig();
     std::error_code ignore;
     std::filesystem::remove_all(racine_, ignore);
   }
@@ -69,10 +71,15 @@ class Environnement {
 
   const std::string& racine() const { return racine_; }
   const std::string& maison() const { return maison_; }
-  std::string fichierConfig() const { return ixo::dossierAppli() + "/config.json"; }
+  // Après les écritures demandées jusqu'ici : le test lit ce qu'elles ont laissé.
+  std::string fichierConfig() const {
+    ixo::attendreEcritures();
+    return ixo::dossierAppli() + "/config.json";
+  }
 
  private:
   ixo::Convention convention_;
+  std::shared_ptr<ixo::Reglages> anciensReglages_;
   std::map<std::string, std::string> anciens_;
   std::string racine_, maison_;
 };

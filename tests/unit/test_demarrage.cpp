@@ -131,6 +131,7 @@ TEST_F(Demarrage, TableDeDecision) {
   };
   for (const auto& c : cas) {
     const std::string trace = c.fichier + " " + ::testing::PrintToString(c.args);
+    ixo::attendreEcritures();
     std::filesystem::remove_all(ixo::dossierAppli());
     essai::viderConfig();
     if (!c.fichier.empty()) essai::ecrire(env.fichierConfig(), c.fichier);
@@ -188,6 +189,7 @@ TEST_F(Demarrage, LErreurNommeLInstanceVerifiee) {
       {"nom_refuse", {"ACME!"}, ixo::Resolution::echec, "", false},
   };
   for (const auto& c : cas) {
+    ixo::attendreEcritures();
     std::filesystem::remove_all(ixo::dossierAppli());
     essai::viderConfig();
     essai::ecrire(env.fichierConfig(), R"({"last":"beta","recents":["beta"]})");
@@ -222,6 +224,7 @@ TEST_F(Demarrage, AdressesEnArgument) {
       {"ixo://acme/..%2F", {}, hors, {}},
   };
   for (const auto& [argument, attendue, erreur, demandes] : cas) {
+    ixo::attendreEcritures();
     std::filesystem::remove_all(ixo::dossierAppli());
     essai::viderConfig();
     ixo::chargerConfig();

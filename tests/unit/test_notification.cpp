@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/config.h"
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/jeton.h"
 #include "common/domaine.h"
 #include "test_config_outils.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/impression.h"
 #include "common/jeton.h"
 #include "common/recherche.h"

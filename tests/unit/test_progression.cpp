@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 #include "common/domaine.h"
 #include "common/jeton.h"
 #include "common/liste_telechargements.h"

@@ -1,4 +1,4 @@
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,7 @@ std::string signe(const std::string& texte, const std::string& accueil = jetonAc
 
 // Dernier nom mémorisé au moment de l'évaluation : montre que memoriser précède la réponse.
 std::string dernierMemorise() {
-  std::lock_guard<std::mutex> v(ixo::verrouConfig);
-  return ixo::cfg.derniere;
+  return ixo::copieConfig().derniere;
 }
 
 ixo::Coquille coquilleEnregistreuse(const std::shared_ptr<Journal>& j) {
@@ -119,19 +118,16 @@ struct ResolveurTest {
   std::set<std::string> connus;
 };
 
-class Dispatch : public ::testing::Test {
+class Repartiteur : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string modele = (fs::temp_directory_path() / "ixo-dispatch-XXXXXX").string();
+    std::string modele = (fs::temp_directory_path() / "ixo-repartiteur-XXXXXX").string();
     ASSERT_NE(::mkdtemp(modele.data()), nullptr);
     home = modele;
     ::setenv("HOME", home.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ixo::choisirConvention(ixo::Convention::linux);
-    {
-      std::lock_guard<std::mutex> v(ixo::verrouConfig);
-      ixo::cfg = {};
-    }
+    ixo::poserReglages(nullptr);
     auto r = resolveur;
     r->connus = {"acme." + D, "beta." + D, "lent." + D, "vite." + D};
     ancienResolveur = ixo::remplacerResolveur([r](const std::string& hote) {
@@ -154,6 +150,7 @@ class Dispatch : public ::testing::Test {
     liberer();
     ixo::remplacerLanceur(ancienLanceur);
     ixo::remplacerResolveur(ancienResolveur);
+    ixo::attendreEcritures();  // rien n'écrit plus dans le dossier qui s'en va
     fs::remove_all(home);
   }
 
@@ -200,7 +197,11 @@ class Dispatch : public ::testing::Test {
     journal->evenements.clear();
   }
 
-  std::string fichierConfig() const { return ixo::dossierAppli() + "/config.json"; }
+  // Après les écritures demandées jusqu'ici : le test voit ce qu'elles ont laissé.
+  std::string fichierConfig() const {
+    ixo::attendreEcritures();
+    return ixo::dossierAppli() + "/config.json";
+  }
 
   fs::path home;
   std::shared_ptr<Journal> journal = std::make_shared<Journal>();
@@ -221,7 +222,7 @@ TEST(Instance, Textes) {
 }
 
 // Chaque méthode dans chaque état : ce qui arrive tout de suite à la coquille.
-TEST_F(Dispatch, TableDesConditions) {
+TEST_F(Repartiteur, TableDesConditions) {
   const std::string fichier = "/tmp/r (1).pdf";
   const std::string& j = jetonAccueil;
   const ixo::EtatVue etats[] = {
@@ -237,10 +238,7 @@ TEST_F(Dispatch, TableDesConditions) {
     const bool honore = e.surAccueil && e.documentAccueil && e.jetonAccueil == j;
     const std::string quoi = std::to_string(e.surAccueil) + std::to_string(e.documentAccueil) + e.dernierFichier;
 
-    {
-      std::lock_guard<std::mutex> v(ixo::verrouConfig);
-      ixo::cfg = {};
-    }
+    ixo::poserReglages(nullptr);
     vider();
     ixo::signalerErreur("en attente");
     recevoir(R"({"id":3,"method":"config","params":[]})", e);
@@ -278,7 +276,7 @@ TEST_F(Dispatch, TableDesConditions) {
 
 // Un nouvel essai : seulement de la page d'erreur affichée, reconnue au jeton de cet affichage ;
 // l'adresse n'est jamais lue dans le message.
-TEST_F(Dispatch, Reessayer) {
+TEST_F(Repartiteur, Reessayer) {
   const std::string jErreur = ixo::nouveauJeton();
   struct Cas {
     const char* quoi;
@@ -305,7 +303,7 @@ TEST_F(Dispatch, Reessayer) {
   }
 }
 
-TEST_F(Dispatch, MessagesIgnores) {
+TEST_F(Repartiteur, MessagesIgnores) {
   const char* textes[] = {
       "",
       "pas du json",
@@ -330,7 +328,7 @@ TEST_F(Dispatch, MessagesIgnores) {
   EXPECT_EQ(ixo::lireConfig().erreur, "en attente");
 }
 
-TEST_F(Dispatch, OuvrirReussi) {
+TEST_F(Repartiteur, OuvrirReussi) {
   recevoir(R"({"id":7,"method":"ouvrir","params":["  ACME  "]})", accueil);
   // Rien ne se passe avant que le fil principal ne passe la fermeture.
   EXPECT_EQ(evenements(), std::vector<std::string>{});
@@ -344,7 +342,7 @@ TEST_F(Dispatch, OuvrirReussi) {
   EXPECT_TRUE(fs::exists(fichierConfig()));
 }
 
-TEST_F(Dispatch, OuvrirEchoue) {
+TEST_F(Repartiteur, OuvrirEchoue) {
   struct Cas {
     std::string params;
     std::string message;
@@ -370,7 +368,7 @@ TEST_F(Dispatch, OuvrirEchoue) {
   EXPECT_EQ(ixo::lireConfig(), ixo::config{});
 }
 
-TEST_F(Dispatch, DeuxOuvrirEnVol) {
+TEST_F(Repartiteur, DeuxOuvrirEnVol) {
   recevoir(R"({"id":1,"method":"ouvrir","params":["lent"]})", accueil);
   recevoir(R"({"id":2,"method":"ouvrir","params":["vite"]})", accueil);
   ASSERT_TRUE(executerProchaine());
@@ -386,7 +384,7 @@ TEST_F(Dispatch, DeuxOuvrirEnVol) {
 }
 
 // Ce que l'application écoute : le secret du pont, puis pour l'accueil le jeton de cet accueil.
-TEST_F(Dispatch, Jetons) {
+TEST_F(Repartiteur, Jetons) {
   struct Cas {
     std::string texte;
     bool entendu;
@@ -427,7 +425,7 @@ TEST_F(Dispatch, Jetons) {
 
 // L'accueil rendu à nouveau pendant la vérification : la réponse de l'ancien est perdue,
 // rien n'est retenu ni ouvert.
-TEST_F(Dispatch, OuvrirPourUnAccueilRemplace) {
+TEST_F(Repartiteur, OuvrirPourUnAccueilRemplace) {
   recevoir(R"({"id":1,"method":"ouvrir","params":["acme"]})", accueil);
   {
     std::lock_guard<std::mutex> l(journal->m);
@@ -439,7 +437,7 @@ TEST_F(Dispatch, OuvrirPourUnAccueilRemplace) {
 }
 
 // « afficherDL » une fois par téléchargement : la coquille oublie le fichier montré.
-TEST_F(Dispatch, AfficherUneFoisParTelechargement) {
+TEST_F(Repartiteur, AfficherUneFoisParTelechargement) {
   ixo::EtatVue e{false, false, "", "/tmp/r.pdf"};
   coquille.telechargements->oublierDernierFichier = [&e, j = journal] {
     e.dernierFichier.clear();
@@ -450,7 +448,7 @@ TEST_F(Dispatch, AfficherUneFoisParTelechargement) {
   EXPECT_EQ(evenements(), (std::vector<std::string>{"reveler /tmp/r.pdf", "montre"}));
 }
 
-TEST_F(Dispatch, IdZeroAgitSansRepondre) {
+TEST_F(Repartiteur, IdZeroAgitSansRepondre) {
   ixo::signalerErreur("en attente");
   recevoir(R"({"method":"config"})", accueil);
   EXPECT_EQ(ixo::lireConfig().erreur, "");  // lue et effacée, sans réponse
@@ -466,7 +464,7 @@ TEST_F(Dispatch, IdZeroAgitSansRepondre) {
   EXPECT_EQ(c.recentes, std::vector<std::string>{});
 }
 
-TEST_F(Dispatch, OublierRepondAvecLesReglages) {
+TEST_F(Repartiteur, OublierRepondAvecLesReglages) {
   ixo::memoriser("acme");
   ixo::memoriser("beta");
   ixo::signalerErreur("en attente");
@@ -491,7 +489,7 @@ TEST_F(Dispatch, OublierRepondAvecLesReglages) {
   }
 }
 
-TEST_F(Dispatch, LancementImpossible) {
+TEST_F(Repartiteur, LancementImpossible) {
   ixo::remplacerLanceur([](std::function<void()>) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   });
@@ -507,7 +505,7 @@ TEST_F(Dispatch, LancementImpossible) {
 
 // Échap sur l'accueil : seulement la page d'accueil affichée, et seulement quand elle a été
 // atteinte d'une instance ; ce que dit le message (paramètres) ne compte pas.
-TEST_F(Dispatch, Retour) {
+TEST_F(Repartiteur, Retour) {
   const std::string& j = jetonAccueil;
   struct Cas {
     const char* quoi;
@@ -547,7 +545,7 @@ TEST_F(Dispatch, Retour) {
 // Un lien ou un second lancement : relu, vérifié hors du fil principal, retenu puis ouvert.
 // Une instance que l'utilisateur n'a jamais ouverte lui est d'abord demandée ; un refus ou un
 // échec est dit en place quand une instance est à l'écran, par l'accueil sinon.
-TEST_F(Dispatch, OuvrirCible) {
+TEST_F(Repartiteur, OuvrirCible) {
   struct Cas {
     const char* quoi;
     std::string texte;
@@ -584,10 +582,7 @@ TEST_F(Dispatch, OuvrirCible) {
       {"invalide, sur l'accueil", "ixo://evil.example@acme/", false, false, true, false, {"accueil"}, invalide, "acme"},
   };
   for (const auto& c : cas) {
-    {
-      std::lock_guard<std::mutex> v(ixo::verrouConfig);
-      ixo::cfg = {"acme", std::vector<std::string>{"acme", "beta"}, ""};
-    }
+    ixo::poserReglages(std::make_shared<ixo::Reglages>(ixo::config{"acme", std::vector<std::string>{"acme", "beta"}, ""}));
     {
       std::lock_guard<std::mutex> l(journal->m);
       journal->etat = {};
@@ -615,7 +610,7 @@ TEST_F(Dispatch, OuvrirCible) {
 }
 
 // La question nomme l'instance demandée par son hôte entier.
-TEST_F(Dispatch, OuvrirCibleInconnueNommee) {
+TEST_F(Repartiteur, OuvrirCibleInconnueNommee) {
   ixo::ouvrirCible(coquille, "ixo://evil/connexion");
   ASSERT_FALSE(evenements().empty());
   EXPECT_EQ(evenements().front(), "question " + std::string(ixo::titreAutreInstance) + " | " +
@@ -625,7 +620,7 @@ TEST_F(Dispatch, OuvrirCibleInconnueNommee) {
 }
 
 // Deux liens coup sur coup : le premier, plus lent, finit après ; seul le second est ouvert.
-TEST_F(Dispatch, OuvrirCibleLaDerniereGagne) {
+TEST_F(Repartiteur, OuvrirCibleLaDerniereGagne) {
   ixo::memoriser("vite");
   ixo::memoriser("lent");
   ixo::ouvrirCible(coquille, "ixo://lent/a");

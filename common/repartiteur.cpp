@@ -1,4 +1,4 @@
-#include "common/dispatch.h"
+#include "common/repartiteur.h"
 
 #include <algorithm>
 #include <system_error>
