@@ -46,6 +46,8 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSView", "trailingAnchor"},
     {"NSView", "setAccessibilityLabel:"},
     {"NSView", "setAccessibilityElement:"},
+    {"NSNumber", "numberWithInteger:", true},
+    {"NSDictionary", "dictionaryWithObjects:forKeys:count:", true},
     {"NSLayoutAnchor", "constraintEqualToAnchor:"},
     {"NSLayoutConstraint", "setActive:"},
     {"NSTextFinder", "alloc", true},

@@ -347,6 +347,38 @@ TEST_F(Echecs, BandeauEtAvisLusParVoiceOver) {
   ixo::fermerAvis();
 }
 
+// Un avis qui paraît est annoncé par VoiceOver, une fois, sur la fenêtre principale, sans que
+// le clavier quitte la page ; sa mise à jour sur place (même numéro) ne se réannonce pas.
+TEST_F(Echecs, AvisAnnonces) {
+  id f = ixo::fenetre;
+  ixo::installerAvis(f);
+  struct Cas {
+    ixo::Avis avis;
+    std::vector<std::string> annonces;  // le texte de chacune, dans l’ordre
+  };
+  const std::vector<Cas> cas = {
+      {{"Lien non ouvert", "Nom invalide."}, {"Lien non ouvert Nom invalide."}},
+      {{"Téléchargement en cours", "a.pdf — 10 %", "Annuler", nullptr, 7}, {"Téléchargement en cours a.pdf — 10 %"}},
+      {{"Téléchargement en cours", "a.pdf — 60 %", "Annuler", nullptr, 7}, {}},  // le même, mis à jour
+      {{"Fichier enregistré dans Téléchargements", "a.pdf"}, {"Fichier enregistré dans Téléchargements a.pdf"}},
+      {{"Attention", ""}, {"Attention"}},
+  };
+  for (const auto& c : cas) {
+    const std::size_t avant = sim::annonces().size();
+    ixo::montrerAvis(c.avis);
+    std::vector<std::string> vues;
+    for (std::size_t i = avant; i < sim::annonces().size(); ++i) {
+      const sim::Annonce& a = sim::annonces()[i];
+      EXPECT_EQ(a.element, s(f));
+      EXPECT_EQ(a.notification, "AXAnnouncementRequested");
+      EXPECT_EQ(a.priorite, 50) << "NSAccessibilityPriorityMedium";
+      vues.push_back(a.texte);
+    }
+    EXPECT_EQ(vues, c.annonces) << c.avis.titre;
+  }
+  ixo::fermerAvis();
+}
+
 // Le bandeau suit le document de la vue principale : montré hors du service, caché dessus
 // et sur notre page d’erreur ; ses boutons agissent sur l’adresse qu’il montre.
 TEST_F(Echecs, BandeauHorsDuService) {

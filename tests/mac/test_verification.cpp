@@ -65,10 +65,10 @@ std::set<std::string> selecteursDesSources() {
 }
 
 // Chaque nom que main_darwin passe à dlsym : directement, par prendre(bibliothèque, "nom", …)
-// ou par constanteFoundation("nom").
+// ou par constanteFoundation("nom") et constanteAppKit("nom").
 std::set<std::string> symbolesDesSources() {
   std::set<std::string> noms;
-  const std::regex recherche(R"re(\b(?:dlsym\s*\(\s*[^,()]+|prendre\s*\(\s*\w+|constanteFoundation\s*\()\s*,?\s*"([^"]+)")re");
+  const std::regex recherche(R"re(\b(?:dlsym\s*\(\s*[^,()]+|prendre\s*\(\s*\w+|constante(?:Foundation|AppKit)\s*\()\s*,?\s*"([^"]+)")re");
   for (const auto& entree : std::filesystem::directory_iterator(std::filesystem::path(IXO_SOURCES) / "main_darwin")) {
     if (entree.path().extension() != ".cpp") continue;
     const std::string s = lireFichier(entree.path());
@@ -86,7 +86,8 @@ TEST(VerificationSymboles, LaListeEstCelleDesSources) {
   for (const char* nom : {"_NSConcreteGlobalBlock", "NSProgressKindFile", "NSProgressFileOperationKindDownloading",
                           "kCFRunLoopCommonModes", "CFRunLoopGetMain", "SCNetworkReachabilityCreateWithAddress",
                           "SCNetworkReachabilityGetFlags", "SCNetworkReachabilitySetCallback",
-                          "SCNetworkReachabilityScheduleWithRunLoop", "CFRelease", "objc_msgSend"})
+                          "SCNetworkReachabilityScheduleWithRunLoop", "CFRelease", "objc_msgSend",
+                          "NSAccessibilityPostNotificationWithUserInfo", "NSAccessibilityAnnouncementKey"})
     EXPECT_TRUE(sources.count(nom)) << nom << " : le relevé des sources ne le trouve plus";
   EXPECT_EQ(sources, liste);
 }

@@ -10,6 +10,8 @@ void enregistrerEspace();
 void enregistrerAccessoires();
 void enregistrerImpression();
 void enregistrerRecherche();
+void enregistrerAnnonces();
+void remettreAnnonces();
 void remettreRecherche();
 void remettreImpression();
 void remettreApplication();
@@ -34,6 +36,7 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::enregistrerAccessoires();
   sim::enregistrerImpression();
   sim::enregistrerRecherche();
+  sim::enregistrerAnnonces();
   sim::declarerProtocole("NSApplicationDelegate");
   sim::surReinitialisation(&sim::remettreApplication);
   sim::surReinitialisation(&sim::remettreFenetres);
@@ -42,4 +45,5 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::surReinitialisation(&sim::remettreImpression);
   sim::surReinitialisation(&sim::remettreReponses);
   sim::surReinitialisation(&sim::remettreRecherche);
+  sim::surReinitialisation(&sim::remettreAnnonces);
 }

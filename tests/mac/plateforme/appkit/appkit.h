@@ -271,6 +271,16 @@ struct BandeauVu {
   std::vector<std::string> lu;
 };
 BandeauVu bandeau(id fenetre);
+// Les annonces postées pour VoiceOver (NSAccessibilityPostNotificationWithUserInfo), dans
+// l’ordre, depuis la remise à zéro.
+struct Annonce {
+  id element = nullptr;  // non retenu
+  std::string notification;
+  std::string texte;     // sous NSAccessibilityAnnouncementKey
+  long priorite = -1;    // sous NSAccessibilityPriorityKey, -1 sans elle
+};
+const std::vector<Annonce>& annonces();
+std::vector<Annonce>& listeAnnonces();
 // Le rang-ième accessoire de barre de titre de la fenêtre (0 : le bandeau, 1 : les avis).
 BandeauVu accessoire(id fenetre, std::size_t rang);
 // NSTextFinder : ce que le chercheur d’une fenêtre a reçu.

@@ -86,6 +86,15 @@ struct Tableau : ObjetSim {
   std::vector<Ref> elements;
 };
 
+// NSDictionary : des paires clé → valeur, dans l’ordre donné ; les clés comparées par leur
+// texte (des NSString ici).
+struct Dictionnaire : ObjetSim {
+  static constexpr const char* nomClasse = "NSDictionary";
+  std::vector<std::pair<Ref, Ref>> paires;
+};
+// La valeur d’une clé (une NSString de ce texte), nil sans elle.
+id valeurPour(id dictionnaire, std::string_view cle);
+
 struct Nombre : ObjetSim {
   static constexpr const char* nomClasse = "NSNumber";
   double valeur = 0;
