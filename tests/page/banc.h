@@ -50,6 +50,10 @@ class Vue {
   // Capture de ce que montre la vue, en PNG.
   bool capturer(const std::string& chemin);
 
+  // De vraies touches du clavier (noms de xdotool : « Tab », « shift+Tab »), la fenêtre de la
+  // vue ayant le clavier ; faux si l'écran ne les a pas prises.
+  bool touches(const std::vector<std::string>& noms);
+
   // Le côté natif. Par défaut, rien : les messages sont seulement consignés, sans leurs
   // jetons (le secret du pont, celui de l'accueil), notés à part dans le même ordre.
   std::function<void(const std::string& corps)> recevoir;

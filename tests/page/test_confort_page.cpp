@@ -317,6 +317,70 @@ TEST_P(Accessibilite, AucuneViolation) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, Accessibilite, ::testing::ValuesIn(tousLesCas), nomCas);
 
+// ------------------------------------------------------------------ focus au clavier
+
+// Au clavier (de vraies touches Tab), le focus passe d'un contrôle à l'autre dans l'ordre de la
+// page, et chacun le montre : un contour, ou pour le champ sa bordure et son anneau, d'un
+// contraste d'au moins 3:1 sur la carte, en clair comme en sombre.
+struct CasFocus {
+  const char* nom;
+  Page page;
+  bool sombre;
+  std::vector<std::string> parcours;  // le contrôle qui a le focus, au départ puis après chaque Tab
+};
+
+class Focus : public PagesIxo, public ::testing::WithParamInterface<CasFocus> {};
+
+TEST_P(Focus, VisibleAChaqueTab) {
+  const CasFocus& c = GetParam();
+  banc::apparence(c.sombre);
+  montrer(c.page);
+  vue.executer(R"(await document.fonts.ready;
+    await Promise.all(document.getAnimations().filter(a => a.effect.getTiming().iterations !== Infinity)
+                                              .map(a => a.finished));)");
+  const std::string lire = std::string(contraste) + R"(
+    const el = document.activeElement;
+    const nom = el.id || el.className;
+    const carte = getComputedStyle(document.querySelector('.card')).backgroundColor;
+    const rapport = (a, b) => { const x = lum(rvb(a)), y = lum(rvb(b));
+      return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05); };
+    let marque = null;
+    if (el.localName === 'input') {
+      const f = getComputedStyle(el.closest('.field'));
+      if (f.boxShadow !== 'none') marque = f.borderTopColor;
+    } else {
+      const s = getComputedStyle(el);
+      if (s.outlineStyle !== 'none' && parseFloat(s.outlineWidth) >= 2) marque = s.outlineColor;
+    }
+    return { nom, visible: !!marque && el.matches(':focus-visible') && rapport(marque, carte) >= 3 };)";
+  std::vector<std::string> vus;
+  for (std::size_t i = 0; i < c.parcours.size(); ++i) {
+    if (i > 0) {
+      ASSERT_TRUE(vue.touches({"Tab"})) << "xdotool";
+    }
+    const json etat = vue.executer(lire);
+    vus.push_back(etat["nom"].get<std::string>());
+    // Le focus posé par la page à l'ouverture n'a pas encore vu de clavier ; chaque Tab, si.
+    if (i > 0) {
+      EXPECT_EQ(etat["visible"], true) << c.nom << " : " << etat["nom"];
+    }
+  }
+  EXPECT_EQ(vus, c.parcours);
+  capturer(std::string("focus-") + c.nom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Focus,
+    ::testing::Values(
+        CasFocus{"AccueilRecentsClair", Page::accueilRecents, false, {"n", "b", "open", "x", "open", "x"}},
+        CasFocus{"AccueilRecentsSombre", Page::accueilRecents, true, {"n", "b", "open", "x", "open", "x"}},
+        CasFocus{"AccueilErreurSombre", Page::accueilErreur, true, {"n", "b"}},
+        CasFocus{"ErreurServeurClair", Page::erreurServeur, false, {"r", "c"}},
+        CasFocus{"ErreurServeurSombre", Page::erreurServeur, true, {"r", "c"}},
+        CasFocus{"ErreurCertificatSombre", Page::erreurCertificat, true, {"n", "r", "c"}},
+        CasFocus{"ErreurArretSombre", Page::erreurArret, true, {"r", "c"}}),
+    [](const auto& i) { return std::string(i.param.nom); });
+
 // Le message d'erreur de l'accueil est annoncé : une région vivante qui le porte, et le champ
 // qui le désigne comme sa description et se dit invalide.
 TEST_F(PagesIxo, MessageAnnonceEtLieAuChamp) {
