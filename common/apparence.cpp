@@ -22,4 +22,12 @@ std::optional<bool> moinsDeMouvementPortail(std::uint32_t valeur) {
   return std::nullopt;
 }
 
+bool sombreVoulu(Schema bureau, bool sombreDeLaBoite) {
+  return bureau == Schema::sansPreference ? sombreDeLaBoite : bureau == Schema::sombre;
+}
+
+bool animationsVoulues(bool moinsDeMouvement, bool animationsDeLaBoite) {
+  return !moinsDeMouvement && animationsDeLaBoite;
+}
+
 }  // namespace ixo

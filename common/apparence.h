@@ -14,11 +14,15 @@ enum class Schema { sansPreference, sombre, clair };
 Schema schemaPortail(std::uint32_t valeur);
 // org.gnome.desktop.interface color-scheme : « default », « prefer-dark », « prefer-light ».
 Schema schemaGnome(std::string_view valeur);
-// Sans préférence, le clair : c’est ce que montrent GTK et les pages sans rien demander.
-inline bool sombre(Schema s) { return s == Schema::sombre; }
+// Sombre ou non, d’après le bureau ; sans préférence du bureau, le réglage de la boîte à
+// outils elle-même (celui de la personne, clair par défaut) vaut.
+bool sombreVoulu(Schema bureau, bool sombreDeLaBoite);
 
 // org.freedesktop.appearance reduced-motion : 0 sans préférence, 1 moins de mouvement ; rien
 // à dire pour une autre valeur.
 std::optional<bool> moinsDeMouvementPortail(std::uint32_t valeur);
+// Les animations de la boîte à outils : coupées quand le bureau demande moins de mouvement,
+// sinon son propre réglage.
+bool animationsVoulues(bool moinsDeMouvement, bool animationsDeLaBoite);
 
 }  // namespace ixo

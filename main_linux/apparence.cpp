@@ -23,29 +23,34 @@ constexpr const char* cssSombre =
 
 GtkCssProvider* styleSombre = nullptr;
 bool sombreApplique = false;
+// Ce que les réglages de GTK disaient avant nous (settings.ini) : c’est ce qui vaut quand le
+// bureau n’a pas de préférence.
+bool sombreDeGtk = false;
+bool animationsDeGtk = true;
 
 void appliquerSchema(Schema s, const char* source) {
-  const bool sombreVoulu = sombre(s);
-  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", sombreVoulu, nullptr);
+  const bool voulu = sombreVoulu(s, sombreDeGtk);
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", voulu, nullptr);
   GdkDisplay* ecran = gdk_display_get_default();
-  if (ecran && sombreVoulu != sombreApplique) {
+  if (ecran && voulu != sombreApplique) {
     if (!styleSombre) {
       styleSombre = gtk_css_provider_new();
       gtk_css_provider_load_from_data(styleSombre, cssSombre, -1);
     }
     // Au-dessus des styles clairs de bandeau.cpp et avis.cpp, posés à la priorité de l’application.
-    if (sombreVoulu)
+    if (voulu)
       gtk_style_context_add_provider_for_display(ecran, GTK_STYLE_PROVIDER(styleSombre),
                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
     else
       gtk_style_context_remove_provider_for_display(ecran, GTK_STYLE_PROVIDER(styleSombre));
   }
-  sombreApplique = sombreVoulu;
-  g_debug("apparence : %s (%s)", sombreVoulu ? "sombre" : "claire", source);
+  sombreApplique = voulu;
+  g_debug("apparence : %s (%s)", voulu ? "sombre" : "claire", source);
 }
 
 void appliquerMouvement(bool moins, const char* source) {
-  g_object_set(gtk_settings_get_default(), "gtk-enable-animations", !moins, nullptr);
+  const gboolean animations = animationsVoulues(moins, animationsDeGtk);
+  g_object_set(gtk_settings_get_default(), "gtk-enable-animations", animations, nullptr);
   g_debug("mouvement : %s (%s)", moins ? "moins" : "normal", source);
 }
 
@@ -136,6 +141,11 @@ void lire(GDBusConnection* bus, const char* cle) {
 }  // namespace
 
 void suivreApparence() {
+  gboolean sombreLu = FALSE, animationsLues = TRUE;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &sombreLu, "gtk-enable-animations",
+               &animationsLues, nullptr);
+  sombreDeGtk = sombreLu;
+  animationsDeGtk = animationsLues;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus) return suivreGnome();
   // L’abonnement d’abord : un changement pendant la lecture n’est pas perdu.
