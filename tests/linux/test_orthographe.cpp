@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main_linux/orthographe.h"
+#include "tests/ecran_prive.h"
 
 // Après GoogleTest : Xlib définit des macros (None…) qui gêneraient ses en-têtes.
 #include <gdk/x11/gdkx.h>
@@ -90,6 +91,10 @@ class Orthographe : public ::testing::TestWithParam<Cas> {
     setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
     setenv("GTK_A11Y", "none", 1);
     gdk_set_allowed_backends("x11");
+    // Un écran à lui : le clic droit est un vrai clic, qu'une autre fenêtre prendrait.
+    if (g_getenv("DISPLAY")) {
+      ASSERT_TRUE(essais::ecranPrive()) << "Xvfb";
+    }
   }
 };
 
@@ -130,8 +135,8 @@ TEST_P(Orthographe, CorrectionsAuClicDroit) {
 
   const auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(natif));
   // Au milieu du premier mot : 20 px de marge, 8 de remplissage, une ligne de 32 px.
-  const std::string clic = "xdotool windowraise " + std::to_string(xid) + " mousemove --window " +
-                           std::to_string(xid) + " 40 46 click 3";
+  // Un vrai clic de l'écran : GTK ne prend pas un clic simulé envoyé à la fenêtre.
+  const std::string clic = "xdotool mousemove --window " + std::to_string(xid) + " 40 46 click 3";
   ASSERT_EQ(std::system(clic.c_str()), 0) << clic;
   ASSERT_TRUE(jusqua([&] { return menu.vu; }, 10)) << "pas de menu contextuel";
 

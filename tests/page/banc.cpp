@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "common/pont.h"
+#include "tests/ecran_prive.h"
 #include "ressources/ixo_banc.h"
 
 // Après le reste : Xlib définit des macros (None…) qui gêneraient les en-têtes d'avant.
@@ -24,6 +26,8 @@ void initialiser() {
   setenv("NO_AT_BRIDGE", "1", 1);
   gtk_init();
 }
+
+bool ecranPrive() { return essais::ecranPrive(); }
 
 bool tourner(const std::function<bool()>& fini, double secondes) {
   const gint64 echeance = g_get_monotonic_time() + static_cast<gint64>(secondes * G_USEC_PER_SEC);

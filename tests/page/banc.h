@@ -15,6 +15,11 @@ namespace banc {
 // Une fois par processus, avant toute vue.
 void initialiser();
 
+// Avant initialiser : un écran Xvfb à ce seul processus, pour les tests qui tapent de vraies
+// touches (une fenêtre d'un autre test ouverte à côté leur prendrait le clavier). Faux s'il
+// n'a pas pu démarrer ; il s'arrête avec le processus.
+bool ecranPrive();
+
 // Fait tourner la boucle principale jusqu'à ce que fini() soit vrai ; faux à l'échéance.
 bool tourner(const std::function<bool()>& fini, double secondes = 5);
 

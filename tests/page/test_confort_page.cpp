@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, Accessibilite, ::testing::ValuesIn(tousLesCas), 
 
 // Au clavier (de vraies touches Tab), le focus passe d'un contrôle à l'autre dans l'ordre de la
 // page, et chacun le montre : un contour, ou pour le champ sa bordure et son anneau, d'un
-// contraste d'au moins 3:1 sur la carte, en clair comme en sombre.
+// contraste d'au moins 3:1 sur son fond, en clair comme en sombre.
 struct CasFocus {
   const char* nom;
   Page page;
@@ -329,7 +329,14 @@ struct CasFocus {
   std::vector<std::string> parcours;  // le contrôle qui a le focus, au départ puis après chaque Tab
 };
 
-class Focus : public PagesIxo, public ::testing::WithParamInterface<CasFocus> {};
+class Focus : public PagesIxo, public ::testing::WithParamInterface<CasFocus> {
+ protected:
+  static void SetUpTestSuite() {
+    // Un écran à lui : une fenêtre de test ouverte à côté lui prendrait le clavier.
+    ASSERT_TRUE(banc::ecranPrive()) << "Xvfb";
+    PagesIxo::SetUpTestSuite();
+  }
+};
 
 TEST_P(Focus, VisibleAChaqueTab) {
   const CasFocus& c = GetParam();
@@ -340,8 +347,11 @@ TEST_P(Focus, VisibleAChaqueTab) {
                                               .map(a => a.finished));)");
   const std::string lire = std::string(contraste) + R"(
     const el = document.activeElement;
-    const nom = el.id || el.className;
-    const carte = getComputedStyle(document.querySelector('.card')).backgroundColor;
+    const nom = el === document.body ? 'body' : el.id || el.className || el.textContent.trim() || el.localName;
+    // Le fond sur lequel se voit le focus : le premier fond opaque en remontant.
+    let f = el.parentElement;
+    while (f && (rvb(getComputedStyle(f).backgroundColor)[3] ?? 1) < 1) f = f.parentElement;
+    const carte = getComputedStyle(f || document.body).backgroundColor;
     const rapport = (a, b) => { const x = lum(rvb(a)), y = lum(rvb(b));
       return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05); };
     let marque = null;
@@ -378,7 +388,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasFocus{"ErreurServeurClair", Page::erreurServeur, false, {"r", "c"}},
         CasFocus{"ErreurServeurSombre", Page::erreurServeur, true, {"r", "c"}},
         CasFocus{"ErreurCertificatSombre", Page::erreurCertificat, true, {"n", "r", "c"}},
-        CasFocus{"ErreurArretSombre", Page::erreurArret, true, {"r", "c"}}),
+        CasFocus{"ErreurArretSombre", Page::erreurArret, true, {"r", "c"}},
+        // La notice dans une page de l'instance : ses boutons, que son style posé privait du
+        // contour du moteur, le retrouvent.
+        CasFocus{"NoticeClair", Page::notice, false, {"body", "Afficher dans le dossier", "×"}},
+        CasFocus{"NoticeSombre", Page::notice, true, {"body", "Afficher dans le dossier", "×"}},
+        CasFocus{"AstuceSombre", Page::astuce, true, {"body", "×"}}),
     [](const auto& i) { return std::string(i.param.nom); });
 
 // Le message d'erreur de l'accueil est annoncé : une région vivante qui le porte, et le champ
