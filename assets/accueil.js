@@ -50,6 +50,7 @@
   function err(texte) {
     ligne.textContent = texte || '';
     champ.classList.toggle('err', !!texte);
+    saisie.setAttribute('aria-invalid', texte ? 'true' : 'false');
   }
 
   function occupe(oui) {

@@ -19,6 +19,23 @@
     if (element.parentNode) element.parentNode.removeChild(element);
   }
 
+  // Sur un bureau sombre, la boîte se détache d'une page sombre : un ton plus clair et un
+  // filet ; elle suit le bureau tant qu'elle est là.
+  var sombre = window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null;
+  function teinter(boite) {
+    var s = sombre && sombre.matches;
+    boite.style.background = s ? '#1e2745' : '#0d1633';
+    boite.style.outline = s ? '1px solid rgba(255, 255, 255, .16)' : 'none';
+  }
+
+  // Le style posé sur l'élément efface celui du moteur : le focus au clavier se redessine ici.
+  function focusVisible(bouton) {
+    bouton.addEventListener('focus', function () {
+      if (bouton.matches(':focus-visible')) bouton.style.outline = '2px solid #93a8ff';
+    });
+    bouton.addEventListener('blur', function () { bouton.style.outline = 'none'; });
+  }
+
   function montrer() {
     if (!document.body) return;
 
@@ -54,10 +71,17 @@
     ].join(';');
     fermer.textContent = '×';
     fermer.addEventListener('click', function () { retirer(boite); });
+    focusVisible(fermer);
     boite.appendChild(fermer);
 
+    teinter(boite);
+    var suivre = function () { teinter(boite); };
+    if (sombre && sombre.addEventListener) sombre.addEventListener('change', suivre);
     document.body.appendChild(boite);
-    setTimeout(function () { retirer(boite); }, 30000);
+    setTimeout(function () {
+      retirer(boite);
+      if (sombre && sombre.removeEventListener) sombre.removeEventListener('change', suivre);
+    }, 30000);
   }
 
   if (document.body) montrer();

@@ -127,6 +127,29 @@
     if (element && element.parentNode) element.parentNode.removeChild(element);
   }
 
+  // Sur un bureau sombre, la notice se détache d'une page sombre : un ton plus clair et un
+  // filet ; la notice montrée suit le bureau s'il change.
+  var sombre = window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null;
+  function teinter(boite) {
+    var s = sombre && sombre.matches;
+    boite.style.background = s ? '#1e2745' : '#0d1633';
+    boite.style.outline = s ? '1px solid rgba(255, 255, 255, .16)' : 'none';
+  }
+  if (sombre && sombre.addEventListener) {
+    sombre.addEventListener('change', function () {
+      var boite = document.getElementById('__ixo_toast');
+      if (boite) teinter(boite);
+    });
+  }
+
+  // Le style posé sur l'élément efface celui du moteur : le focus au clavier se redessine ici.
+  function focusVisible(bouton) {
+    bouton.addEventListener('focus', function () {
+      if (bouton.matches(':focus-visible')) bouton.style.outline = '2px solid #93a8ff';
+    });
+    bouton.addEventListener('blur', function () { bouton.style.outline = 'none'; });
+  }
+
   function texte(valeur) {
     return valeur === undefined || valeur === null ? '' : String(valeur);
   }
@@ -140,6 +163,7 @@
     boite.id = '__ixo_toast';
     boite.setAttribute('role', 'status');
     boite.style.cssText = STYLE_BOITE;
+    teinter(boite);
 
     var ligneTitre = document.createElement('div');
     ligneTitre.style.cssText = STYLE_TEXTE + 'font-weight: 700;';
@@ -165,6 +189,7 @@
       } catch (e) { /* sans gestionnaire, rien à faire */ }
       if (apres) apres();
     });
+    focusVisible(bouton);
     return bouton;
   }
 
@@ -186,6 +211,7 @@
     fermer.style.cssText = STYLE_FERMER;
     fermer.textContent = '×';
     fermer.addEventListener('click', function () { retirer(boite); });
+    focusVisible(fermer);
     boite.appendChild(fermer);
 
     document.body.appendChild(boite);

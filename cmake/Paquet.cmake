@@ -37,6 +37,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+  # Les dictionnaires de l’orthographe pendant la frappe (français et anglais), que WebKitGTK
+  # lit par enchant : recommandés, installés avec ixo par apt sans l’empêcher d’être retirés.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-fr | hunspell-fr-classical | hunspell-fr-comprehensive, hunspell-en-us | hunspell-en-gb")
   # La première ligne du champ est le résumé : CPack l’y met déjà.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "ixo ouvre l’instance de votre entreprise du service hébergé dans une fenêtre\n"

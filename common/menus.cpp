@@ -28,6 +28,21 @@ ElementMenu rechercher(std::string titre, std::string_view touche, std::uint64_t
   return e;
 }
 
+// Les éléments des applications du système, avec leurs actions : celles du texte, que la vue
+// web reçoit en premier répondeur ; la vérification pendant la frappe y est cochée d’office.
+ElementMenu orthographe() {
+  ElementMenu e{"Orthographe et grammaire", actionOrthographe, "", 0, Cible::aucune};
+  e.sousMenu = {
+      {"Afficher l\u2019orthographe et la grammaire", "showGuessPanel:", ":", cmd, Cible::aucune},
+      {"Vérifier le document maintenant", "checkSpelling:", ";", cmd, Cible::aucune},
+      sep(),
+      {"Vérifier l\u2019orthographe lors de la frappe", "toggleContinuousSpellChecking:", "", 0, Cible::aucune},
+      {"Vérifier la grammaire avec l\u2019orthographe", "toggleGrammarChecking:", "", 0, Cible::aucune},
+      {"Corriger l\u2019orthographe automatiquement", "toggleAutomaticSpellingCorrection:", "", 0, Cible::aucune},
+  };
+  return e;
+}
+
 std::vector<Menu> construire() {
   return {
       {"ixo",
@@ -59,6 +74,8 @@ std::vector<Menu> construire() {
            rechercher("Rechercher\u2026", "f", cmd, rechercheAfficher),
            rechercher("Rechercher le suivant", "g", cmd, rechercheSuivant),
            rechercher("Rechercher le précédent", "g", cmdMaj, recherchePrecedent),
+           sep(),
+           orthographe(),
            sep(),
            {"Emoji et symboles", "orderFrontCharacterPalette:", " ", cmdCtrl, Cible::aucune},
        }},
@@ -110,6 +127,18 @@ std::string_view nomToucheGtk(std::string_view touche) {
 const std::vector<Menu>& barreMenus() {
   static const std::vector<Menu> barre = construire();
   return barre;
+}
+
+std::vector<const ElementMenu*> elementsAPlat(const Menu& m) {
+  std::vector<const ElementMenu*> plat;
+  for (const auto& e : m.elements) {
+    if (e.sousMenu.empty()) {
+      plat.push_back(&e);
+      continue;
+    }
+    for (const auto& x : e.sousMenu) plat.push_back(&x);
+  }
+  return plat;
 }
 
 std::string accelerateurGtk(std::string_view touche, std::uint64_t masque) {

@@ -25,6 +25,8 @@ struct ElementMenu {
   // L’étiquette (tag) de l’élément : l’action la lit pour savoir ce qu’on lui demande
   // (performTextFinderAction: : 1 barre de recherche, 2 suivant, 3 précédent).
   long etiquette = 0;
+  // Non vide : l’élément porte ce sous-menu (son action n’est alors qu’une marque).
+  std::vector<ElementMenu> sousMenu{};
   bool operator==(const ElementMenu&) const = default;
 };
 
@@ -37,6 +39,10 @@ struct Menu {
 // l’instance (common/notification.h, elementNotifications), chaque coquille les tient à jour.
 inline constexpr std::string_view actionNotificationsInstance = "notificationsInstance:";
 
+// Le porteur du sous-menu « Orthographe et grammaire » d’Édition, comme dans les applications
+// du système : ses actions vont à la vue web, premier répondeur, qui vérifie la page.
+inline constexpr std::string_view actionOrthographe = "menuOrthographe";
+
 // Étiquettes de performTextFinderAction: (NSTextFinderAction).
 inline constexpr long rechercheAfficher = 1;
 inline constexpr long rechercheSuivant = 2;
@@ -45,6 +51,8 @@ inline constexpr long recherchePrecedent = 3;
 // Les cinq menus de la barre, dans l'ordre ; la coquille macOS en fait des NSMenu, la
 // coquille Linux son menu GTK.
 const std::vector<Menu>& barreMenus();
+// Les éléments d’un menu, ceux d’un sous-menu à la place de leur porteur.
+std::vector<const ElementMenu*> elementsAPlat(const Menu& m);
 
 // Raccourci au format des accélérateurs GTK (« <Control><Shift>e ») : Commande devient
 // Contrôle, et Contrôle devient Super pour que Commande+Contrôle reste distinct de

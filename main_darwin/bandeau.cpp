@@ -63,6 +63,9 @@ void installerBandeau(id fenetre, id vueWeb, bool principale) {
   e.cadenas = msg<id>(classe("NSImageView"), "imageViewWithImage:", symbole(true));
   e.avant = etiquette(false);
   e.domaine = etiquette(true);
+  // VoiceOver lit l’hôte d’un seul tenant sur la première étiquette ; la seconde, qui n’en est
+  // que la fin en gras, ne se lit pas une seconde fois.
+  msg<void>(e.domaine, "setAccessibilityElement:", NO);
   msg<void>(pile, "addView:inGravity:", e.cadenas, aGauche);
   msg<void>(pile, "addView:inGravity:", e.avant, aGauche);
   msg<void>(pile, "addView:inGravity:", e.domaine, aGauche);
@@ -92,7 +95,10 @@ void majBandeau(id vueWeb) {
   const auto b = pageIxo(vueWeb) ? std::nullopt : bandeauPour(origineVue(vueWeb), etatPrincipal().instance());
   if (b) {
     msg<void>(e.cadenas, "setImage:", symbole(b->chiffre));
+    // Le cadenas dit la sécurité de la page, pas seulement son image.
+    msg<void>(e.cadenas, "setAccessibilityLabel:", nsStr(b->chiffre ? texteChiffre : texteNonChiffre));
     msg<void>(e.avant, "setStringValue:", nsStr(b->avant()));
+    msg<void>(e.avant, "setAccessibilityLabel:", nsStr(b->hote));
     msg<void>(e.domaine, "setStringValue:", nsStr(b->domaine()));
   }
   msg<void>(e.controleur, "setHidden:", b ? NO : YES);

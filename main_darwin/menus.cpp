@@ -74,6 +74,15 @@ void construireMenus() {
         elements.push_back(porteur);
         continue;
       }
+      if (!e.sousMenu.empty()) {
+        std::vector<id> sous;
+        for (const ElementMenu& x : e.sousMenu)
+          sous.push_back(x.separateur ? sep() : element(x.titre, x.action, x.touche, x.masque, cibleDe(x.cible), x.etiquette));
+        id porteur = element(e.titre, "", "", 0, nil);
+        msg<void>(porteur, "setSubmenu:", menu(e.titre, sous));
+        elements.push_back(porteur);
+        continue;
+      }
       elements.push_back(e.separateur ? sep() : element(e.titre, e.action, e.touche, e.masque, cibleDe(e.cible), e.etiquette));
     }
     menus.push_back(menu(m.titre, elements));

@@ -59,12 +59,14 @@ GtkWidget* habillerAvis(GtkWidget* contenu) {
   style();
   GtkWidget* dessus = gtk_overlay_new();
   gtk_overlay_set_child(GTK_OVERLAY(dessus), contenu);
-  etat.boite = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+  // Le rôle d'alerte : un lecteur d'écran annonce l'avis quand il paraît, sans que le clavier
+  // quitte la page.
+  etat.boite = GTK_WIDGET(g_object_new(GTK_TYPE_BOX, "orientation", GTK_ORIENTATION_VERTICAL, "spacing", 4,
+                                       "accessible-role", GTK_ACCESSIBLE_ROLE_ALERT, nullptr));
   gtk_widget_add_css_class(etat.boite, "ixo-avis");
   gtk_widget_set_halign(etat.boite, GTK_ALIGN_END);
   gtk_widget_set_valign(etat.boite, GTK_ALIGN_END);
   gtk_widget_set_size_request(etat.boite, 320, -1);
-  // Un lecteur d'écran annonce l'avis quand il paraît.
   gtk_accessible_update_property(GTK_ACCESSIBLE(etat.boite), GTK_ACCESSIBLE_PROPERTY_LABEL, "Avis d’ixo", -1);
   GtkWidget* ligne = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   etat.titre = gtk_label_new(nullptr);
@@ -104,6 +106,9 @@ void montrerAvis(const Avis& avis) {
   gtk_label_set_text(GTK_LABEL(etat.texte), avis.texte.c_str());
   gtk_button_set_label(GTK_BUTTON(etat.action), avis.action.c_str());
   gtk_widget_set_visible(etat.action, !avis.action.empty());
+  // Ce que l'annonce lit avec le nom de l'avis.
+  const std::string dit = avis.titre + " " + avis.texte;
+  gtk_accessible_update_property(GTK_ACCESSIBLE(etat.boite), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, dit.c_str(), -1);
   gtk_widget_set_visible(etat.boite, TRUE);
   g_debug("avis : %s — %s", avis.titre.c_str(), avis.texte.c_str());
   if (!avis.permanent)

@@ -146,6 +146,8 @@ void majBandeau(WebKitWebView* v) {
     const std::string securite(b->chiffre ? texteChiffre : texteNonChiffre);
     gtk_widget_set_tooltip_text(e.cadenas, securite.c_str());
     gtk_accessible_update_property(GTK_ACCESSIBLE(e.cadenas), GTK_ACCESSIBLE_PROPERTY_LABEL, securite.c_str(), -1);
+    // L'hôte se lit avec sa sécurité, même sans passer par le cadenas.
+    gtk_accessible_update_property(GTK_ACCESSIBLE(e.texte), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, securite.c_str(), -1);
     // Une page sans adresse web (blob:, data:…) n’a rien à confier au navigateur.
     const char* uri = webkit_web_view_get_uri(v);
     gtk_widget_set_visible(e.navigateur, uri && estAdresseWeb(uri));

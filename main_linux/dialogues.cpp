@@ -27,8 +27,17 @@ GtkWidget* boite(GtkWindow* parent, const std::string& titre, const std::string&
                                         titre.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(d), "%s", texte.c_str());
   gtk_window_set_title(GTK_WINDOW(d), "ixo");
-  for (size_t i = 0; i < boutons.size(); ++i)
-    gtk_dialog_add_button(GTK_DIALOG(d), boutons[i].c_str(), static_cast<int>(i));
+  // Un lecteur d'écran annonce la boîte par sa question, pas par le titre « ixo ».
+  gtk_accessible_update_property(GTK_ACCESSIBLE(d), GTK_ACCESSIBLE_PROPERTY_LABEL, titre.c_str(),
+                                 GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, texte.c_str(), -1);
+  for (size_t i = 0; i < boutons.size(); ++i) {
+    GtkWidget* b = gtk_dialog_add_button(GTK_DIALOG(d), boutons[i].c_str(), static_cast<int>(i));
+    // GTK 4.8 compose le nom d'un bouton de boîte de son libellé deux fois (« Ajouter
+    // Ajouter ») : le lien vers le libellé est retiré et le nom posé. À retirer quand GTK le
+    // nommera une seule fois de lui-même.
+    gtk_accessible_reset_relation(GTK_ACCESSIBLE(b), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+    gtk_accessible_update_property(GTK_ACCESSIBLE(b), GTK_ACCESSIBLE_PROPERTY_LABEL, boutons[i].c_str(), -1);
+  }
   gtk_dialog_set_default_response(GTK_DIALOG(d), 0);
   return d;
 }

@@ -8,6 +8,7 @@
 #include "common/dossiers.h"
 #include "common/instance.h"
 #include "main_linux/boucle.h"
+#include "main_linux/apparence.h"
 #include "main_linux/clignotement.h"
 #include "main_linux/bandeau.h"
 #include "main_linux/echecs.h"
@@ -22,6 +23,7 @@
 #include "main_linux/installation.h"
 #include "main_linux/proxys.h"
 #include "main_linux/reglages_admin.h"
+#include "main_linux/orthographe.h"
 #include "main_linux/rendu.h"
 #include "main_linux/taille.h"
 
@@ -123,6 +125,8 @@ void demarrer_cb(GApplication*, gpointer) {
   connecterFenetresDemandees(ucm);
   connecterImpression(ucm);
   WebKitSettings* reglages = reglagesVues(logiciel);
+  suivreApparence();
+  activerOrthographe();
 
   suivreClignotement(appli);  // avant la première fenêtre
   const TailleFenetre taille = lireTaille(fichierTaille());

@@ -161,10 +161,11 @@ void ajouterListeTelechargements(GMenu* section, const ElementMenu& e) {
 }  // namespace
 
 // « Masquer les autres » et « Tout afficher » n'ont pas de sens sur un bureau Linux, et les
-// émojis passent par la méthode de saisie du bureau ou le menu contextuel de WebKitGTK.
+// émojis passent par la méthode de saisie du bureau ou le menu contextuel de WebKitGTK ;
+// l'orthographe, vérifiée pendant la frappe, se corrige dans ce même menu contextuel.
 const std::vector<std::string_view>& actionsAbsentesLinux() {
   static const std::vector<std::string_view> a = {"hideOtherApplications:", "unhideAllApplications:",
-                                                  "orderFrontCharacterPalette:"};
+                                                  "orderFrontCharacterPalette:", actionOrthographe};
   return a;
 }
 

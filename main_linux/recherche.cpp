@@ -22,13 +22,20 @@ constexpr guint optionsRecherche = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT
 
 const char* texteCherche(const Barre& b) { return gtk_editable_get_text(b.champ); }
 
+// Le compte, montré à côté du champ et donné au champ comme sa description : un lecteur
+// d'écran le lit avec le champ, où reste le clavier.
+void montrerCompte(const Barre& b, const std::string& texte) {
+  gtk_label_set_text(b.resultats, texte.c_str());
+  gtk_accessible_update_property(GTK_ACCESSIBLE(b.champ), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, texte.c_str(), -1);
+}
+
 void chercher(WebKitWebView* v) {
   const Barre& b = barres.at(v);
   WebKitFindController* fc = webkit_web_view_get_find_controller(v);
   const char* texte = texteCherche(b);
   if (!*texte) {
     webkit_find_controller_search_finish(fc);
-    gtk_label_set_text(b.resultats, texteResultats(true, 0).c_str());
+    montrerCompte(b, texteResultats(true, 0));
     return;
   }
   webkit_find_controller_search(fc, texte, optionsRecherche, resultatsMax);
@@ -47,14 +54,23 @@ void compte_cb(WebKitFindController* fc, guint nombre, gpointer) {
   auto it = barres.find(webkit_find_controller_get_web_view(fc));
   if (it == barres.end()) return;
   const std::string texte = texteResultats(false, nombre);
-  gtk_label_set_text(it->second.resultats, texte.c_str());
+  montrerCompte(it->second, texte);
   g_debug("recherche : %s", texte.c_str());
 }
 
 void echec_cb(WebKitFindController* fc, gpointer) {
   auto it = barres.find(webkit_find_controller_get_web_view(fc));
-  if (it != barres.end() && *texteCherche(it->second))
-    gtk_label_set_text(it->second.resultats, texteResultats(false, 0).c_str());
+  if (it != barres.end() && *texteCherche(it->second)) montrerCompte(it->second, texteResultats(false, 0));
+}
+
+// Le bouton de fermeture que GtkSearchBar ajoute n'a qu'une icône : il reçoit un nom.
+void nommerFermeture(GtkWidget* w) {
+  for (GtkWidget* c = gtk_widget_get_first_child(w); c; c = gtk_widget_get_next_sibling(c)) {
+    if (GTK_IS_BUTTON(c))
+      gtk_accessible_update_property(GTK_ACCESSIBLE(c), GTK_ACCESSIBLE_PROPERTY_LABEL, "Fermer la recherche", -1);
+    else
+      nommerFermeture(c);
+  }
 }
 
 // Barre refermée (Échap, bouton, menu) : la sélection trouvée s'efface et le clavier revient
@@ -76,6 +92,8 @@ GtkWidget* habillerVue(WebKitWebView* v) {
   GtkWidget* ligne = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   GtkWidget* champ = gtk_search_entry_new();
   g_object_set(champ, "placeholder-text", "Rechercher dans la page", nullptr);
+  // Le texte indicatif s'efface à la frappe : le nom du champ pour les lecteurs d'écran reste.
+  gtk_accessible_update_property(GTK_ACCESSIBLE(champ), GTK_ACCESSIBLE_PROPERTY_LABEL, "Rechercher dans la page", -1);
   gtk_widget_set_size_request(champ, 280, -1);
   GtkWidget* resultats = gtk_label_new("");
   gtk_widget_add_css_class(resultats, "dim-label");
@@ -84,6 +102,8 @@ GtkWidget* habillerVue(WebKitWebView* v) {
   gtk_search_bar_set_child(GTK_SEARCH_BAR(barre), ligne);
   gtk_search_bar_connect_entry(GTK_SEARCH_BAR(barre), GTK_EDITABLE(champ));
   gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(barre), TRUE);
+  nommerFermeture(barre);
+  gtk_accessible_update_relation(GTK_ACCESSIBLE(champ), GTK_ACCESSIBLE_RELATION_DESCRIBED_BY, resultats, nullptr, -1);
   gtk_widget_set_vexpand(GTK_WIDGET(v), TRUE);
   gtk_box_append(GTK_BOX(boite), barre);
   gtk_box_append(GTK_BOX(boite), GTK_WIDGET(v));

@@ -21,6 +21,8 @@ lancer=(
   libgtk-4-dev libwebkitgtk-6.0-dev libepoxy-dev
   ca-certificates
   xvfb xauth xdotool imagemagick
+  # L'orthographe pendant la frappe : français et anglais (recommandés par le paquet .deb).
+  hunspell-fr hunspell-en-us
 )
 
 # Le paquet : dpkg-shlibdeps en tire les dépendances, rsvg-convert les icônes PNG.
@@ -42,7 +44,13 @@ tester=(
   xclip dbus-daemon xdg-utils locales
   # Le paquet et sa vérification dans un Debian 12 propre.
   fakeroot lintian desktop-file-utils appstream mmdebstrap
+  # Les lecteurs d'écran de bout en bout : le bus d'accessibilité et son client Python ; le
+  # portail des réglages de remplacement (GLib en Python) et les réglages de GNOME.
+  at-spi2-core python3-pyatspi python3-gi gsettings-desktop-schemas
 )
+# Le moteur d'accessibilité des tests de pages vient du registre npm : il faut npm (celui de
+# Debian, sauf s'il y en a déjà un).
+if ! command -v npm >/dev/null 2>&1; then tester+=(npm); fi
 
 # La coquille macOS construite pour arm64, ses tests passés sous qemu-user : la chaîne
 # croisée et les bibliothèques arm64 de multiarch (de uriparser, la bibliothèque seule :

@@ -19,7 +19,9 @@ constexpr std::string_view actionRecherche = "performTextFinderAction:";
 // WebKit les reçoit pour la page ; la documentation ne les donne à aucune classe de la
 // chaîne, la plateforme simulée non plus : sans moteur de page, on ne les demande pas.
 constexpr std::string_view actionsDeLaPage[] = {"undo:", "redo:", "cut:", "copy:", "paste:", "pasteAsPlainText:",
-                                                "selectAll:"};
+                                                "selectAll:", "showGuessPanel:", "checkSpelling:",
+                                                "toggleContinuousSpellChecking:", "toggleGrammarChecking:",
+                                                "toggleAutomaticSpellingCorrection:"};
 
 bool dansLaPage(std::string_view action) {
   for (auto a : actionsDeLaPage)
@@ -55,7 +57,8 @@ void verifierActionsMenus(bool actionsDeLaPage) {
                             {"le délégué de l’application", delegueC}};
   int actions = 0, trouvees = 0, nonVerifiees = 0;
   for (const Menu& m : barreMenus())
-    for (const ElementMenu& e : m.elements) {
+    for (const ElementMenu* pe : elementsAPlat(m)) {
+      const ElementMenu& e = *pe;
       if (e.separateur || e.action.empty() || e.action == actionListeTelechargements) continue;
       ++actions;
       const std::string action(e.action);

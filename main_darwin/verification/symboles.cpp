@@ -28,6 +28,11 @@ const std::vector<SymboleCoquille> symbolesCoquille = {
     {"NSProgressKindFile", OuSymbole::global, true},
     {"NSProgressFileOperationKindDownloading", OuSymbole::global, true},
     {"NSRunLoopCommonModes", OuSymbole::global, true},
+    // AppKit : l’annonce d’un avis pour VoiceOver.
+    {"NSAccessibilityPostNotificationWithUserInfo", OuSymbole::global},
+    {"NSAccessibilityAnnouncementRequestedNotification", OuSymbole::global, true},
+    {"NSAccessibilityAnnouncementKey", OuSymbole::global, true},
+    {"NSAccessibilityPriorityKey", OuSymbole::global, true},
     // SystemConfiguration, et CoreFoundation qu’on y atteint : la sonde hors ligne.
     {"SCNetworkReachabilityCreateWithAddress", OuSymbole::systemConfiguration},
     {"SCNetworkReachabilityGetFlags", OuSymbole::systemConfiguration},

@@ -317,6 +317,68 @@ TEST_F(Echecs, AvisALaHauteurDUneLigne) {
   ixo::fermerAvis();
 }
 
+// Ce que VoiceOver lit du bandeau et des avis : le cadenas par la sécurité de la page, l’hôte
+// d’un seul tenant (sa fin en gras n’est pas lue deux fois), les boutons par leur titre ; l’avis
+// en groupe nommé.
+TEST_F(Echecs, BandeauEtAvisLusParVoiceOver) {
+  id f = ixo::fenetre;
+  struct Cas {
+    std::string adresse;
+    std::vector<std::string> lu;
+  };
+  const Cas cas[] = {
+      {"https://login.partenaire.example/oauth?x=1",
+       {"Connexion chiffrée", "login.partenaire.example", "Ouvrir dans le navigateur", "Revenir à l’instance"}},
+      {"http://intranet.example.com/",
+       {"Connexion non chiffrée", "intranet.example.com", "Ouvrir dans le navigateur", "Revenir à l’instance"}},
+      {"https://evil." + D + "/",
+       {"Connexion chiffrée", "evil." + D, "Ouvrir dans le navigateur", "Revenir à l’instance"}},
+  };
+  for (const auto& c : cas) {
+    sim::naviguerPage(s(ixo::vue), c.adresse);
+    EXPECT_EQ(sim::bandeau(s(f)).lu, c.lu) << c.adresse;
+  }
+  ixo::installerAvis(f);
+  ixo::montrerAvis({"Lien non ouvert", "Nom invalide : lettres, chiffres et tirets uniquement."});
+  const auto avis = sim::accessoire(s(f), 1);
+  EXPECT_EQ(avis.groupe, std::optional<std::string>("Avis d’ixo"));
+  EXPECT_EQ(avis.lu, (std::vector<std::string>{"Lien non ouvert", "Nom invalide : lettres, chiffres et tirets uniquement.",
+                                                "Fermer"}));
+  ixo::fermerAvis();
+}
+
+// Un avis qui paraît est annoncé par VoiceOver, une fois, sur la fenêtre principale, sans que
+// le clavier quitte la page ; sa mise à jour sur place (même numéro) ne se réannonce pas.
+TEST_F(Echecs, AvisAnnonces) {
+  id f = ixo::fenetre;
+  ixo::installerAvis(f);
+  struct Cas {
+    ixo::Avis avis;
+    std::vector<std::string> annonces;  // le texte de chacune, dans l’ordre
+  };
+  const std::vector<Cas> cas = {
+      {{"Lien non ouvert", "Nom invalide."}, {"Lien non ouvert Nom invalide."}},
+      {{"Téléchargement en cours", "a.pdf — 10 %", "Annuler", nullptr, 7}, {"Téléchargement en cours a.pdf — 10 %"}},
+      {{"Téléchargement en cours", "a.pdf — 60 %", "Annuler", nullptr, 7}, {}},  // le même, mis à jour
+      {{"Fichier enregistré dans Téléchargements", "a.pdf"}, {"Fichier enregistré dans Téléchargements a.pdf"}},
+      {{"Attention", ""}, {"Attention"}},
+  };
+  for (const auto& c : cas) {
+    const std::size_t avant = sim::annonces().size();
+    ixo::montrerAvis(c.avis);
+    std::vector<std::string> vues;
+    for (std::size_t i = avant; i < sim::annonces().size(); ++i) {
+      const sim::Annonce& a = sim::annonces()[i];
+      EXPECT_EQ(a.element, s(f));
+      EXPECT_EQ(a.notification, "AXAnnouncementRequested");
+      EXPECT_EQ(a.priorite, 50) << "NSAccessibilityPriorityMedium";
+      vues.push_back(a.texte);
+    }
+    EXPECT_EQ(vues, c.annonces) << c.avis.titre;
+  }
+  ixo::fermerAvis();
+}
+
 // Le bandeau suit le document de la vue principale : montré hors du service, caché dessus
 // et sur notre page d’erreur ; ses boutons agissent sur l’adresse qu’il montre.
 TEST_F(Echecs, BandeauHorsDuService) {

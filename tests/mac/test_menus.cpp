@@ -84,6 +84,27 @@ TEST_F(Menus, LaBarreTraduitLaTable) {
         EXPECT_TRUE(e->sousMenu) << ou;
         continue;
       }
+      if (!t.sousMenu.empty()) {
+        // Le porteur d’un sous-menu de la table : sans action ni touche, ses éléments traduits.
+        EXPECT_EQ(e->action, nullptr) << ou;
+        EXPECT_EQ(e->touche, "") << ou;
+        ASSERT_TRUE(e->sousMenu) << ou;
+        auto* sous = sim::comme<sim::Menu>(e->sousMenu.get());
+        EXPECT_EQ(sous->titre, t.titre) << ou;
+        ASSERT_EQ(sous->elements.size(), t.sousMenu.size()) << ou;
+        for (std::size_t k = 0; k < t.sousMenu.size(); ++k) {
+          const ixo::ElementMenu& tx = t.sousMenu[k];
+          auto* x = sim::comme<sim::ElementMenu>(sous->elements[k].get());
+          EXPECT_EQ(x->separateur, tx.separateur) << ou << " / " << k;
+          if (tx.separateur) continue;
+          EXPECT_EQ(x->titre, tx.titre) << ou;
+          EXPECT_EQ(x->action ? std::string(sim::sel_getName(x->action)) : "", tx.action) << tx.titre;
+          EXPECT_EQ(x->touche, tx.touche) << tx.titre;
+          EXPECT_EQ(x->masque, tx.masque ? tx.masque : 0x100000u) << tx.titre;
+          EXPECT_EQ(x->cible, nullptr) << tx.titre;
+        }
+        continue;
+      }
       EXPECT_EQ(e->action ? std::string(sim::sel_getName(e->action)) : "", t.action) << ou;
       EXPECT_EQ(e->touche, t.touche) << ou;
       EXPECT_EQ(masquesEnvoyes[e], t.masque ? std::vector<std::string>{std::to_string(t.masque)}
@@ -107,12 +128,22 @@ TEST_F(Menus, LaBarreTraduitLaTable) {
 // reçoit laisserait son élément gris.
 TEST_F(Menus, ChaqueActionTrouveQuiLaRecoit) {
   const std::set<std::string> sansRepondeurIci = {"undo:", "redo:", "cut:", "copy:", "paste:", "pasteAsPlainText:",
-                                                  "selectAll:"};
+                                                  "selectAll:", "showGuessPanel:", "checkSpelling:",
+                                                  "toggleContinuousSpellChecking:", "toggleGrammarChecking:",
+                                                  "toggleAutomaticSpellingCorrection:"};
   std::set<std::string> manquantes;
   int actions = 0;
+  // Les éléments de chaque menu, ceux d’un sous-menu (l’orthographe) à la place de son porteur.
+  std::vector<sim::ElementMenu*> plats;
   for (auto& r : barre()->elements)
     for (auto& x : sim::comme<sim::Menu>(sim::comme<sim::ElementMenu>(r.get())->sousMenu.get())->elements) {
       auto* e = sim::comme<sim::ElementMenu>(x.get());
+      if (!e->action && e->sousMenu)
+        for (auto& y : sim::comme<sim::Menu>(e->sousMenu.get())->elements) plats.push_back(sim::comme<sim::ElementMenu>(y.get()));
+      else
+        plats.push_back(e);
+    }
+  for (auto* e : plats) {
       if (e->separateur || !e->action) continue;
       ++actions;
       const std::string action = sim::sel_getName(e->action);

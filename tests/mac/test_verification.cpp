@@ -66,10 +66,10 @@ std::set<std::string> selecteursDesSources() {
 }
 
 // Chaque nom que main_darwin passe à dlsym : directement, par prendre(bibliothèque, "nom", …)
-// ou par constanteFoundation("nom").
+// ou par constanteFoundation("nom") et constanteAppKit("nom").
 std::set<std::string> symbolesDesSources() {
   std::set<std::string> noms;
-  const std::regex recherche(R"re(\b(?:dlsym\s*\(\s*[^,()]+|prendre\s*\(\s*\w+|constanteFoundation\s*\()\s*,?\s*"([^"]+)")re");
+  const std::regex recherche(R"re(\b(?:dlsym\s*\(\s*[^,()]+|prendre\s*\(\s*\w+|constante(?:Foundation|AppKit)\s*\()\s*,?\s*"([^"]+)")re");
   for (const auto& entree : std::filesystem::directory_iterator(std::filesystem::path(IXO_SOURCES) / "main_darwin")) {
     if (entree.path().extension() != ".cpp") continue;
     const std::string s = lireFichier(entree.path());
@@ -92,7 +92,8 @@ TEST(VerificationSymboles, LaListeEstCelleDesSources) {
   for (const char* nom : {"_NSConcreteGlobalBlock", "NSProgressKindFile", "NSProgressFileOperationKindDownloading",
                           "kCFRunLoopCommonModes", "CFRunLoopGetMain", "SCNetworkReachabilityCreateWithAddress",
                           "SCNetworkReachabilityGetFlags", "SCNetworkReachabilitySetCallback",
-                          "SCNetworkReachabilityScheduleWithRunLoop", "CFRelease", "objc_msgSend"})
+                          "SCNetworkReachabilityScheduleWithRunLoop", "CFRelease", "objc_msgSend",
+                          "NSAccessibilityPostNotificationWithUserInfo", "NSAccessibilityAnnouncementKey"})
     EXPECT_TRUE(sources.count(nom)) << nom << " : le relevé des sources ne le trouve plus";
   EXPECT_EQ(sources, liste);
 }
@@ -408,7 +409,7 @@ TEST_F(Verification, SymbolesSFDuBandeau) {
 
 TEST_F(Verification, ActionsDesMenusEtLeurRepondeur) {
   std::string texte = bilanDe([] { ixo::verifierActionsMenus(false); });
-  EXPECT_NE(texte.find("ok    actions des menus : 24 sur 24 trouvent leur répondeur, 7 de la page non vérifiées\n"),
+  EXPECT_NE(texte.find("ok    actions des menus : 24 sur 24 trouvent leur répondeur, 12 de la page non vérifiées\n"),
             std::string::npos)
       << texte;
   EXPECT_NE(texte.find("      copy: : à WebKit dans la page, non vérifiée sans moteur de page\n"), std::string::npos)
@@ -417,9 +418,10 @@ TEST_F(Verification, ActionsDesMenusEtLeurRepondeur) {
   // c’est ce qu’un Mac doit dire autrement.
   texte = bilanDe([] { ixo::verifierActionsMenus(true); });
   for (const char* l : {"ÉCHEC action undo: (« Annuler ») : personne dans la chaîne des répondeurs n’y répond",
-                        "ÉCHEC action paste: (« Coller ») : personne", "ÉCHEC action selectAll: (« Tout sélectionner »)"})
+                        "ÉCHEC action paste: (« Coller ») : personne", "ÉCHEC action selectAll: (« Tout sélectionner »)",
+                        "ÉCHEC action toggleContinuousSpellChecking: (« Vérifier l’orthographe lors de la frappe ») : personne"})
     EXPECT_NE(texte.find(l), std::string::npos) << l << "\n" << texte;
-  EXPECT_TRUE(texte.ends_with("7 vérifications, 7 échecs\n")) << texte;
+  EXPECT_TRUE(texte.ends_with("12 vérifications, 12 échecs\n")) << texte;
   sim::retirerMethode("WKWebView", "reload:");
   texte = bilanDe([] { ixo::verifierActionsMenus(false); });
   EXPECT_NE(texte.find("ÉCHEC action reload: (« Recharger la page ») : sa cible, WKWebView, n’y répond pas\n"),

@@ -4,9 +4,14 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "common/pont.h"
+#include "tests/ecran_prive.h"
 #include "ressources/ixo_banc.h"
+
+// Après le reste : Xlib définit des macros (None…) qui gêneraient les en-têtes d'avant.
+#include <gdk/x11/gdkx.h>
 
 namespace banc {
 
@@ -22,6 +27,8 @@ void initialiser() {
   gtk_init();
 }
 
+bool ecranPrive() { return essais::ecranPrive(); }
+
 bool tourner(const std::function<bool()>& fini, double secondes) {
   const gint64 echeance = g_get_monotonic_time() + static_cast<gint64>(secondes * G_USEC_PER_SEC);
   while (!fini()) {
@@ -29,6 +36,11 @@ bool tourner(const std::function<bool()>& fini, double secondes) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
   }
   return true;
+}
+
+void apparence(bool sombre, bool moinsDeMouvement) {
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", sombre, "gtk-enable-animations",
+               !moinsDeMouvement, nullptr);
 }
 
 Vue::Vue() {
@@ -199,6 +211,18 @@ bool Vue::capturer(const std::string& chemin) {
       new std::shared_ptr<Capture>(capture));
   if (!tourner([&] { return capture->fini; }, 10) || !capture->image) return false;
   return gdk_texture_save_to_png(capture->image, chemin.c_str());
+}
+
+bool Vue::touches(const std::vector<std::string>& noms) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(fenetre_));
+  if (!surface || !GDK_IS_X11_SURFACE(surface)) return false;
+  std::string commande = "xdotool windowfocus --sync " + std::to_string(gdk_x11_surface_get_xid(surface)) + " key --delay 80";
+  for (const auto& n : noms) commande += " " + n;
+  const bool ok = std::system(commande.c_str()) == 0;
+  // Laisser la vue et la page recevoir les touches.
+  const gint64 reprise = g_get_monotonic_time() + 150 * 1000;
+  tourner([&] { return g_get_monotonic_time() > reprise; });
+  return ok;
 }
 
 }  // namespace banc

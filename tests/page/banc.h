@@ -15,8 +15,17 @@ namespace banc {
 // Une fois par processus, avant toute vue.
 void initialiser();
 
+// Avant initialiser : un écran Xvfb à ce seul processus, pour les tests qui tapent de vraies
+// touches (une fenêtre d'un autre test ouverte à côté leur prendrait le clavier). Faux s'il
+// n'a pas pu démarrer ; il s'arrête avec le processus.
+bool ecranPrive();
+
 // Fait tourner la boucle principale jusqu'à ce que fini() soit vrai ; faux à l'échéance.
 bool tourner(const std::function<bool()>& fini, double secondes = 5);
+
+// Ce que le bureau demande, par les réglages de GTK que WebKit suit (prefers-color-scheme,
+// prefers-reduced-motion) : les pages ouvertes le voient sans rechargement.
+void apparence(bool sombre, bool moinsDeMouvement = false);
 
 class Vue {
  public:
@@ -45,6 +54,10 @@ class Vue {
 
   // Capture de ce que montre la vue, en PNG.
   bool capturer(const std::string& chemin);
+
+  // De vraies touches du clavier (noms de xdotool : « Tab », « shift+Tab »), la fenêtre de la
+  // vue ayant le clavier ; faux si l'écran ne les a pas prises.
+  bool touches(const std::vector<std::string>& noms);
 
   // Le côté natif. Par défaut, rien : les messages sont seulement consignés, sans leurs
   // jetons (le secret du pont, celui de l'accueil), notés à part dans le même ordre.

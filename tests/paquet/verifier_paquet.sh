@@ -75,6 +75,12 @@ mapfile -t proprietaires < <(
   done | sort -u)
 diff <(printf '%s\n' "${proprietaires[@]}") <(printf '%s\n' "${deps[@]}") ||
   echec "Depends ne suit pas les bibliothèques chargées (- chargées, + déclarées)"
+# Les dictionnaires de l’orthographe, français et anglais, recommandés.
+recommends=$(champ Recommends)
+echo "Recommends: $recommends"
+for d in hunspell-fr hunspell-en-us; do
+  tr ',|' '\n\n' <<<"$recommends" | sed 's/^ *//; s/[ (].*//' | grep -qx "$d" || echec "Recommends sans $d"
+done
 for so in libwebkitgtk-6.0.so libgtk-4.so libutf8proc.so liburiparser.so; do
   grep -q "^$so" <<<"$necessaires" || echec "ixo ne charge pas $so"
 done

@@ -36,8 +36,8 @@ TEST_P(RaccourcisPromis, MeneALAction) {
   const Raccourci& r = GetParam();
   std::vector<const ixo::ElementMenu*> trouves;
   for (const auto& menu : ixo::barreMenus())
-    for (const auto& e : menu.elements)
-      if (!e.separateur && e.touche == r.touche && e.masque == r.masque) trouves.push_back(&e);
+    for (const auto* e : ixo::elementsAPlat(menu))
+      if (!e->separateur && e->touche == r.touche && e->masque == r.masque) trouves.push_back(e);
   ASSERT_EQ(trouves.size(), 1u) << "un élément, et un seul, pour ce raccourci";
   EXPECT_EQ(trouves[0]->action, r.action) << trouves[0]->titre;
   EXPECT_EQ(trouves[0]->cible, r.cible) << trouves[0]->titre;
@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         Raccourci{"rechercher_suivant", "g", cmd, "performTextFinderAction:", Cible::aucune, 2},
         Raccourci{"rechercher_precedent", "g", cmd | maj, "performTextFinderAction:", Cible::aucune, 3},
         Raccourci{"emoji", " ", cmd | ctrl, "orderFrontCharacterPalette:", Cible::aucune},
+        // Orthographe et grammaire, comme dans les applications du système.
+        Raccourci{"orthographe_et_grammaire", ":", cmd, "showGuessPanel:", Cible::aucune},
+        Raccourci{"verifier_le_document", ";", cmd, "checkSpelling:", Cible::aucune},
         // Recharger et l'historique vont à la vue principale, quelle que soit la fenêtre devant.
         Raccourci{"recharger", "r", cmd, "reload:", Cible::vue},
         Raccourci{"taille_reelle", "0", cmd, "zoomReel:", Cible::delegue},
@@ -96,6 +99,7 @@ TEST(Menus, MenusEtElementsSansRaccourci) {
       {"Tout afficher", "unhideAllApplications:", Cible::aucune},
       {"Réduire/agrandir", "performZoom:", Cible::aucune},
       {"Téléchargements", "listeTelechargements", Cible::aucune},
+      {"Orthographe et grammaire", "menuOrthographe", Cible::aucune},
       {"Site " + std::string(ixo::domaineService), "site:", Cible::delegue},
   };
   std::vector<std::string> sansTouche;
@@ -137,7 +141,8 @@ TEST(Menus, RaccourcisUniques) {
   // Deux éléments sur la même touche et le même masque : l’un des deux ne répondrait jamais.
   std::vector<std::string> vus;
   for (const auto& menu : ixo::barreMenus())
-    for (const auto& e : menu.elements) {
+    for (const auto* pe : ixo::elementsAPlat(menu)) {
+      const auto& e = *pe;
       if (e.touche.empty()) continue;
       const std::string r = std::string(e.touche) + "/" + std::to_string(e.masque);
       for (const auto& v : vus) EXPECT_NE(v, r) << e.titre;

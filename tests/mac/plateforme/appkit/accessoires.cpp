@@ -183,19 +183,26 @@ BandeauVu accessoire(id fenetre, std::size_t rang) {
   b.hauteur = static_cast<Vue*>(c->vue.get())->cadre.size.height;
   std::vector<id> vues;
   aplatir(c->vue.get(), vues);
+  b.groupe = static_cast<Vue*>(c->vue.get())->etiquetteAccessible;
   for (id v : vues) {
+    std::string parDefaut;
     if (v->isa == classeInterne("NSTextField")) {
       auto* e = static_cast<Etiquette*>(v);
       b.textes.push_back(e->texte);
       b.gras.push_back(e->police && static_cast<Police*>(e->police.get())->grasse);
+      parDefaut = e->texte;
     } else if (v->isa == classeInterne("NSButton")) {
       b.boutons.push_back(static_cast<Bouton*>(v)->titre);
+      parDefaut = static_cast<Bouton*>(v)->titre;
     } else if (v->isa == classeInterne("NSImageView")) {
       if (auto* i = static_cast<Image*>(static_cast<VueImage*>(v)->image.get())) {
         b.symbole = i->symbole;
         b.description = i->description;
+        parDefaut = i->description;
       }
     }
+    auto* vue = static_cast<Vue*>(v);
+    if (vue->elementAccessible) b.lu.push_back(vue->etiquetteAccessible.value_or(parDefaut));
   }
   return b;
 }

@@ -10,6 +10,8 @@ void enregistrerEspace();
 void enregistrerAccessoires();
 void enregistrerImpression();
 void enregistrerRecherche();
+void enregistrerAnnonces();
+void remettreAnnonces();
 void remettreRecherche();
 void remettreImpression();
 void remettreApplication();
@@ -34,6 +36,7 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::enregistrerAccessoires();
   sim::enregistrerImpression();
   sim::enregistrerRecherche();
+  sim::enregistrerAnnonces();
   // https://developer.apple.com/documentation/appkit/nsapplicationdelegate
   sim::DeclarationProtocole("NSApplicationDelegate")
       .facultative<void, sim::id>("applicationWillFinishLaunching:")
@@ -56,4 +59,5 @@ __attribute__((constructor)) static void chargerAppKit() {
   sim::surReinitialisation(&sim::remettreImpression);
   sim::surReinitialisation(&sim::remettreReponses);
   sim::surReinitialisation(&sim::remettreRecherche);
+  sim::surReinitialisation(&sim::remettreAnnonces);
 }

@@ -36,6 +36,9 @@ struct Vue : ObjetSim {
   id superVue = nullptr;    // non retenue : elle tient ses sous-vues
   std::vector<Ref> sousVues;
   bool contraintesDuMasque = true;  // translatesAutoresizingMaskIntoConstraints
+  // NSAccessibility : ce qu’un lecteur d’écran lit de la vue, et si elle lui est montrée.
+  std::optional<std::string> etiquetteAccessible;
+  bool elementAccessible = true;
 };
 
 // NSControl : valeur en texte, police, cible et action, communes à ses sous-classes.
@@ -261,8 +264,23 @@ struct BandeauVu {
   std::vector<std::string> textes;   // les étiquettes, dans l’ordre
   std::vector<bool> gras;            // police grasse de chacune
   std::vector<std::string> boutons;  // titres, dans l’ordre
+  // Ce que VoiceOver lit : le nom du groupe (l’étiquette de la pile), puis chaque vue qui est
+  // un élément d’accessibilité, par son étiquette, sinon par son texte, son titre ou la
+  // description de son image.
+  std::optional<std::string> groupe;
+  std::vector<std::string> lu;
 };
 BandeauVu bandeau(id fenetre);
+// Les annonces postées pour VoiceOver (NSAccessibilityPostNotificationWithUserInfo), dans
+// l’ordre, depuis la remise à zéro.
+struct Annonce {
+  id element = nullptr;  // non retenu
+  std::string notification;
+  std::string texte;     // sous NSAccessibilityAnnouncementKey
+  long priorite = -1;    // sous NSAccessibilityPriorityKey, -1 sans elle
+};
+const std::vector<Annonce>& annonces();
+std::vector<Annonce>& listeAnnonces();
 // Le rang-ième accessoire de barre de titre de la fenêtre (0 : le bandeau, 1 : les avis).
 BandeauVu accessoire(id fenetre, std::size_t rang);
 // NSTextFinder : ce que le chercheur d’une fenêtre a reçu.

@@ -158,6 +158,23 @@ void performClose(id self, SEL, id) {
 void actionFenetre(id, SEL, id) {}
 BOOL isKeyWindow(id self, SEL) { return comme<Fenetre>(self)->cle ? YES : NO; }
 
+// ---- NSAccessibility, que NSView adopte : ce que VoiceOver lit d’une vue.
+// https://developer.apple.com/documentation/appkit/nsaccessibilityprotocol/setaccessibilitylabel(_:)
+void setAccessibilityLabel(id self, SEL, id etiquette) {
+  auto* v = comme<Vue>(self);
+  if (etiquette)
+    v->etiquetteAccessible = comme<Chaine>(etiquette)->octets;
+  else
+    v->etiquetteAccessible.reset();
+}
+id accessibilityLabel(id self, SEL) {
+  auto* v = comme<Vue>(self);
+  return v->etiquetteAccessible ? autoliberer(chaine(*v->etiquetteAccessible)) : nullptr;
+}
+// https://developer.apple.com/documentation/appkit/nsaccessibilityprotocol/setaccessibilityelement(_:)
+void setAccessibilityElement(id self, SEL, BOOL oui) { comme<Vue>(self)->elementAccessible = oui == YES; }
+BOOL isAccessibilityElement(id self, SEL) { return comme<Vue>(self)->elementAccessible ? YES : NO; }
+
 std::string decrireFenetre(id self) {
   auto* f = static_cast<Fenetre*>(self);
   return "<NSWindow#" + std::to_string(f->numero) + " " + chaineCitee(f->titre) + ">";
@@ -190,6 +207,11 @@ void enregistrerFenetres() {
       .instance<&removeFromSuperview>("removeFromSuperview")
       .instance<&superview>("superview")
       .instance<&setTranslatesAutoresizingMask>("setTranslatesAutoresizingMaskIntoConstraints:")
+      .protocole("NSAccessibility")
+      .instance<&setAccessibilityLabel>("setAccessibilityLabel:")
+      .instance<&accessibilityLabel>("accessibilityLabel")
+      .instance<&setAccessibilityElement>("setAccessibilityElement:")
+      .instance<&isAccessibilityElement>("isAccessibilityElement")
       .enregistrer();
   Classe<Fenetre>("NSWindow", "NSResponder")
       .filPrincipal()

@@ -86,11 +86,14 @@ struct Tableau : ObjetSim {
   std::vector<Ref> elements;
 };
 
-// NSDictionary, pontable avec CFDictionary : ce que CFNetwork rend des proxys du système.
+// NSDictionary, pontable avec CFDictionary : ce que CFNetwork rend des proxys du système, ce
+// qu’ixo passe aux annonces de VoiceOver. Des paires clé → valeur, dans l’ordre donné.
 struct Dictionnaire : ObjetSim {
   static constexpr const char* nomClasse = "NSDictionary";
   std::vector<std::pair<Ref, Ref>> entrees;  // clé, valeur
 };
+// La valeur d’une clé (une NSString de ce texte), nil sans elle.
+id valeurPour(id dictionnaire, std::string_view cle);
 
 struct Nombre : ObjetSim {
   static constexpr const char* nomClasse = "NSNumber";

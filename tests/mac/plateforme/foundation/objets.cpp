@@ -177,6 +177,22 @@ BOOL trashItemAtURL(id, SEL, id url, id* resultat, id* erreurSortie) {
 
 }  // namespace
 
+// ---- NSDictionary
+// https://developer.apple.com/documentation/foundation/nsdictionary/dictionarywithobjects:forkeys:count:
+id dictionaryWithObjectsForKeysCount(id self, SEL, id* objets, id* cles, NSUInteger n) {
+  if (n > 0 && (!objets || !cles)) abandonner("+[NSDictionary dictionaryWithObjects:forKeys:count:] : tableau nul");
+  auto* d = static_cast<Dictionnaire*>(allouerInstance(static_cast<Class>(self)));
+  for (NSUInteger i = 0; i < n; ++i) {
+    // Le vrai lève une exception sur une clé ou une valeur nulle.
+    if (!objets[i] || !cles[i]) abandonner("+[NSDictionary dictionaryWithObjects:forKeys:count:] : nil");
+    d->entrees.emplace_back(cles[i], objets[i]);
+  }
+  return autoliberer(d);
+}
+
+// https://developer.apple.com/documentation/foundation/nsnumber/numberwithinteger:
+id numberWithInteger(id, SEL, NSInteger valeur) { return autoliberer(nombre(static_cast<double>(valeur))); }
+
 void enregistrerObjets() {
   Classe<Reserve>("NSAutoreleasePool", "NSObject").instance<&initReserve>("init").instance<&drain>("drain").enregistrer();
   Classe<Tableau>("NSArray", "NSObject")
@@ -189,6 +205,7 @@ void enregistrerObjets() {
   Classe<Dictionnaire>("NSDictionary", "NSObject")
       .decrire(&decrireDictionnaire)
       .toutFil<&objectForKey>("objectForKey:")
+      .deClasseToutFil<&dictionaryWithObjectsForKeysCount>("dictionaryWithObjects:forKeys:count:")
       .enregistrer();
   // NSNumber descend de NSValue, qui n’a rien à donner ici.
   Classe<>("NSValue", "NSObject").enregistrer();
@@ -196,6 +213,7 @@ void enregistrerObjets() {
       .decrire(&decrireNombre)
       .toutFil<&doubleValue>("doubleValue")
       .toutFil<&integerValue>("integerValue")
+      .deClasseToutFil<&numberWithInteger>("numberWithInteger:")
       .enregistrer();
   Classe<ErreurNS>("NSError", "NSObject")
       .decrire(&decrireErreur)
@@ -230,6 +248,12 @@ id nombre(double valeur) {
   auto* n = static_cast<Nombre*>(allouerInstance(classeInterne("NSNumber")));
   n->valeur = valeur;
   return n;
+}
+
+id valeurPour(id dictionnaire, std::string_view cle) {
+  for (const auto& [c, v] : comme<Dictionnaire>(dictionnaire)->entrees)
+    if (texte(c.get()) == cle) return v.get();
+  return nullptr;
 }
 
 id erreur(NSInteger code, std::optional<std::string> description, std::string domaine) {
