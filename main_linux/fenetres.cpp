@@ -6,6 +6,7 @@
 #include "common/jeton.h"
 #include "common/pont.h"
 #include "main_linux/coquille.h"
+#include "main_linux/occultation.h"
 #include "main_linux/origines.h"
 #include "main_linux/taille.h"
 
@@ -104,6 +105,7 @@ void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "show-notification", G_CALLBACK(montrerNotification_cb), nullptr);
   g_signal_connect(v, "print", G_CALLBACK(impressionPage_cb), nullptr);
   suivreGestes(v);
+  suivreOccultation(v);
 }
 
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,
