@@ -308,16 +308,18 @@ class RelaisDNS:
                 pass
 
 
-def monde(tmp, domaine, retard_dns=0, gestionnaire=None):
+def monde(tmp, domaine, retard_dns=0, gestionnaire=None, autres=()):
+    """autres : des (hôte, adresse) de plus dans le DNS ; ceux du 127.0.0.1 sont servis aussi."""
     hote = "acme." + domaine
-    ca, cert, cle = reseau_prive(tmp, [hote])
+    ca, cert, cle = reseau_prive(tmp, [hote] + [h for h, ip in autres if ip == "127.0.0.1"])
 
     # Avec un retard, dnsmasq écoute à côté et le relais prend sa place.
     port = 5353 if retard_dns else 53
     fonds = [subprocess.Popen([
         "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
         "--listen-address=127.0.0.1", "--bind-interfaces", "--user=root", "--pid-file=", f"--port={port}",
-        "--local=/" + domaine + "/", "--host-record=" + hote + ",127.0.0.1"],
+        "--local=/" + domaine + "/", "--host-record=" + hote + ",127.0.0.1"]
+        + [f"--host-record={h},{ip}" for h, ip in autres],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
     if retard_dns:
         RelaisDNS(("127.0.0.1", port), retard_dns)
