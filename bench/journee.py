@@ -219,6 +219,7 @@ def journee(a, tmp):
     instance, autre_instance, panne = f"https://{hote}/", f"https://evil.{dom}/", f"https://panne.{dom}/"
     try:
         env = environnement(tmp, "journee-" + a.qui, commun, True)
+        env.update(dict(x.split("=", 1) for x in a.env))
         tube = None
         if a.qui.startswith("ixo"):
             env["G_MESSAGES_DEBUG"] = "ixo"
@@ -351,6 +352,7 @@ def main():
     p.add_argument("--outils", default=os.path.join(banc.RACINE, "build-bench", "bench"))
     p.add_argument("--service-notifications", default="",
                    help="service de notifications de remplacement (tests/e2e), sinon les notifications sont refusées")
+    p.add_argument("--env", action="append", default=[], help="CLE=VALEUR : l'application lancée avec cet environnement en plus")
     p.add_argument("--domaine", default="ixo.example")
     p.add_argument("--minutes", type=float, default=30)
     p.add_argument("--intervalle", type=float, default=10)
