@@ -185,6 +185,16 @@ def pss_ko(pids, champs=("Pss:",)):
     return total
 
 
+def octets_lus(pids):
+    """Ce que l'arbre a fait lire au disque (read_bytes : hors du cache des fichiers)."""
+    total = 0
+    for pid in pids:
+        for ligne in lire(f"/proc/{pid}/io").splitlines():
+            if ligne.startswith("read_bytes:"):
+                total += int(ligne.split()[1])
+    return total
+
+
 # Les pages privées de l'arbre : ce que d'autres processus WebKit de la machine ne partagent pas.
 PRIVE = ("Private_Clean:", "Private_Dirty:")
 
@@ -241,7 +251,21 @@ class Concurrent:
         self.preparer = preparer      # remise en état avant chaque lancement
 
 
-def mesurer(c, guetteur, journal, delai=40, repos=2.5):
+def vider_cache_disque():
+    """Le premier lancement après le démarrage de la machine : rien des fichiers en mémoire.
+    Rend le nombre de processus de la machine qui tiennent encore le moteur en mémoire (les
+    pages qu'un processus a projetées restent : ce lancement-là ne les relira pas du disque)."""
+    os.sync()
+    with open("/proc/sys/vm/drop_caches", "w") as f:
+        f.write("3\n")
+    tiennent = 0
+    for p in os.listdir("/proc"):
+        if p.isdigit() and ("libwebkitgtk-6.0" in lire(f"/proc/{p}/maps") or "chromium" in lire(f"/proc/{p}/comm")):
+            tiennent += 1
+    return tiennent
+
+
+def mesurer(c, guetteur, journal, delai=40, repos=2.5, froid=False):
     if c.preparer:
         c.preparer()
     guet = subprocess.Popen([guetteur, BLEU, str(PIXELS_MIN), str(delai)], env=c.env, stdout=subprocess.PIPE,
@@ -251,6 +275,7 @@ def mesurer(c, guetteur, journal, delai=40, repos=2.5):
     with Instance.verrou:
         Instance.charges.clear()
     journal.write(f"=== {c.nom}\n")
+    tiennent = vider_cache_disque() if froid else None
     t0 = horloge()
     proc = subprocess.Popen(c.commande, env=c.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             stdin=subprocess.DEVNULL, start_new_session=True)
@@ -271,13 +296,14 @@ def mesurer(c, guetteur, journal, delai=40, repos=2.5):
         time.sleep(repos)  # que la page et les processus se posent avant de compter la mémoire
         pids = descendants(proc.pid)
         memoire, prive = pss_ko(pids), pss_ko(pids, PRIVE)
+        lu = octets_lus(pids)
     finally:
         arreter(proc)
         if guet.poll() is None:
             guet.kill()
             guet.wait()
     return {"pixels_ms": pixels / 1000, "charge_ms": None if charge is None else charge / 1000, "pss_mio": memoire / 1024,
-            "prive_mio": prive / 1024}
+            "prive_mio": prive / 1024, "lu_disque_mio": lu / 2**20, "autres_tenant_le_moteur": tiennent}
 
 
 # ---------------------------------------------------------------- le monde privé
@@ -308,16 +334,18 @@ class RelaisDNS:
                 pass
 
 
-def monde(tmp, domaine, retard_dns=0, gestionnaire=None):
+def monde(tmp, domaine, retard_dns=0, gestionnaire=None, autres=()):
+    """autres : des (hôte, adresse) de plus dans le DNS ; ceux du 127.0.0.1 sont servis aussi."""
     hote = "acme." + domaine
-    ca, cert, cle = reseau_prive(tmp, [hote])
+    ca, cert, cle = reseau_prive(tmp, [hote] + [h for h, ip in autres if ip == "127.0.0.1"])
 
     # Avec un retard, dnsmasq écoute à côté et le relais prend sa place.
     port = 5353 if retard_dns else 53
     fonds = [subprocess.Popen([
         "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
         "--listen-address=127.0.0.1", "--bind-interfaces", "--user=root", "--pid-file=", f"--port={port}",
-        "--local=/" + domaine + "/", "--host-record=" + hote + ",127.0.0.1"],
+        "--local=/" + domaine + "/", "--host-record=" + hote + ",127.0.0.1"]
+        + [f"--host-record={h},{ip}" for h, ip in autres],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
     if retard_dns:
         RelaisDNS(("127.0.0.1", port), retard_dns)
@@ -618,10 +646,11 @@ def banc(a, tmp):
             for scenario, cs in par_scenario.items():
                 ordre = cs[tour % len(cs):] + cs[:tour % len(cs)]
                 for c in ordre:
-                    m = mesurer(c, os.path.join(a.outils, "guetteur"), journal)
+                    m = mesurer(c, os.path.join(a.outils, "guetteur"), journal, froid=a.froid)
                     etiquette = "chauffe" if tour < a.chauffe else f"essai {tour - a.chauffe + 1}"
                     print(f"{etiquette:>9}  {scenario:<8} {c.nom:<14} load {m['charge_ms'] or 0:7.0f} ms"
-                          f"  pixels {m['pixels_ms']:7.0f} ms  PSS {m['pss_mio']:6.0f} Mio  privé {m['prive_mio']:6.0f} Mio",
+                          f"  pixels {m['pixels_ms']:7.0f} ms  PSS {m['pss_mio']:6.0f} Mio  privé {m['prive_mio']:6.0f} Mio"
+                          f"  lu {m['lu_disque_mio']:5.1f} Mio",
                           flush=True)
                     if tour >= a.chauffe:
                         brut[scenario][c.nom].append(m)
@@ -636,7 +665,7 @@ def banc(a, tmp):
                                                                                  a.repos_apres)
                         print(f"réactivité  {scenario:<8} {c.nom:<20} {reactivite[scenario][c.nom]}", flush=True)
         resultats = {s: {n: {cle: resume([m[cle] for m in ms])
-                             for cle in ("charge_ms", "pixels_ms", "pss_mio", "prive_mio")}
+                             for cle in ("charge_ms", "pixels_ms", "pss_mio", "prive_mio", "lu_disque_mio")}
                          for n, ms in noms.items()} for s, noms in brut.items()}
         # Chaque ixo face à la vue nue qui dessine comme lui.
         journal.flush()
@@ -644,7 +673,7 @@ def banc(a, tmp):
         reference = {"ixo": "nue-logiciel" if logiciel else "nue", "ixo-avant": "nue-logiciel" if logiciel else "nue",
                      "ixo-logiciel": "nue-logiciel", "ixo-gl": "nue"}
         rapport = {"date": time.strftime("%Y-%m-%d %H:%M"), "essais": a.essais, "chauffe": a.chauffe,
-                   "dns_retard_ms": a.dns_retard,
+                   "dns_retard_ms": a.dns_retard, "froid": a.froid,
                    "machine": {"coeurs": os.cpu_count(), "noyau": os.uname().release},
                    "webkitgtk": executer("pkg-config", "--modversion", "webkitgtk-6.0", check=False).stdout.decode().strip(),
                    "chromium": executer("chromium", "--version", check=False).stdout.decode().strip()
@@ -654,9 +683,11 @@ def banc(a, tmp):
         with open(os.path.join(a.sortie, "resultats.json"), "w") as f:
             json.dump(rapport, f, indent=1, ensure_ascii=False)
         texte = tableau(resultats, reference)
-        texte += ("\n\n### mémoire privée de l'arbre (Mio, sans les pages partagées)\n\n| scénario | concurrent | privé |\n"
-                  "|---|---|---|\n" + "\n".join(
+        texte += ("\n\n### mémoire privée de l'arbre (Mio, sans les pages partagées) et lu du disque jusqu'au relevé (Mio)"
+                  "\n\n| scénario | concurrent | privé | lu du disque |\n"
+                  "|---|---|---|---|\n" + "\n".join(
                       f"| {s} | {n} | {r['prive_mio']['mediane']:.0f} ({r['prive_mio']['q1']:.0f}–{r['prive_mio']['q3']:.0f}) |"
+                      f" {r['lu_disque_mio']['mediane']:.1f} ({r['lu_disque_mio']['q1']:.1f}–{r['lu_disque_mio']['q3']:.1f}) |"
                       for s, noms in resultats.items() for n, r in noms.items() if r.get("prive_mio")))
         if rapport["micro"]:
             texte += "\n\n### micro-mesures\n\n| mesure | temps |\n|---|---|\n" + "\n".join(
@@ -724,6 +755,8 @@ def main():
     p.add_argument("--outils", default=os.path.join(RACINE, "build-bench", "bench"))
     p.add_argument("--domaine", default="ixo.example")
     p.add_argument("--dns-retard", type=float, default=0, help="retard de chaque réponse DNS, en ms")
+    p.add_argument("--froid", action="store_true",
+                   help="le cache des fichiers de la machine vidé avant chaque lancement (premier lancement du matin)")
     p.add_argument("--essais", type=int, default=9)
     p.add_argument("--chauffe", type=int, default=1)
     p.add_argument("--rendus", default="logiciel,gl,sanscomposition",

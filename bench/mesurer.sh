@@ -6,7 +6,8 @@
 # build-bench/avant) et le mesure dans la même série, sous le nom ixo-avant.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash outils/installer.sh chromium libnss3-tools
+# openbox, wmctrl et xmessage (x11-utils) : un bureau où réduire et couvrir les fenêtres (fond.py).
+bash outils/installer.sh chromium libnss3-tools openbox wmctrl x11-utils
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DIXO_TESTS=OFF >/dev/null
 ninja -C build-bench ixo vue_nue guetteur accueil_html banc_verifier
 if [ -n "${IXO_AVANT:-}" ]; then

@@ -2,7 +2,8 @@
 // la borne basse de ce que peut coûter ixo.
 //   vue_nue ADRESSE        charge l'adresse
 //   vue_nue --html FICHIER charge ce HTML comme ixo charge sa page d'accueil
-// Écrit « chargee <µs> » (horloge monotone) quand la page a fini de charger.
+// Écrit « chargee <µs> » (horloge monotone) quand la page a fini de charger. Chaque ligne
+// « aller ADRESSE » lue sur l'entrée standard charge cette adresse (la journée de travail).
 // IXO_BANC_PRESSION=LIMITE_MIO[:INTERVALLE_S] : le processus web surveille sa mémoire avec
 // cette limite (seuils par défaut du moteur), pour mesurer ce que le réglage rend.
 #include <gtk/gtk.h>
@@ -17,6 +18,14 @@ void charge_cb(WebKitWebView*, WebKitLoadEvent evenement, gpointer) {
   if (evenement != WEBKIT_LOAD_FINISHED) return;
   std::printf("chargee %" G_GINT64_FORMAT "\n", g_get_monotonic_time());
   std::fflush(stdout);
+}
+
+gboolean commande_cb(GIOChannel* canal, GIOCondition, gpointer vue) {
+  g_autofree char* ligne = nullptr;
+  if (g_io_channel_read_line(canal, &ligne, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) return G_SOURCE_REMOVE;
+  g_strchomp(ligne);
+  if (g_str_has_prefix(ligne, "aller ")) webkit_web_view_load_uri(WEBKIT_WEB_VIEW(vue), ligne + 6);
+  return G_SOURCE_CONTINUE;
 }
 
 gboolean fermer_cb(GtkWindow*, gpointer boucle) {
@@ -63,6 +72,8 @@ int main(int argc, char** argv) {
   } else {
     webkit_web_view_load_uri(vue, argv[1]);
   }
+  GIOChannel* entree = g_io_channel_unix_new(0);
+  g_io_add_watch(entree, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), commande_cb, vue);
   gtk_window_present(fenetre);
   g_main_loop_run(boucle);
   return 0;

@@ -13,6 +13,7 @@
 #include "main_linux/etat.h"
 #include "main_linux/impression.h"
 #include "main_linux/notifications.h"
+#include "main_linux/occultation.h"
 #include "main_linux/politique.h"
 #include "main_linux/popups.h"
 #include "main_linux/zoom.h"
@@ -114,6 +115,7 @@ void connecterVue(WebKitWebView* v) {
   g_signal_connect(v, "show-notification", G_CALLBACK(montrerNotification_cb), nullptr);
   g_signal_connect(v, "print", G_CALLBACK(impressionPage_cb), nullptr);
   suivreGestes(v);
+  suivreOccultation(v);
 }
 
 WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserContentManager* ucm,
