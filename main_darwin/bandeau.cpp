@@ -71,15 +71,19 @@ void installerBandeau(id fenetre, id vueWeb, bool principale) {
   msg<void>(pile, "addView:inGravity:", e.domaine, aGauche);
   // Les deux morceaux de l’hôte se lisent d’un seul tenant.
   msg<void>(pile, "setCustomSpacing:afterView:", 0.0, e.avant);
-  msg<void>(pile, "addView:inGravity:",
-            msg<id>(classe("NSButton"), "buttonWithTitle:target:action:", nsStr(boutonNavigateur), delegue,
-                    sel("ouvrirDansNavigateur:")),
-            aDroite);
-  if (principale)
-    msg<void>(pile, "addView:inGravity:",
-              msg<id>(classe("NSButton"), "buttonWithTitle:target:action:", nsStr(boutonRevenir), delegue,
-                      sel("revenirALInstance:")),
-              aDroite);
+  id navigateur = msg<id>(classe("NSButton"), "buttonWithTitle:target:action:", nsStr(boutonNavigateur), delegue,
+                         sel("ouvrirDansNavigateur:"));
+  msg<void>(pile, "addView:inGravity:", navigateur, aDroite);
+  id revenir = principale ? msg<id>(classe("NSButton"), "buttonWithTitle:target:action:", nsStr(boutonRevenir),
+                                    delegue, sel("revenirALInstance:"))
+                          : nil;
+  if (revenir) msg<void>(pile, "addView:inGravity:", revenir, aDroite);
+  // Tab au bout de la page mène aux boutons du bandeau, puis de nouveau à la page (Maj+Tab à
+  // l’envers) ; AppKit saute les boutons tant que le bandeau est caché. Sans cela, les vues
+  // d’un accessoire de barre de titre sont hors de la boucle du clavier.
+  msg<void>(vueWeb, "setNextKeyView:", navigateur);
+  msg<void>(navigateur, "setNextKeyView:", revenir ? revenir : vueWeb);
+  if (revenir) msg<void>(revenir, "setNextKeyView:", vueWeb);
   e.controleur = msg<id>(classe("NSTitlebarAccessoryViewController"), "new");
   msg<void>(e.controleur, "setView:", pile);
   msg<void>(e.controleur, "setLayoutAttribute:", sousLaBarre);

@@ -46,6 +46,7 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSView", "trailingAnchor"},
     {"NSView", "setAccessibilityLabel:"},
     {"NSView", "setAccessibilityElement:"},
+    {"NSView", "setNextKeyView:"},
     {"NSNumber", "numberWithInteger:", true},
     {"NSDictionary", "dictionaryWithObjects:forKeys:count:", true},
     {"NSLayoutAnchor", "constraintEqualToAnchor:"},

@@ -398,6 +398,24 @@ TEST_F(Echecs, BandeauHorsDuService) {
   EXPECT_EQ(b.gras, (std::vector<bool>{false, true}));
   EXPECT_EQ(b.boutons, (std::vector<std::string>{"Ouvrir dans le navigateur", "Revenir à l’instance"}));
 
+  // Au clavier : quand Tab sort de la page, WebKit rend la main à la fenêtre
+  // (selectKeyViewFollowingView: de la vue) ; Tab et Maj+Tab font le tour par les boutons.
+  const auto premier = [&] {
+    id r = msg<id>(f, "firstResponder");
+    if (r == ixo::vue) return std::string("page");
+    return estSorteDe(s(r), sim::classeInterne("NSButton")) ? static_cast<sim::Bouton*>(s(r))->titre : "?";
+  };
+  msg<ixo::BOOL>(f, "makeFirstResponder:", ixo::vue);
+  msg<void>(f, "selectKeyViewFollowingView:", ixo::vue);
+  EXPECT_EQ(premier(), "Ouvrir dans le navigateur");
+  msg<void>(f, "selectNextKeyView:", nil);
+  EXPECT_EQ(premier(), "Revenir à l’instance");
+  msg<void>(f, "selectNextKeyView:", nil);
+  EXPECT_EQ(premier(), "page");
+  msg<void>(f, "selectKeyViewPrecedingView:", ixo::vue);
+  EXPECT_EQ(premier(), "Revenir à l’instance");
+  msg<ixo::BOOL>(f, "makeFirstResponder:", ixo::vue);
+
   ASSERT_TRUE(sim::cliquerBouton(s(f), "Ouvrir dans le navigateur"));
   EXPECT_EQ(sim::adressesOuvertes().back(), "https://login.partenaire.example/oauth?x=1");
 
@@ -413,6 +431,9 @@ TEST_F(Echecs, BandeauHorsDuService) {
   sim::validerNavigation(s(ixo::vue));
   EXPECT_FALSE(sim::bandeau(s(f)).visible);
   EXPECT_EQ(titre(), "ixo — acme." + D);
+  // Bandeau caché, ses boutons sont hors du tour : le clavier reste à la page.
+  msg<void>(f, "selectKeyViewFollowingView:", ixo::vue);
+  EXPECT_EQ(premier(), "page");
 
   // Notre page d’erreur pour un autre site n’a pas de bandeau : elle nomme l’hôte elle-même.
   echouer(ixo::vue, "https://partenaire.example/doc");

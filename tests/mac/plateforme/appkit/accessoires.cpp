@@ -127,6 +127,19 @@ void aplatir(id vue, std::vector<id>& sortie) {
 
 }  // namespace
 
+bool dansAccessoireCache(id vue) {
+  id f = static_cast<Vue*>(vue)->fenetre;
+  if (!f || !estSorteDe(f, classeInterne("NSWindow"))) return false;
+  for (auto& a : static_cast<Fenetre*>(f)->accessoires) {
+    auto* c = static_cast<ControleurAccessoire*>(a.get());
+    if (!c->cache) continue;
+    std::vector<id> vues;
+    aplatir(c->vue.get(), vues);
+    if (c->vue.get() == vue || std::count(vues.begin(), vues.end(), vue)) return true;
+  }
+  return false;
+}
+
 void enregistrerAccessoires() {
   Classe<ControleurAccessoire>("NSViewController", "NSResponder")
       .filPrincipal()

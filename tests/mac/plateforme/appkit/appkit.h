@@ -39,6 +39,11 @@ struct Vue : ObjetSim {
   // NSAccessibility : ce qu’un lecteur d’écran lit de la vue, et si elle lui est montrée.
   std::optional<std::string> etiquetteAccessible;
   bool elementAccessible = true;
+  // La boucle des vues au clavier : ni l’une ni l’autre retenue (unowned(unsafe)) ; une vue
+  // qui meurt en sort.
+  id suivante = nullptr;    // nextKeyView
+  id precedente = nullptr;  // previousKeyView, posée par le setNextKeyView: de l’autre
+  ~Vue();
 };
 
 // NSControl : valeur en texte, police, cible et action, communes à ses sous-classes.

@@ -97,6 +97,61 @@ void setContentView(id self, SEL, id vue) {
   f->vueContenu = vue;
   if (vue) rattacherFenetre(vue, self);
 }
+// ---- La boucle des vues au clavier
+// https://developer.apple.com/documentation/appkit/nsview/nextkeyview
+// « You can assign a view to this property to make that view the next view in the loop » ; la
+// vue suivante a alors celle-ci pour précédente (previousKeyView, en lecture seule).
+void setNextKeyView(id self, SEL, id suivante) {
+  auto* v = comme<Vue>(self);
+  if (suivante) comme<Vue>(suivante);
+  if (v->suivante && static_cast<Vue*>(v->suivante)->precedente == self) static_cast<Vue*>(v->suivante)->precedente = nullptr;
+  v->suivante = suivante;
+  if (suivante) static_cast<Vue*>(suivante)->precedente = self;
+}
+id nextKeyView(id self, SEL) { return comme<Vue>(self)->suivante; }
+// https://developer.apple.com/documentation/appkit/nsview/previouskeyview
+id previousKeyView(id self, SEL) { return comme<Vue>(self)->precedente; }
+
+// Ce qui peut prendre le clavier ici : un bouton (l’accès complet au clavier du système
+// ouvert) et la vue web ; « AppKit ignores hidden views » — ici, celles d’un accessoire caché.
+bool valideAuClavier(id vue) {
+  if (dansAccessoireCache(vue)) return false;
+  Class web = objc_getClass("WKWebView");
+  return estSorteDe(vue, classeInterne("NSButton")) || (web && estSorteDe(vue, web));
+}
+id valideDansLaBoucle(id depart, bool avant) {
+  id v = depart;
+  for (int tour = 0; tour < 1000; ++tour) {
+    v = avant ? static_cast<Vue*>(v)->suivante : static_cast<Vue*>(v)->precedente;
+    if (!v || v == depart) return nullptr;
+    if (valideAuClavier(v)) return v;
+  }
+  abandonner("boucle des vues au clavier sans fin");
+}
+// https://developer.apple.com/documentation/appkit/nsview/nextvalidkeyview
+id nextValidKeyView(id self, SEL) { return valideDansLaBoucle(comme<Vue>(self), true); }
+// https://developer.apple.com/documentation/appkit/nsview/previousvalidkeyview
+id previousValidKeyView(id self, SEL) { return valideDansLaBoucle(comme<Vue>(self), false); }
+
+// https://developer.apple.com/documentation/appkit/nswindow/selectkeyview(following:) : le
+// nextValidKeyView de la vue, s’il y en a un, devient premier répondeur ; (preceding:) de même.
+void selectKeyViewFollowingView(id self, SEL, id vue) {
+  if (id v = valideDansLaBoucle(comme<Vue>(vue), true)) comme<Fenetre>(self)->premierRepondeur = v;
+}
+void selectKeyViewPrecedingView(id self, SEL, id vue) {
+  if (id v = valideDansLaBoucle(comme<Vue>(vue), false)) comme<Fenetre>(self)->premierRepondeur = v;
+}
+// https://developer.apple.com/documentation/appkit/nswindow/selectnextkeyview(_:) : depuis le
+// premier répondeur, ce que Tab demande à la fenêtre ; selectpreviouskeyview(_:), Maj+Tab.
+void selectNextKeyView(id self, SEL, id) {
+  id r = comme<Fenetre>(self)->premierRepondeur;
+  if (r && estSorteDe(r, classeInterne("NSView"))) selectKeyViewFollowingView(self, nullptr, r);
+}
+void selectPreviousKeyView(id self, SEL, id) {
+  id r = comme<Fenetre>(self)->premierRepondeur;
+  if (r && estSorteDe(r, classeInterne("NSView"))) selectKeyViewPrecedingView(self, nullptr, r);
+}
+
 // https://developer.apple.com/documentation/appkit/nswindow/makefirstresponder(_:)
 BOOL makeFirstResponder(id self, SEL, id repondeur) {
   comme<Fenetre>(self)->premierRepondeur = repondeur;
@@ -184,6 +239,11 @@ std::string decrireFenetre(id self) {
 
 void inscrireFenetre(id fenetre) { etatF().toutes.push_back(fenetre); }
 
+Vue::~Vue() {
+  if (suivante && static_cast<Vue*>(suivante)->precedente == this) static_cast<Vue*>(suivante)->precedente = nullptr;
+  if (precedente && static_cast<Vue*>(precedente)->suivante == this) static_cast<Vue*>(precedente)->suivante = nullptr;
+}
+
 Fenetre::~Fenetre() {
   std::erase(etatF().toutes, static_cast<id>(this));
   if (etatF().cle == this) etatF().cle = nullptr;
@@ -207,6 +267,11 @@ void enregistrerFenetres() {
       .instance<&removeFromSuperview>("removeFromSuperview")
       .instance<&superview>("superview")
       .instance<&setTranslatesAutoresizingMask>("setTranslatesAutoresizingMaskIntoConstraints:")
+      .instance<&setNextKeyView>("setNextKeyView:")
+      .instance<&nextKeyView>("nextKeyView")
+      .instance<&previousKeyView>("previousKeyView")
+      .instance<&nextValidKeyView>("nextValidKeyView")
+      .instance<&previousValidKeyView>("previousValidKeyView")
       .protocole("NSAccessibility")
       .instance<&setAccessibilityLabel>("setAccessibilityLabel:")
       .instance<&accessibilityLabel>("accessibilityLabel")
@@ -229,6 +294,10 @@ void enregistrerFenetres() {
       .instance<&isVisible>("isVisible")
       .instance<&isKeyWindow>("isKeyWindow")
       .instance<&makeFirstResponder>("makeFirstResponder:")
+      .instance<&selectNextKeyView>("selectNextKeyView:")
+      .instance<&selectPreviousKeyView>("selectPreviousKeyView:")
+      .instance<&selectKeyViewFollowingView>("selectKeyViewFollowingView:")
+      .instance<&selectKeyViewPrecedingView>("selectKeyViewPrecedingView:")
       .instance<&firstResponder>("firstResponder")
       .instance<&setWindowDelegate>("setDelegate:")
       .instance<&windowDelegate>("delegate")

@@ -11,5 +11,7 @@ id cibleAction(SEL action, id cible);
 void inscrireFenetre(id fenetre);
 void rendreCle(id fenetre);
 void retirerContraintesDe(id vue);
+// Une vue d’un accessoire de barre de titre caché : AppKit la saute dans la boucle du clavier.
+bool dansAccessoireCache(id vue);
 
 }  // namespace sim
