@@ -67,9 +67,10 @@ Choix choisir(const std::string& argument) {
 
 }  // namespace
 
-std::string instanceAVerifier(const std::string& argument, bool forcer) {
+Cible cibleAVerifier(const std::string& argument, bool forcer) {
   const Choix c = choisir(argument);
-  return forcer || !c.erreur.empty() ? "" : c.nom;
+  if (forcer || !c.erreur.empty() || c.nom.empty()) return {};
+  return {c.nom, c.adresse.empty() ? adresseInstance(c.nom) : c.adresse};
 }
 
 bool lienADemander(const std::string& argument, bool forcer) {

@@ -33,9 +33,10 @@ void decisionDemarrage(const std::string& argument, bool forcer, const BouclePri
 // Un nom tapé à la ligne de commande reste ouvert tel quel.
 bool lienADemander(const std::string& argument, bool forcer);
 
-// Le nom que decisionDemarrage vérifiera avec les mêmes arguments, vide s'il n'en vérifiera aucun ;
-// sans rien vérifier, signaler ni écrire : de quoi préparer l'ouverture pendant la vérification.
-std::string instanceAVerifier(const std::string& argument, bool forcer);
+// Ce que decisionDemarrage vérifiera avec les mêmes arguments, et ouvrira si la vérification
+// répond oui (nom vide s'il n'en vérifiera aucun) ; sans rien vérifier, signaler ni écrire : de
+// quoi préparer l'ouverture pendant la vérification (DNS, page chargée cachée).
+Cible cibleAVerifier(const std::string& argument, bool forcer);
 
 // Un script qui ne fait rien : évalué sur une vue neuve, il fait lancer par WebKit le
 // processus web sans rien charger ni montrer, pendant que la décision attend le DNS.

@@ -172,6 +172,8 @@ constexpr MethodePage table[] = {
 std::span<const MethodePage> methodesPage() { return table; }
 
 bool autorise(const MethodePage& m, const EtatVue& etat, const Expediteur& e, const messageJS& message) {
+  // Chargée d’avance, la page n’est encore celle de personne : rien d’elle n’est reçu.
+  if (etat.anticipation) return false;
   if (!e.vuePrincipale && !m.surgissantes) return false;
   if (!e.cadrePrincipal) return false;
   // Le cadre principal de la vue principale : dit par le moteur, ou prouvé par le secret.

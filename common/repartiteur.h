@@ -84,6 +84,7 @@ struct EtatVue {
   std::string jetonErreur{};     // jeton de la page d’erreur affichée, vide sans elle
   bool retour = false;           // accueil atteint d'une page d'instance par « Changer d’instance »
   std::string instance{};        // le nom de l'instance de l'utilisateur, vide avant la première
+  bool anticipation = false;     // la page du démarrage se charge avant la fin de sa vérification
 };
 
 // Qui poste, tel que la coquille le sait, jamais tel que la page le dit.

@@ -1,5 +1,7 @@
 #include "common/vue_principale.h"
 
+#include <utility>
+
 #include "common/accueil.h"
 #include "common/bandeau.h"
 #include "common/instance.h"
@@ -8,6 +10,8 @@
 namespace ixo {
 
 Effets VuePrincipale::afficherAccueil() {
+  // La vérification a dit non : la vue reste cachée jusqu’à l’accueil validé.
+  anticipe_ = false;
   // L’accueil rechargé sur lui-même garde ce qu’il savait.
   if (!surAccueil_) {
     retour_ = !ouverture_ && jetonErreur_.empty() && documentInstance();
@@ -50,7 +54,41 @@ Effets VuePrincipale::revenir() {
   return e;
 }
 
+Effets VuePrincipale::anticiper(const std::string& adresse) {
+  anticipe_ = masquee_ = true;
+  echecAnticipe_ = documentAnticipe_ = false;
+  adresseAnticipee_ = adresse;
+  Effets e;
+  e.visible = false;
+  e.adresse = adresse;
+  return e;
+}
+
+Effets VuePrincipale::confirmer(const std::string& nom, const std::string& adresse) {
+  const bool reprendre = !anticipe_ || echecAnticipe_ || adresse != adresseAnticipee_;
+  anticipe_ = false;
+  Effets e = naviguer(nom, adresse);
+  // Rechargée, la vue se montre avec le document qui remplace celui d’avance.
+  if (reprendre) return e;
+  e.adresse.reset();
+  masquee_ = false;
+  e.visible = true;
+  if (documentAnticipe_) {
+    ouverture_ = false;
+    const Origine origine = origineDocument(document_);
+    e.titre = titrePour(instance_, origine);
+    if (documentInstance()) e.secretPour = texteOrigine(origine);
+  }
+  return e;
+}
+
 Effets VuePrincipale::documentValide(std::string_view adresse, bool pageErreur) {
+  if (anticipe_) {
+    documentAnticipe_ = true;
+    document_ = std::string(adresse);
+    pageIxo_ = false;
+    return {};
+  }
   ouverture_ = false;
   if (!pageErreur) jetonErreur_.clear();
   document_ = std::string(adresse);
@@ -63,6 +101,7 @@ Effets VuePrincipale::documentValide(std::string_view adresse, bool pageErreur) 
   if (documentInstance()) e.secretPour = texteOrigine(origine);
   // Notre page d’erreur est à l’adresse qui a échoué : le titre nomme l’hôte où l’on allait.
   if (!accueil && !instance_.empty()) e.titre = titrePour(instance_, origine);
+  if (std::exchange(masquee_, false)) e.visible = true;
   return e;
 }
 
@@ -83,6 +122,7 @@ EtatVue VuePrincipale::etat(std::string_view adresse) const {
   e.jetonErreur = jetonErreur_;
   e.retour = retour_;
   e.instance = instance_;
+  e.anticipation = anticipe_;
   return e;
 }
 

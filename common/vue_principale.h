@@ -22,6 +22,7 @@ struct Effets {
   std::optional<std::string> adresse{};       // charger cette adresse
   std::optional<std::string> retourA{};       // revenir à cette page laissée (son entrée d’historique la plus proche, sinon son adresse)
   std::optional<std::string> secretPour{};    // l’origine (texteOrigine) à qui donner le secret du pont
+  std::optional<bool> visible{};              // cacher (faux) ou montrer (vrai) la vue principale
   bool operator==(const Effets&) const = default;
 };
 
@@ -35,6 +36,18 @@ class VuePrincipale {
   Effets naviguer(const std::string& nom, const std::string& adresse);
   // Échap sur l’accueil atteint d’une page de l’instance : cette page, sans vérification.
   Effets revenir();
+  // Le démarrage va vérifier l’instance retenue : sa page se charge déjà, vue cachée. Rien de
+  // ce document ne compte (ni titre, ni secret du pont, ni message, ni demande) tant que la
+  // vérification n’a pas répondu ; la vue reste cachée jusqu’à confirmer, ou jusqu’au document
+  // qui le remplace (l’accueil d’un échec).
+  Effets anticiper(const std::string& adresse);
+  // La vérification a dit oui pour nom à cette adresse : la page chargée d’avance devient celle
+  // de l’instance, sans être rechargée — sauf si son chargement a échoué ou si l’adresse
+  // n’est pas la même, et alors comme naviguer.
+  Effets confirmer(const std::string& nom, const std::string& adresse);
+  // Le chargement d’avance a échoué : ni page d’erreur ni essai ; confirmer le refera.
+  void echecAnticipe() { echecAnticipe_ = true; }
+  bool anticipation() const { return anticipe_; }
   // Un document validé dans la vue principale, à cette adresse ; pageErreur : notre page
   // d’erreur (la coquille le sait de ses essais).
   Effets documentValide(std::string_view adresse, bool pageErreur);
@@ -74,6 +87,11 @@ class VuePrincipale {
   std::string document_;      // l’adresse du document validé en dernier
   std::string pageLaissee_;   // où Échap ramène
   std::string dernierFichier_;
+  bool anticipe_ = false;          // anticiper attend la réponse de la vérification
+  bool masquee_ = false;           // la vue est cachée depuis anticiper
+  bool echecAnticipe_ = false;     // le chargement d’avance a échoué
+  bool documentAnticipe_ = false;  // un document du chargement d’avance est validé
+  std::string adresseAnticipee_;
 };
 
 }  // namespace ixo

@@ -1,5 +1,6 @@
 #include "main_darwin/delegue.h"
 
+#include "common/permission.h"
 #include "main_darwin/actions.h"
 #include "main_darwin/avis.h"
 #include "main_darwin/bandeau.h"
@@ -64,6 +65,7 @@ std::vector<Methode> methodesDelegue() {
               [](id, SEL, id vueWeb, id, id erreur) { echecProvisoire(vueWeb, erreur); }),
       methode("webView:createWebViewWithConfiguration:forNavigationAction:windowFeatures:",
               [](id, SEL, id vueWeb, id configuration, id action, id caracteristiques) -> id {
+                if (anticipee(vueWeb)) return nil;  // une page pas encore acceptée n’ouvre rien
                 return creerPopup(vueWeb, configuration, action, caracteristiques);
               }),
       methode("webViewDidClose:", [](id, SEL, id vueWeb) { fermerPopup(vueWeb); }),
@@ -80,13 +82,26 @@ std::vector<Methode> methodesDelegue() {
       methode("ixoFermerAvis:", [](id, SEL, id) { fermerAvis(); }),
       methode("ixoFinAvis:", [](id, SEL, id) { fermerAvis(); }),
       methode("webView:runOpenPanelWithParameters:initiatedByFrame:completionHandler:",
-              [](id, SEL, id, id parametres, id, id fin) { choisirFichiers(parametres, fin); }),
+              [](id, SEL, id vueWeb, id parametres, id, id fin) {
+                if (anticipee(vueWeb)) return appelerBloc(fin, nil);
+                choisirFichiers(parametres, fin);
+              }),
       methode("webView:runJavaScriptAlertPanelWithMessage:initiatedByFrame:completionHandler:",
-              [](id, SEL, id, id message, id, id fin) { alerteJS(message, fin); }),
+              [](id, SEL, id vueWeb, id message, id, id fin) {
+                if (anticipee(vueWeb)) return appelerBloc(fin);
+                alerteJS(message, fin);
+              }),
       methode("webView:runJavaScriptConfirmPanelWithMessage:initiatedByFrame:completionHandler:",
-              [](id, SEL, id, id message, id, id fin) { confirmationJS(message, fin); }),
+              [](id, SEL, id vueWeb, id message, id, id fin) {
+                if (anticipee(vueWeb)) return appelerBloc(fin, NO);
+                confirmationJS(message, fin);
+              }),
       methode("webView:requestMediaCapturePermissionForOrigin:initiatedByFrame:type:decisionHandler:",
-              [](id, SEL, id, id origine, id, NSInteger type, id decision) { permissionCapture(origine, type, decision); }),
+              [](id, SEL, id vueWeb, id origine, id, NSInteger type, id decision) {
+                if (anticipee(vueWeb))
+                  return appelerBloc(decision, static_cast<NSInteger>(DecisionPermission::refuser));
+                permissionCapture(origine, type, decision);
+              }),
       methode("download:decideDestinationUsingResponse:suggestedFilename:completionHandler:",
               [](id, SEL, id telechargement, id, id nom, id fin) { choisirDestination(telechargement, nom, fin); }),
       methode("userNotificationCenter:didReceiveNotificationResponse:withCompletionHandler:",

@@ -15,4 +15,6 @@ VuePrincipale& etatPrincipal() {
   return etat;
 }
 
+bool anticipee(id vueWeb) { return vueWeb && vueWeb == vue && etatPrincipal().anticipation(); }
+
 }  // namespace ixo

@@ -19,6 +19,9 @@ extern std::string htmlAccueil;  // la page d’accueil, rendue une fois au dém
 // Ce que montre la vue principale : l’accueil ou l’instance, Échap, l’ouverture, la page
 // d’erreur, le dernier téléchargement (common/vue_principale.h).
 VuePrincipale& etatPrincipal();
+// La vue principale charge d’avance la page du démarrage, que sa vérification n’a pas encore
+// acceptée : rien de ce que cette page demande n’est fait.
+bool anticipee(id vueWeb);
 
 extern std::map<id, id> fenetresPopup;              // vue d’une fenêtre surgissante → sa fenêtre
 extern std::map<id, std::string> telechargements;  // téléchargement → chemin de destination

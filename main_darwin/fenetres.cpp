@@ -4,8 +4,10 @@
 #include "common/instance.h"
 #include "common/jeton.h"
 #include "common/pont.h"
+#include "main_darwin/bandeau.h"
 #include "main_darwin/etat.h"
 #include "main_darwin/navigation.h"
+#include "main_darwin/notifications.h"
 #include "main_darwin/origines.h"
 #include "main_darwin/zoom.h"
 
@@ -55,6 +57,8 @@ id nouvelleVue(id configuration, NSRect cadre) {
 }
 
 void appliquer(const Effets& e) {
+  // Cachée avant de charger : rien de la page ne se dessine.
+  if (e.visible == false) msg<void>(vue, "setHidden:", YES);
   if (e.oublierEchec) arreterReprise(vue);
   if (e.zoom) zoomInstance(*e.zoom);
   if (e.titre) msg<void>(fenetre, "setTitle:", nsStr(*e.titre));
@@ -62,6 +66,14 @@ void appliquer(const Effets& e) {
   if (e.adresse) charger(vue, *e.adresse);
   if (e.retourA) revenirA(*e.retourA);
   if (e.secretPour) evalJS(scriptJetonPont(*e.secretPour));
+  // La page chargée d’avance ne se voit qu’acceptée ; refusée, la vue reste cachée jusqu’à
+  // l’accueil qui la remplace.
+  if (e.visible == true) {
+    msg<void>(vue, "setHidden:", NO);
+    // Ce qui suit l’instance du document, que l’acceptation vient de nommer.
+    majBandeau(vue);
+    badgeDuTitre();
+  }
 }
 
 void afficherAccueil() { appliquer(etatPrincipal().afficherAccueil()); }

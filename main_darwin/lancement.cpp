@@ -173,13 +173,19 @@ void finirLancement() {
     finirAttenteDesAdresses();
     return ouvrirCible(coquille(), argument);
   }
+  // La page part avec la vérification, vue cachée : connexion, TLS et première requête courent
+  // pendant qu’elle attend ; sa réponse montre la page, ou l’arrête pour l’accueil.
+  if (const Cible c = cibleAVerifier(argument, enAttente.forcer); !c.nom.empty())
+    appliquer(etatPrincipal().anticiper(c.adresse));
   // Peut attendre le DNS jusqu’à 6 s, la boucle tournant : la fenêtre ne se montre qu’avec la
   // décision.
   decisionDemarrage(argument, enAttente.forcer, bouclePrincipale(), [](Cible cible) {
-    if (!cible.nom.empty())
-      naviguerVers(cible.nom, cible.adresse);
-    else
+    if (!cible.nom.empty()) {
+      appliquer(etatPrincipal().confirmer(cible.nom, cible.adresse));
+    } else {
+      if (etatPrincipal().anticipation()) msg<void>(vue, "stopLoading");
       afficherAccueil();
+    }
     montrerFenetre();
     // Reçue pendant la décision : ouverte maintenant, comme toute adresse après le démarrage.
     if (const std::string recue = finirAttenteDesAdresses(); !recue.empty()) ouvrirCible(coquille(), recue);

@@ -147,6 +147,8 @@ void deciderReponse(id, id reponseNavigation, id decision) {
 }
 
 void echecProvisoire(id vueWeb, id erreur) {
+  // La page chargée d’avance : ni page d’erreur ni essai ; la fin de la vérification décidera.
+  if (anticipee(vueWeb)) return etatPrincipal().echecAnticipe();
   const NSInteger code = msg<NSInteger>(erreur, "code");
   const std::string domaine = texteDe(msg<id>(erreur, "domain"));
   const std::string detail = texteDe(msg<id>(erreur, "localizedDescription"));
@@ -174,6 +176,7 @@ void echecProvisoire(id vueWeb, id erreur) {
 }
 
 void processusArrete(id vueWeb) {
+  if (anticipee(vueWeb)) return etatPrincipal().echecAnticipe();
   const bool accueil = vueWeb == vue && etatPrincipal().surAccueil();
   if (arrets[vueWeb].arret(Arrets::Horloge::now())) {
     if (accueil) return afficherAccueil();

@@ -77,6 +77,7 @@ void alerte(GtkWindow* parent, const std::string& titre, const std::string& text
 }
 
 gboolean dialogueScript_cb(WebKitWebView* v, WebKitScriptDialog* dialogue, gpointer) {
+  if (anticipee(v)) return TRUE;  // fermée sans être montrée : refusée
   const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialogue);
   std::vector<std::string> boutons;
   std::string message = webkit_script_dialog_get_message(dialogue);
@@ -101,6 +102,10 @@ gboolean dialogueScript_cb(WebKitWebView* v, WebKitScriptDialog* dialogue, gpoin
 }
 
 gboolean choixFichier_cb(WebKitWebView* v, WebKitFileChooserRequest* requete, gpointer) {
+  if (anticipee(v)) {
+    webkit_file_chooser_request_cancel(requete);
+    return TRUE;
+  }
   GtkFileChooserNative* choix =
       gtk_file_chooser_native_new("Choisir un fichier", fenetreDe(v), GTK_FILE_CHOOSER_ACTION_OPEN, "_Ouvrir",
                                   "_Annuler");
@@ -138,6 +143,10 @@ gboolean choixFichier_cb(WebKitWebView* v, WebKitFileChooserRequest* requete, gp
 }
 
 gboolean permission_cb(WebKitWebView* v, WebKitPermissionRequest* requete, gpointer) {
+  if (anticipee(v)) {
+    webkit_permission_request_deny(requete);
+    return TRUE;
+  }
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(requete)) return permissionNotifications(v, requete);
   const bool media = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(requete);
   if (!media && !WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(requete)) return FALSE;  // refus par défaut

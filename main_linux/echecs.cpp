@@ -83,6 +83,11 @@ void reseau_cb(GNetworkMonitor*, gboolean disponible, gpointer) {
 gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const char* uri, GError* erreur, gpointer) {
   // Seul l’échec avant toute réponse (provisoire) remplace la page montrée.
   if (evenement != WEBKIT_LOAD_STARTED || !erreur) return FALSE;
+  // La page chargée d’avance : ni page d’erreur ni essai ; la fin de la vérification décidera.
+  if (anticipee(v)) {
+    etatPrincipal().echecAnticipe();
+    return TRUE;
+  }
   const char* domaine = g_quark_to_string(erreur->domain);
   const VuePrincipale& p = etatPrincipal();
   const SuiteEchec suite = suiteEchec(v == vue, p.surAccueil(), p.ouverture(), domaine, erreur->code, echecsIgnoresLinux);
@@ -110,6 +115,7 @@ gboolean echecChargement_cb(WebKitWebView* v, WebKitLoadEvent evenement, const c
 void processusArrete_cb(WebKitWebView* v, WebKitWebProcessTerminationReason raison, gpointer) {
   g_debug("processus web arrêté : %d", static_cast<int>(raison));
   if (raison == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // demandé par nous
+  if (anticipee(v)) return etatPrincipal().echecAnticipe();
   const bool accueil = v == vue && etatPrincipal().surAccueil();
   if (arrets[v].arret(Arrets::Horloge::now())) {
     if (accueil) return afficherAccueil();

@@ -37,6 +37,9 @@ extern std::string htmlAccueil;
 // Ce que montre la vue principale : l'accueil ou l'instance, Échap, l'ouverture, la page
 // d'erreur, le dernier téléchargement (common/vue_principale.h).
 VuePrincipale& etatPrincipal();
+// La vue principale charge d’avance la page du démarrage, que sa vérification n’a pas encore
+// acceptée : rien de ce que cette page demande n’est fait.
+bool anticipee(WebKitWebView* v);
 extern std::map<WebKitWebView*, GtkWindow*> fenetresPopup;
 extern std::map<WebKitDownload*, Telechargement> telechargements;
 

@@ -143,7 +143,11 @@ VuePrincipale& etatPrincipal() {
   return etat;
 }
 
+bool anticipee(WebKitWebView* v) { return v == vue && etatPrincipal().anticipation(); }
+
 void appliquer(const Effets& e) {
+  // Cachée avant de charger : rien de la page ne se dessine.
+  if (e.visible == false) gtk_widget_set_visible(GTK_WIDGET(vue), FALSE);
   if (e.oublierEchec) oublierEchec(vue);
   if (e.zoom) zoomInstance(*e.zoom);
   if (e.titre) gtk_window_set_title(fenetre, e.titre->c_str());
@@ -151,6 +155,15 @@ void appliquer(const Effets& e) {
   if (e.adresse) webkit_web_view_load_uri(vue, e.adresse->c_str());
   if (e.retourA) revenirA(*e.retourA);
   if (e.secretPour) evalJS(scriptJetonPont(*e.secretPour));
+  // La page chargée d’avance ne se voit qu’acceptée ; refusée, la vue reste cachée jusqu’à
+  // l’accueil qui la remplace.
+  if (e.visible == true) {
+    gtk_widget_set_visible(GTK_WIDGET(vue), TRUE);
+    // Ce qui suit l'instance du document, que l'acceptation vient de nommer.
+    majBandeau(vue);
+    majMenuNotifications();
+    badgeDuTitre();
+  }
 }
 
 void afficherAccueil() { appliquer(etatPrincipal().afficherAccueil()); }

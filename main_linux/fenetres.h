@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "common/vue_principale.h"
+
 namespace ixo {
 
 // Étape du démarrage, datée sur l'horloge monotone (µs) : visible avec G_MESSAGES_DEBUG=ixo,
@@ -16,6 +18,8 @@ WebKitWebView* nouvelleVuePrincipale(WebKitNetworkSession* session, WebKitUserCo
                                       WebKitSettings* reglages);
 WebKitWebView* nouvelleVueLiee(WebKitWebView* ouvrante);
 void afficherAccueil();
+// Ce qu’une opération de etatPrincipal() demande à la vue principale.
+void appliquer(const Effets& e);
 void naviguer(const std::string& nom);
 // Comme naviguer, vers une page de l'instance (adresse faite par lireCible).
 void naviguerVers(const std::string& nom, const std::string& adresse);

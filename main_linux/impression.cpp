@@ -156,6 +156,7 @@ void imprimer(WebKitWebView* v) {
 }
 
 gboolean impressionPage_cb(WebKitWebView* v, WebKitPrintOperation* operation, gpointer) {
+  if (anticipee(v)) return TRUE;  // jamais de boîte pour une page pas encore acceptée
   // Toujours traité ici : la boîte par défaut de WebKit ne connaît pas la limite. Signé juste
   // avant par le script du cadre principal : la page ; sinon un cadre intérieur, qu'on ne
   // sait pas situer.

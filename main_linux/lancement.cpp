@@ -78,10 +78,18 @@ WebKitSettings* reglagesVues(bool logiciel) {
 // attend le DNS : le processus web (un script vide le lance sans rien charger, donc sans page ni
 // signal de chargement) et la résolution de l'hôte retenu par le processus réseau.
 void preparerOuverture(WebKitNetworkSession* session, bool maj) {
-  webkit_web_view_evaluate_javascript(vue, scriptReveil, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  const std::string nom = instanceAVerifier(argumentsPrimaires.nom, argumentsPrimaires.forcer || maj);
-  if (!nom.empty()) webkit_network_session_prefetch_dns(session, hoteInstance(nom).c_str());
-  jalon("ouverture préparée");
+  const bool forcer = argumentsPrimaires.forcer || maj;
+  const Cible cible = cibleAVerifier(argumentsPrimaires.nom, forcer);
+  // Un lien vers une instance jamais ouverte attend la réponse de l'utilisateur : rien ne part.
+  if (cible.nom.empty() || lienADemander(argumentsPrimaires.nom, forcer)) {
+    webkit_web_view_evaluate_javascript(vue, scriptReveil, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return jalon("ouverture préparée");
+  }
+  webkit_network_session_prefetch_dns(session, hoteInstance(cible.nom).c_str());
+  // La page elle-même part aussi, vue cachée : connexion, TLS et première requête courent avec la
+  // vérification ; sa réponse montre la page, ou l'arrête pour l'accueil.
+  appliquer(etatPrincipal().anticiper(cible.adresse));
+  jalon("ouverture anticipée");
 }
 
 void presenter() {
@@ -94,10 +102,12 @@ void presenter() {
 
 void appliquerDecision(Cible cible) {
   jalon("décision prise");
-  if (!cible.nom.empty())
-    naviguerVers(cible.nom, cible.adresse);
-  else
+  if (!cible.nom.empty()) {
+    appliquer(etatPrincipal().confirmer(cible.nom, cible.adresse));
+  } else {
+    if (etatPrincipal().anticipation()) webkit_web_view_stop_loading(vue);
     afficherAccueil();
+  }
   decisionPrise = true;
   if (std::exchange(presenterApresDecision, false)) presenter();
 }

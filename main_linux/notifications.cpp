@@ -313,6 +313,7 @@ gboolean permissionNotifications(WebKitWebView* v, WebKitPermissionRequest* requ
 }
 
 gboolean montrerNotification_cb(WebKitWebView* v, WebKitNotification* n, gpointer) {
+  if (anticipee(v)) return TRUE;
   const Origine o = origineVue(v);
   // WebKit ne montre qu'après un oui ; relu ici, une page hors de l'instance n'affiche rien.
   if (deciderNotifications(o, etatPrincipal().instance(), reponseRetenue(o.hote), true) != DecisionNotifications::accorder)

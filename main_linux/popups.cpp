@@ -108,6 +108,7 @@ void connecterFenetresDemandees(WebKitUserContentManager* ucm) {
 }
 
 GtkWidget* creer_cb(WebKitWebView* ouvrante, WebKitNavigationAction* action, gpointer) {
+  if (anticipee(ouvrante)) return nullptr;
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   auto* demande = new Demande;
   demande->fenetre.urlPresente = uri != nullptr;

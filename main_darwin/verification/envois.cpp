@@ -47,6 +47,7 @@ const std::vector<EnvoiCoquille> envoisCoquille = {
     {"NSView", "setAccessibilityLabel:"},
     {"NSView", "setAccessibilityElement:"},
     {"NSView", "setNextKeyView:"},
+    {"NSView", "setHidden:"},
     {"NSNumber", "numberWithInteger:", true},
     {"NSDictionary", "dictionaryWithObjects:forKeys:count:", true},
     {"NSLayoutAnchor", "constraintEqualToAnchor:"},

@@ -14,6 +14,7 @@ class ProxyConnect:
         self.demandes = []  # (hôte, port, agent, réponse)
         self.enAttente = []  # (hôte, agent) des demandes reçues, avant toute réponse
         self.retardIxo = 0  # secondes avant de répondre à la vérification d'ixo
+        self.refusIxo = None  # un statut (404…) rendu à la vérification d'ixo seule, le moteur passant
         self.verrou = threading.Lock()
         self.ouvertes = set()
         self.fin = False
@@ -59,6 +60,10 @@ class ProxyConnect:
                 self.enAttente.append((hote, agent))
             if agent.startswith("ixo/") and self.retardIxo:
                 time.sleep(self.retardIxo)
+            if agent.startswith("ixo/") and self.refusIxo:
+                self.noter(hote, int(port) if port.isdigit() else port, agent, self.refusIxo)
+                client.sendall(b"HTTP/1.1 %d Refus\r\nContent-Length: 0\r\n\r\n" % self.refusIxo)
+                return
             if methode != "CONNECT" or not port.isdigit():
                 self.noter(hote, port, agent, 405)
                 client.sendall(b"HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n\r\n")

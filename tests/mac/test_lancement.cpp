@@ -33,16 +33,27 @@ class Lancement : public Scenario {
         choisies.push_back(estAccueil(e.arguments[0], ixo::pageAccueil(ixo::raccourciMac)) && e.arguments[1] == "nil"
                                ? "accueil"
                                : e.texte());
-      else if (e.selecteur == "setTitle:" || e.selecteur == "loadRequest:")
+      else if (e.selecteur == "setTitle:" || e.selecteur == "loadRequest:" || e.selecteur == "stopLoading" ||
+               (e.selecteur == "setHidden:" && e.texte().starts_with("-[WKWebView")))
         choisies.push_back(e.texte());
     return choisies;
   }
+  // Sans rien à vérifier.
   static std::vector<std::string> accueil() {
     return {"-[NSWindow setTitle:] \"ixo\"", "-[NSWindow setTitle:] \"ixo\"", "accueil"};
   }
+  // Vérifiée : la page part avec la vérification, vue cachée, puis se montre sous son titre.
   static std::vector<std::string> instance(const std::string& hote) {
-    return {"-[NSWindow setTitle:] \"ixo\"", "-[NSWindow setTitle:] \"ixo — " + hote + "\"",
-            "-[WKWebView loadRequest:] <NSURLRequest https://" + hote + "/>"};
+    return {"-[NSWindow setTitle:] \"ixo\"", "-[WKWebView setHidden:] YES",
+            "-[WKWebView loadRequest:] <NSURLRequest https://" + hote + "/>",
+            "-[NSWindow setTitle:] \"ixo — " + hote + "\"", "-[WKWebView setHidden:] NO"};
+  }
+  // Refusée : la page partie avec la vérification est arrêtée pour l’accueil, la vue encore
+  // cachée jusqu’à ce qu’il soit validé.
+  static std::vector<std::string> refusee(const std::string& hote) {
+    return {"-[NSWindow setTitle:] \"ixo\"", "-[WKWebView setHidden:] YES",
+            "-[WKWebView loadRequest:] <NSURLRequest https://" + hote + "/>", "-[WKWebView stopLoading]",
+            "-[NSWindow setTitle:] \"ixo\"", "accueil"};
   }
 };
 
@@ -321,7 +332,7 @@ TEST_F(Lancement, VerificationEchoueeAccueilEtMessageEnAttente) {
   ecrire(fichierConfig(), reglages);
   ASSERT_EQ(lancer(), EXIT_SUCCESS);
   EXPECT_EQ(requetes_, 1);
-  EXPECT_EQ(chargements(), accueil());
+  EXPECT_EQ(chargements(), refusee("acme.ixo.example"));
   EXPECT_EQ(lire(fichierConfig()), reglages);
   const ixo::config c = ixo::lireConfig();
   EXPECT_EQ(c.derniere, "acme");
@@ -353,7 +364,87 @@ ixo::Resolveur resolveurRetenu(Barriere& b, std::set<std::string> existants) {
   };
 }
 
-bool rienDeCharge() { return sim::journal("loadRequest:").empty() && sim::journal("loadHTMLString:baseURL:").empty(); }
+
+bool cachee() { return msg<ixo::BOOL>(ixo::vue, "isHidden"); }
+std::vector<std::string> titres() {
+  std::vector<std::string> t;
+  for (auto& e : sim::journal("setTitle:")) t.push_back(e.arguments[0]);
+  return t;
+}
+
+// La page chargée d’avance arrive pendant la vérification et essaie tout : parler à ixo,
+// imprimer, une alerte, une question, la caméra, une fenêtre. Rien n’est fait ni montré ; la
+// vérification dit non : l’accueil, la vue cachée jusqu’à ce qu’il soit validé, jamais le titre
+// de l’instance.
+TEST_F(Lancement, RefuseeLaPageDAvanceNeFaitRien) {
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  Barriere& b = barriereNeuve();
+  const ixo::Resolveur precedent = ixo::remplacerResolveur(resolveurRetenu(b, {}));
+  ASSERT_EQ(lancerSansAttendre({}, {[&] {
+                                      EXPECT_FALSE(fenetreMontree());
+                                      EXPECT_TRUE(cachee());
+                                      EXPECT_EQ(sim::journal("loadRequest:").size(), 1u);
+                                      sim::validerNavigation(s(ixo::vue));
+                                      EXPECT_TRUE(sim::posterMessage(s(ixo::vue), "ixo",
+                                                                     sim::chaine(R"({"method":"imprimer"})")));
+                                      sim::alerteJS(s(ixo::vue), "Une alerte");
+                                      EXPECT_FALSE(sim::confirmationJS(s(ixo::vue), "Continuer ?"));
+                                      EXPECT_EQ(sim::demanderCapture(s(ixo::vue), sim::origine("acme.ixo.example"), 2), 2);
+                                      id config = msg<id>(ixo::classe("WKWebViewConfiguration"), "new");
+                                      EXPECT_EQ(sim::creerVue(s(ixo::vue), s(config),
+                                                              sim::actionNavigation("https://acme.ixo.example/x"),
+                                                              sim::caracteristiques(400.0, 300.0)),
+                                                nullptr);
+                                      EXPECT_TRUE(sim::impressionsLancees().empty());
+                                      EXPECT_TRUE(sim::alertesMontrees().empty());
+                                      EXPECT_TRUE(ixo::fenetresPopup.empty());
+                                      b.liberer();
+                                      attendreFenetre();
+                                    },
+                                    [&] {
+                                      EXPECT_TRUE(fenetreMontree());
+                                      EXPECT_TRUE(cachee()) << "cachée jusqu’à l’accueil validé";
+                                      sim::validerNavigation(s(ixo::vue));
+                                      EXPECT_FALSE(cachee());
+                                    }}),
+            EXIT_SUCCESS);
+  ixo::remplacerResolveur(precedent);
+  std::vector<std::string> attendus = refusee("acme.ixo.example");
+  attendus.push_back("-[WKWebView setHidden:] NO");
+  EXPECT_EQ(chargements(), attendus);
+  EXPECT_EQ(titres(), (std::vector<std::string>{"\"ixo\"", "\"ixo\""}));
+  EXPECT_TRUE(sim::alertesMontrees().empty());
+  EXPECT_EQ(ixo::lireConfig().erreur, "Instance « acme.ixo.example » introuvable. Vérifiez l'orthographe.");
+}
+
+// La vérification dit oui après que la page d’avance est arrivée : montrée telle quelle, sans
+// second chargement, avec son titre et le secret du pont ; ce qu’elle a posté avant reste sans
+// suite.
+TEST_F(Lancement, AccepteeLaPageDAvanceMontreeSansSecondChargement) {
+  ecrire(fichierConfig(), R"({"last":"acme","recents":["acme"]})");
+  Barriere& b = barriereNeuve();
+  const ixo::Resolveur precedent = ixo::remplacerResolveur(resolveurRetenu(b, {"acme.ixo.example"}));
+  ASSERT_EQ(lancerSansAttendre({}, {[&] {
+                                      sim::validerNavigation(s(ixo::vue));
+                                      EXPECT_TRUE(sim::posterMessage(s(ixo::vue), "ixo",
+                                                                     sim::chaine(R"({"method":"imprimer"})")));
+                                      EXPECT_TRUE(cachee());
+                                      b.liberer();
+                                      attendreFenetre();
+                                    },
+                                    [&] {
+                                      EXPECT_TRUE(fenetreMontree());
+                                      EXPECT_FALSE(cachee());
+                                    }}),
+            EXIT_SUCCESS);
+  ixo::remplacerResolveur(precedent);
+  EXPECT_EQ(chargements(), instance("acme.ixo.example"));
+  EXPECT_TRUE(sim::impressionsLancees().empty());
+  bool secret = false;
+  for (auto& e : sim::journal("evaluateJavaScript:completionHandler:"))
+    secret = secret || e.arguments[0].find("__ixoJeton") != std::string::npos;
+  EXPECT_TRUE(secret) << "le secret du pont donné au document de l’instance";
+}
 
 // Les minuteurs que la boucle tient pour le délégué, vers ixoEcheance:.
 std::vector<sim::Minuteur*> echeances() {
@@ -374,7 +465,10 @@ TEST_F(Lancement, RienNeSeMontreAvantLaReponse) {
   const ixo::Resolveur precedent = ixo::remplacerResolveur(resolveurRetenu(b, {"acme.ixo.example"}));
   ASSERT_EQ(lancerSansAttendre({}, {[&] {
                                       EXPECT_FALSE(fenetreMontree());
-                                      EXPECT_TRUE(rienDeCharge());
+                                      // La page seule part, vue cachée.
+                                      EXPECT_TRUE(sim::journal("loadHTMLString:baseURL:").empty());
+                                      EXPECT_EQ(sim::journal("loadRequest:").size(), 1u);
+                                      EXPECT_TRUE(cachee());
                                       const auto e = echeances();
                                       ASSERT_EQ(e.size(), 1u);
                                       EXPECT_EQ(e[0]->intervalle, 6.0);
@@ -396,11 +490,13 @@ TEST_F(Lancement, RienNeSeMontreAvantLaReponse) {
       if (lignes[i].starts_with(debut)) return i;
     return lignes.size();
   };
-  // La réponse déposée retire l’échéance, puis la décision charge et montre.
+  // La page part avant la réponse ; la réponse déposée retire l’échéance, puis la décision
+  // montre la vue et la fenêtre.
+  EXPECT_LT(rang("-[WKWebView loadRequest:]"), rang("-[IxoDelegue performSelectorOnMainThread:"));
   EXPECT_LT(rang("-[NSApplication run]"), rang("-[IxoDelegue performSelectorOnMainThread:"));
   EXPECT_LT(rang("-[IxoDelegue performSelectorOnMainThread:"), rang("-[NSTimer invalidate]"));
-  EXPECT_LT(rang("-[NSTimer invalidate]"), rang("-[WKWebView loadRequest:]"));
-  EXPECT_LT(rang("-[WKWebView loadRequest:]"), rang("-[NSWindow makeKeyAndOrderFront:]"));
+  EXPECT_LT(rang("-[NSTimer invalidate]"), rang("-[WKWebView setHidden:] NO"));
+  EXPECT_LT(rang("-[WKWebView setHidden:] NO"), rang("-[NSWindow makeKeyAndOrderFront:]"));
 }
 
 // Le DNS ne répond pas : l’échéance échoit, même pendant une boîte modale (modes communs) ;
@@ -415,15 +511,15 @@ TEST_F(Lancement, EcheanceAuDemarrage) {
                                       EXPECT_FALSE(fenetreMontree());
                                       EXPECT_EQ(sim::declencherMinuteurs(sim::modeModal), 1);
                                       EXPECT_TRUE(fenetreMontree());
-                                      EXPECT_EQ(chargements(), accueil());
+                                      EXPECT_EQ(chargements(), refusee("acme.ixo.example"));
                                       b.liberer();
                                       ASSERT_TRUE(sim::attendreLivraison(std::chrono::seconds(10)));
                                     },
                                     [] {}}),
             EXIT_SUCCESS);
   ixo::remplacerResolveur(precedent);
-  EXPECT_EQ(chargements(), accueil());
-  EXPECT_EQ(sim::journal("loadRequest:").size(), 0u);
+  EXPECT_EQ(chargements(), refusee("acme.ixo.example"));
+  EXPECT_EQ(sim::journal("loadRequest:").size(), 1u);  // la page d’avance, arrêtée
   EXPECT_EQ(sim::journal("makeKeyAndOrderFront:").size(), 1u);
   EXPECT_EQ(lire(fichierConfig()), reglages);
   const ixo::config c = ixo::lireConfig();
@@ -443,7 +539,8 @@ TEST_F(Lancement, AdresseRemisePendantLaDecision) {
                                       msg<void>(ixo::delegue, "application:openURLs:", ixo::appli,
                                                 p(sim::tableau({url})));
                                       EXPECT_FALSE(fenetreMontree());
-                                      EXPECT_TRUE(rienDeCharge());
+                                      // La seule page partie : celle que la décision vérifie.
+                                      EXPECT_EQ(sim::journal("loadRequest:").size(), 1u);
                                       b.liberer();
                                       attendreFenetre();
                                       ASSERT_TRUE(sim::attendreLivraison(std::chrono::seconds(10)));

@@ -166,7 +166,9 @@ TEST_F(Proxys, ScriptEnEchecOuEnRetard) {
                                       },
                                       [] {}}),
               EXIT_SUCCESS);
-    EXPECT_TRUE(charges().empty());
+    // La page partie avec la vérification, arrêtée pour l’accueil.
+    EXPECT_EQ(charges(), std::vector<std::string>{acme});
+    EXPECT_EQ(sim::journal("stopLoading").size(), 1u);
     EXPECT_EQ(ixo::lireConfig().erreur, injoignableAcme);
     EXPECT_TRUE(proxy.requetes().empty());
     EXPECT_EQ(requetes_, 0);

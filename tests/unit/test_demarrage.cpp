@@ -178,7 +178,7 @@ TEST_F(Demarrage, TableDeDecision) {
     ixo::chargerConfig();
     const auto a = lancer(c.args);
     // Le nom annoncé d'avance est celui que la décision vérifie, et rien n'est demandé pour lui.
-    const std::string annonce = ixo::instanceAVerifier(a.nom, a.forcer || c.majuscule);
+    const std::string annonce = ixo::cibleAVerifier(a.nom, a.forcer || c.majuscule).nom;
     EXPECT_TRUE(demandes_.empty()) << trace;
     EXPECT_EQ(annonce.empty() ? Args{} : Args{annonce + "." + D}, c.demandes) << trace;
     const Decision d = decider(a.nom, a.forcer || c.majuscule);

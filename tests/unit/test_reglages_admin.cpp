@@ -283,8 +283,8 @@ TEST_P(DemarrageAdmin, Decision) {
   if (!c.fichier.empty()) essai::ecrire(env.fichierConfig(), c.fichier);
   ixo::chargerConfig();
   // Le nom annoncé d’avance est celui que la décision vérifie.
-  EXPECT_EQ(ixo::instanceAVerifier(c.argument, c.forcer),
-            c.demandes.empty() ? "" : c.demandes[0].substr(0, c.demandes[0].size() - D.size() - 1));
+  const ixo::Cible annoncee = ixo::cibleAVerifier(c.argument, c.forcer);
+  EXPECT_EQ(annoncee.nom, c.demandes.empty() ? "" : c.demandes[0].substr(0, c.demandes[0].size() - D.size() - 1));
   essai::BoucleEssai boucle;
   std::optional<ixo::Cible> cible;
   ixo::decisionDemarrage(c.argument, c.forcer, boucle.port(), [&](ixo::Cible x) { cible = std::move(x); });
@@ -292,6 +292,10 @@ TEST_P(DemarrageAdmin, Decision) {
   ASSERT_TRUE(cible);
   EXPECT_EQ(cible->nom, c.decision);
   EXPECT_EQ(cible->adresse, c.adresse);
+  // Vérifiée et acceptée, c’est la page chargée d’avance.
+  if (!cible->nom.empty()) {
+    EXPECT_EQ(annoncee, *cible);
+  }
   EXPECT_EQ(ixo::lireConfig().erreur, c.erreur);
   EXPECT_EQ(demandes(), c.demandes);
   const auto apres = essai::lire(env.fichierConfig());

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/bandeau.h"
 #include "common/domaine.h"
+#include "common/methodes.h"
 
 namespace {
 
@@ -29,6 +32,17 @@ ixo::Effets jouer(ixo::VuePrincipale& v, const std::string& etape) {
     return v.documentValide(arg, true);
   }
   if (op == "revenir") return v.revenir();
+  // Le démarrage qui charge d’avance l’instance qu’il vérifie.
+  if (op == "anticiper") return v.anticiper("https://" + arg + "." + D + "/");
+  if (op == "confirmer") {
+    std::string adresse;
+    s >> adresse;
+    return v.confirmer(arg, adresse.empty() ? "https://" + arg + "." + D + "/" : adresse);
+  }
+  if (op == "echec_anticipe") {
+    v.echecAnticipe();
+    return {};
+  }
   ADD_FAILURE() << "étape inconnue " << etape;
   return {};
 }
@@ -149,6 +163,105 @@ INSTANTIATE_TEST_SUITE_P(
                    return e;
                  }()},
         Parcours{"echap_sans_page_laissee", {"accueil", "revenir"}, true, false, "", ixo::Effets{}},
+        // Chargée d’avance pendant la vérification du démarrage : cachée, sans titre ni secret.
+        Parcours{"anticiper_cache_et_charge", {"anticiper acme"}, false, false, "",
+                 [] {
+                   ixo::Effets e;
+                   e.visible = false;
+                   e.adresse = acme + "/";
+                   return e;
+                 }()},
+        Parcours{"anticipe_valide_ne_compte_pas", {"anticiper acme", "valide " + acme + "/"}, false, false, "",
+                 ixo::Effets{}},
+        Parcours{"confirmee_apres_le_document",
+                 {"anticiper acme", "valide " + acme + "/", "confirmer acme"},
+                 false,
+                 false,
+                 "",
+                 [] {
+                   ixo::Effets e;
+                   e.zoom = "acme";
+                   e.titre = titreAcme;
+                   e.secretPour = acme;
+                   e.visible = true;
+                   return e;
+                 }()},
+        Parcours{"confirmee_avant_le_document",
+                 {"anticiper acme", "confirmer acme"},
+                 false,
+                 false,
+                 "",
+                 [] {
+                   ixo::Effets e;
+                   e.zoom = "acme";
+                   e.titre = titreAcme;
+                   e.visible = true;
+                   return e;
+                 }()},
+        Parcours{"confirmee_puis_le_document", {"anticiper acme", "confirmer acme", "valide " + acme + "/"}, false,
+                 false, "", titre(titreAcme, acme)},
+        Parcours{"confirmee_sur_le_fournisseur_d_identite",
+                 {"anticiper acme", "valide https://login.autre.test/", "confirmer acme"},
+                 false,
+                 false,
+                 "",
+                 [] {
+                   ixo::Effets e;
+                   e.zoom = "acme";
+                   e.titre = "ixo \xE2\x80\x94 login.autre.test";
+                   e.visible = true;
+                   return e;
+                 }()},
+        // Un chargement d’avance qui a échoué, ou une autre adresse : rechargée, encore cachée ;
+        // le document qui vient la montre.
+        Parcours{"confirmee_apres_un_echec",
+                 {"anticiper acme", "echec_anticipe", "confirmer acme"},
+                 false,
+                 false,
+                 "",
+                 [] {
+                   ixo::Effets e;
+                   e.zoom = "acme";
+                   e.titre = titreAcme;
+                   e.adresse = acme + "/";
+                   return e;
+                 }()},
+        Parcours{"rechargee_montree_par_son_document",
+                 {"anticiper acme", "echec_anticipe", "confirmer acme", "valide " + acme + "/"},
+                 false,
+                 false,
+                 "",
+                 [] {
+                   ixo::Effets e = titre(titreAcme, acme);
+                   e.visible = true;
+                   return e;
+                 }()},
+        Parcours{"confirmee_a_une_autre_adresse",
+                 {"anticiper acme", "valide " + acme + "/", "confirmer acme " + acme + "/x"},
+                 false,
+                 false,
+                 "",
+                 [] {
+                   ixo::Effets e;
+                   e.zoom = "acme";
+                   e.titre = titreAcme;
+                   e.adresse = acme + "/x";
+                   return e;
+                 }()},
+        // La vérification dit non : l’accueil, la vue cachée jusqu’à ce qu’il soit validé, et
+        // la page d’avance jamais retenue pour Échap.
+        Parcours{"refusee_l_accueil", {"anticiper acme", "valide " + acme + "/", "accueil"}, true, false, "",
+                 effetsAccueil()},
+        Parcours{"refusee_montree_avec_l_accueil",
+                 {"anticiper acme", "valide " + acme + "/", "accueil", "valide about:blank"},
+                 true,
+                 false,
+                 "",
+                 [] {
+                   ixo::Effets e;
+                   e.visible = true;
+                   return e;
+                 }()},
         Parcours{"echap_deja_revenu",
                  {"naviguer acme", "valide " + acme + "/page", "accueil", "revenir", "revenir"},
                  false,
@@ -198,6 +311,26 @@ TEST(VuePrincipale, EtatDuRepartiteur) {
   v.afficherAccueil();
   EXPECT_TRUE(v.etat("about:blank").documentAccueil);
   EXPECT_TRUE(v.etat("about:blank").retour);
+}
+
+// Chargée d’avance, la page ne poste rien : même une méthode de tout document principal, même
+// quand le moteur nomme la vue principale et son cadre.
+TEST(VuePrincipale, RienDeLaPageChargeeDAvance) {
+  ixo::VuePrincipale v;
+  v.anticiper(acme + "/");
+  v.documentValide(acme + "/", false);
+  const auto methodes = ixo::methodesPage();
+  const auto imprimer = std::find_if(methodes.begin(), methodes.end(), [](auto& m) { return m.nom == "imprimer"; });
+  ASSERT_NE(imprimer, methodes.end());
+  ixo::Expediteur e;
+  e.identifie = true;
+  e.origine = ixo::origineDocument(acme + "/");
+  ixo::messageJS message;
+  EXPECT_TRUE(v.etat(acme + "/").anticipation);
+  EXPECT_FALSE(ixo::autorise(*imprimer, v.etat(acme + "/"), e, message));
+  v.confirmer("acme", acme + "/");
+  EXPECT_FALSE(v.etat(acme + "/").anticipation);
+  EXPECT_TRUE(ixo::autorise(*imprimer, v.etat(acme + "/"), e, message));
 }
 
 }  // namespace

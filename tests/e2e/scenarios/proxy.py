@@ -67,14 +67,15 @@ def DEROULER(m):
                 return None
         return m.attendre(essai, 40, "« " + nom + " » tapé sur l'accueil")
 
-    # 1. Au démarrage : l'instance retenue, vérifiée par le proxy, puis chargée par le moteur à
-    # travers lui. Le proxy tarde à répondre : rien ne se montre avant sa réponse.
+    # 1. Au démarrage : l'instance retenue, vérifiée par le proxy, et chargée d'avance par le
+    # moteur à travers lui. Le proxy tarde à répondre à la vérification : rien ne se montre avant.
     proxy.retardIxo = 3
     m.ixo.lancer()
     m.attendre(lambda: any(a.startswith("ixo/") for _, a in proxy.enAttente), 15, "la vérification au proxy")
     time.sleep(1.5)
     montrees = m.ecran.fenetres("^ixo")
-    m.verifier(not montrees and not proxy.vues(m.hote_acme), f"aucune fenêtre avant la réponse du proxy ({montrees})")
+    m.verifier(not montrees and not proxy.vues(m.hote_acme, ixo=True),
+               f"aucune fenêtre avant la réponse du proxy à la vérification ({montrees})")
     f = m.fenetre(m.titre_acme, delai=30)
     proxy.retardIxo = 0
     verif = proxy.vues(m.hote_acme, ixo=True)

@@ -43,6 +43,7 @@ struct Vue : ObjetSim {
   // qui meurt en sort.
   id suivante = nullptr;    // nextKeyView
   id precedente = nullptr;  // previousKeyView, posée par le setNextKeyView: de l’autre
+  bool cachee = false;      // hidden : ni dessinée, ni dans la boucle du clavier
   ~Vue();
 };
 

@@ -97,6 +97,11 @@ void setContentView(id self, SEL, id vue) {
   f->vueContenu = vue;
   if (vue) rattacherFenetre(vue, self);
 }
+// https://developer.apple.com/documentation/appkit/nsview/ishidden : une vue cachée n’est pas
+// dessinée et ne prend pas le clavier.
+void setVueCachee(id self, SEL, BOOL oui) { comme<Vue>(self)->cachee = oui; }
+BOOL isVueCachee(id self, SEL) { return comme<Vue>(self)->cachee ? YES : NO; }
+
 // ---- La boucle des vues au clavier
 // https://developer.apple.com/documentation/appkit/nsview/nextkeyview
 // « You can assign a view to this property to make that view the next view in the loop » ; la
@@ -115,7 +120,7 @@ id previousKeyView(id self, SEL) { return comme<Vue>(self)->precedente; }
 // Ce qui peut prendre le clavier ici : un bouton (l’accès complet au clavier du système
 // ouvert) et la vue web ; « AppKit ignores hidden views » — ici, celles d’un accessoire caché.
 bool valideAuClavier(id vue) {
-  if (dansAccessoireCache(vue)) return false;
+  if (static_cast<Vue*>(vue)->cachee || dansAccessoireCache(vue)) return false;
   Class web = objc_getClass("WKWebView");
   return estSorteDe(vue, classeInterne("NSButton")) || (web && estSorteDe(vue, web));
 }
@@ -267,6 +272,8 @@ void enregistrerFenetres() {
       .instance<&removeFromSuperview>("removeFromSuperview")
       .instance<&superview>("superview")
       .instance<&setTranslatesAutoresizingMask>("setTranslatesAutoresizingMaskIntoConstraints:")
+      .instance<&setVueCachee>("setHidden:")
+      .instance<&isVueCachee>("isHidden")
       .instance<&setNextKeyView>("setNextKeyView:")
       .instance<&nextKeyView>("nextKeyView")
       .instance<&previousKeyView>("previousKeyView")
