@@ -23,7 +23,7 @@ ElementMenu sep() {
 // Recherche dans la page : l’action part par la chaîne des répondeurs, donc vers la vue de
 // la fenêtre au premier plan, fenêtres surgissantes comprises.
 ElementMenu rechercher(std::string titre, std::string_view touche, std::uint64_t masque, long etiquette) {
-  ElementMenu e{std::move(titre), "performTextFinderAction:", touche, masque, Cible::aucune};
+  ElementMenu e{std::move(titre), "performTextFinderAction:", touche, masque, Destinataire::aucune};
   e.etiquette = etiquette;
   return e;
 }
@@ -31,14 +31,14 @@ ElementMenu rechercher(std::string titre, std::string_view touche, std::uint64_t
 // Les éléments des applications du système, avec leurs actions : celles du texte, que la vue
 // web reçoit en premier répondeur ; la vérification pendant la frappe y est cochée d’office.
 ElementMenu orthographe() {
-  ElementMenu e{"Orthographe et grammaire", actionOrthographe, "", 0, Cible::aucune};
+  ElementMenu e{"Orthographe et grammaire", actionOrthographe, "", 0, Destinataire::aucune};
   e.sousMenu = {
-      {"Afficher l\u2019orthographe et la grammaire", "showGuessPanel:", ":", cmd, Cible::aucune},
-      {"Vérifier le document maintenant", "checkSpelling:", ";", cmd, Cible::aucune},
+      {"Afficher l\u2019orthographe et la grammaire", "showGuessPanel:", ":", cmd, Destinataire::aucune},
+      {"Vérifier le document maintenant", "checkSpelling:", ";", cmd, Destinataire::aucune},
       sep(),
-      {"Vérifier l\u2019orthographe lors de la frappe", "toggleContinuousSpellChecking:", "", 0, Cible::aucune},
-      {"Vérifier la grammaire avec l\u2019orthographe", "toggleGrammarChecking:", "", 0, Cible::aucune},
-      {"Corriger l\u2019orthographe automatiquement", "toggleAutomaticSpellingCorrection:", "", 0, Cible::aucune},
+      {"Vérifier l\u2019orthographe lors de la frappe", "toggleContinuousSpellChecking:", "", 0, Destinataire::aucune},
+      {"Vérifier la grammaire avec l\u2019orthographe", "toggleGrammarChecking:", "", 0, Destinataire::aucune},
+      {"Corriger l\u2019orthographe automatiquement", "toggleAutomaticSpellingCorrection:", "", 0, Destinataire::aucune},
   };
   return e;
 }
@@ -47,29 +47,29 @@ std::vector<Menu> construire() {
   return {
       {"ixo",
        {
-           {"À propos d\u2019ixo", "orderFrontStandardAboutPanel:", "", 0, Cible::aucune},
+           {"À propos d\u2019ixo", "orderFrontStandardAboutPanel:", "", 0, Destinataire::aucune},
            sep(),
-           {"Changer d\u2019instance\u2026", "changerInstance:", "e", cmdMaj, Cible::delegue},
-           {std::string(titreNotificationsSansInstance), actionNotificationsInstance, "", 0, Cible::delegue},
+           {"Changer d\u2019instance\u2026", "changerInstance:", "e", cmdMaj, Destinataire::delegue},
+           {std::string(titreNotificationsSansInstance), actionNotificationsInstance, "", 0, Destinataire::delegue},
            sep(),
-           {"Imprimer\u2026", "imprimer:", "p", cmd, Cible::delegue},
+           {"Imprimer\u2026", "imprimer:", "p", cmd, Destinataire::delegue},
            sep(),
-           {"Masquer ixo", "hide:", "h", cmd, Cible::aucune},
-           {"Masquer les autres", "hideOtherApplications:", "h", cmdOpt, Cible::aucune},
-           {"Tout afficher", "unhideAllApplications:", "", 0, Cible::aucune},
+           {"Masquer ixo", "hide:", "h", cmd, Destinataire::aucune},
+           {"Masquer les autres", "hideOtherApplications:", "h", cmdOpt, Destinataire::aucune},
+           {"Tout afficher", "unhideAllApplications:", "", 0, Destinataire::aucune},
            sep(),
-           {"Quitter ixo", "terminate:", "q", cmd, Cible::aucune},
+           {"Quitter ixo", "terminate:", "q", cmd, Destinataire::aucune},
        }},
       {"Édition",
        {
-           {"Annuler", "undo:", "z", cmd, Cible::aucune},
-           {"Rétablir", "redo:", "z", cmdMaj, Cible::aucune},
+           {"Annuler", "undo:", "z", cmd, Destinataire::aucune},
+           {"Rétablir", "redo:", "z", cmdMaj, Destinataire::aucune},
            sep(),
-           {"Couper", "cut:", "x", cmd, Cible::aucune},
-           {"Copier", "copy:", "c", cmd, Cible::aucune},
-           {"Coller", "paste:", "v", cmd, Cible::aucune},
-           {"Coller et adapter le style", "pasteAsPlainText:", "v", cmdOptMaj, Cible::aucune},
-           {"Tout sélectionner", "selectAll:", "a", cmd, Cible::aucune},
+           {"Couper", "cut:", "x", cmd, Destinataire::aucune},
+           {"Copier", "copy:", "c", cmd, Destinataire::aucune},
+           {"Coller", "paste:", "v", cmd, Destinataire::aucune},
+           {"Coller et adapter le style", "pasteAsPlainText:", "v", cmdOptMaj, Destinataire::aucune},
+           {"Tout sélectionner", "selectAll:", "a", cmd, Destinataire::aucune},
            sep(),
            rechercher("Rechercher\u2026", "f", cmd, rechercheAfficher),
            rechercher("Rechercher le suivant", "g", cmd, rechercheSuivant),
@@ -77,35 +77,35 @@ std::vector<Menu> construire() {
            sep(),
            orthographe(),
            sep(),
-           {"Emoji et symboles", "orderFrontCharacterPalette:", " ", cmdCtrl, Cible::aucune},
+           {"Emoji et symboles", "orderFrontCharacterPalette:", " ", cmdCtrl, Destinataire::aucune},
        }},
       {"Présentation",
        {
-           {"Recharger la page", "reload:", "r", cmd, Cible::vue},
+           {"Recharger la page", "reload:", "r", cmd, Destinataire::vue},
            sep(),
-           {"Taille réelle", "zoomReel:", "0", cmd, Cible::delegue},
-           {"Agrandir", "zoomAvant:", "+", cmd, Cible::delegue},
-           {"Réduire", "zoomArriere:", "-", cmd, Cible::delegue},
+           {"Taille réelle", "zoomReel:", "0", cmd, Destinataire::delegue},
+           {"Agrandir", "zoomAvant:", "+", cmd, Destinataire::delegue},
+           {"Réduire", "zoomArriere:", "-", cmd, Destinataire::delegue},
            sep(),
-           {"Page précédente", "goBack:", "[", cmd, Cible::vue},
-           {"Page suivante", "goForward:", "]", cmd, Cible::vue},
+           {"Page précédente", "goBack:", "[", cmd, Destinataire::vue},
+           {"Page suivante", "goForward:", "]", cmd, Destinataire::vue},
            sep(),
-           {"Plein écran", "toggleFullScreen:", "f", cmdCtrl, Cible::aucune},
+           {"Plein écran", "toggleFullScreen:", "f", cmdCtrl, Destinataire::aucune},
        }},
       {"Fenêtre",
        {
-           {"Placer dans le Dock", "performMiniaturize:", "m", cmd, Cible::aucune},
-           {"Réduire/agrandir", "performZoom:", "", 0, Cible::aucune},
+           {"Placer dans le Dock", "performMiniaturize:", "m", cmd, Destinataire::aucune},
+           {"Réduire/agrandir", "performZoom:", "", 0, Destinataire::aucune},
            sep(),
            // Sous-menu rempli par chaque coquille à mesure des téléchargements.
-           {"Téléchargements", actionListeTelechargements, "", 0, Cible::aucune},
+           {"Téléchargements", actionListeTelechargements, "", 0, Destinataire::aucune},
            sep(),
-           {"Fermer", "performClose:", "w", cmd, Cible::aucune},
+           {"Fermer", "performClose:", "w", cmd, Destinataire::aucune},
        }},
       {"Aide",
        {
-           {"Aide d\u2019ixo", "aide:", "?", cmd, Cible::delegue},
-           {"Site " + std::string(domaineService), "site:", "", 0, Cible::delegue},
+           {"Aide d\u2019ixo", "aide:", "?", cmd, Destinataire::delegue},
+           {"Site " + std::string(domaineService), "site:", "", 0, Destinataire::delegue},
        }},
   };
 }

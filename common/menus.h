@@ -13,14 +13,14 @@ inline constexpr std::uint64_t masqueOption = 0x80000;
 inline constexpr std::uint64_t masqueCommande = 0x100000;
 
 // Destinataire d'une action : la chaîne des répondeurs, le délégué, ou la vue principale.
-enum class Cible { aucune, delegue, vue };
+enum class Destinataire { aucune, delegue, vue };
 
 struct ElementMenu {
   std::string titre;        // vide pour un séparateur
   std::string_view action;  // nom du sélecteur, vide sans action
   std::string_view touche;  // un caractère, vide sans raccourci
   std::uint64_t masque = 0; // 0 : laisser le masque par défaut
-  Cible cible = Cible::aucune;
+  Destinataire cible = Destinataire::aucune;
   bool separateur = false;
   // L’étiquette (tag) de l’élément : l’action la lit pour savoir ce qu’on lui demande
   // (performTextFinderAction: : 1 barre de recherche, 2 suivant, 3 précédent).

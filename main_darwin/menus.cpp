@@ -29,11 +29,11 @@ id menu(std::string_view titre, const std::vector<id>& elements) {
 id sep() { return msg<id>(classe("NSMenuItem"), "separatorItem"); }
 
 namespace {
-id cibleDe(Cible c) {
+id cibleDe(Destinataire c) {
   switch (c) {
-    case Cible::delegue: return delegue;
-    case Cible::vue: return vue;
-    case Cible::aucune: break;
+    case Destinataire::delegue: return delegue;
+    case Destinataire::vue: return vue;
+    case Destinataire::aucune: break;
   }
   return nil;
 }

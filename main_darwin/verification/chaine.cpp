@@ -64,13 +64,13 @@ void verifierActionsMenus(bool actionsDeLaPage) {
       const std::string action(e.action);
       const SEL s = sel(action);
       const std::string quoi = "action " + action + " (« " + e.titre + " »)";
-      if (e.cible != Cible::aucune) {
+      if (e.cible != Destinataire::aucune) {
         // Une cible : la vue principale ou le délégué, et rien d’autre ne la reçoit.
-        Class c = e.cible == Cible::vue ? classe("WKWebView") : delegueC;
+        Class c = e.cible == Destinataire::vue ? classe("WKWebView") : delegueC;
         if (vrai(c, "instancesRespondToSelector:", s))
           ++trouvees;
         else
-          noter(false, quoi, std::string("sa cible, ") + (e.cible == Cible::vue ? "WKWebView" : "le délégué") +
+          noter(false, quoi, std::string("sa cible, ") + (e.cible == Destinataire::vue ? "WKWebView" : "le délégué") +
                                  ", n’y répond pas");
         continue;
       }

@@ -112,7 +112,7 @@ TEST_F(Menus, LaBarreTraduitLaTable) {
           << ou;
       // Sans masque envoyé, l’élément garde celui d’AppKit, Commande.
       EXPECT_EQ(e->masque, t.masque ? t.masque : 0x100000u) << ou;
-      const id cible = t.cible == ixo::Cible::delegue ? ixo::delegue : t.cible == ixo::Cible::vue ? ixo::vue : nil;
+      const id cible = t.cible == ixo::Destinataire::delegue ? ixo::delegue : t.cible == ixo::Destinataire::vue ? ixo::vue : nil;
       EXPECT_EQ(e->cible, s(cible)) << ou;
       EXPECT_EQ(e->etiquette, t.etiquette) << ou;
     }

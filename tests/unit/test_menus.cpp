@@ -12,7 +12,7 @@
 
 namespace {
 
-using ixo::Cible;
+using ixo::Destinataire;
 
 // Ce que la personne obtient d'un raccourci, écrit d'après ce qui lui est promis et non
 // d'après la table : la touche, ses modificateurs (bits d'AppKit : Majuscule 0x20000,
@@ -24,7 +24,7 @@ struct Raccourci {
   const char* touche;
   std::uint64_t masque;
   const char* action;
-  Cible cible;
+  Destinataire cible;
   long etiquette = 0;
 };
 
@@ -50,37 +50,37 @@ INSTANTIATE_TEST_SUITE_P(
     Barre, RaccourcisPromis,
     ::testing::Values(
         // L'accueil affiche ce raccourci pour changer d'instance, depuis n'importe quelle fenêtre.
-        Raccourci{"changer_instance", "e", cmd | maj, "changerInstance:", Cible::delegue},
-        Raccourci{"imprimer", "p", cmd, "imprimer:", Cible::delegue},
-        Raccourci{"masquer", "h", cmd, "hide:", Cible::aucune},
-        Raccourci{"masquer_les_autres", "h", cmd | opt, "hideOtherApplications:", Cible::aucune},
-        Raccourci{"quitter", "q", cmd, "terminate:", Cible::aucune},
-        Raccourci{"annuler", "z", cmd, "undo:", Cible::aucune},
-        Raccourci{"retablir", "z", cmd | maj, "redo:", Cible::aucune},
-        Raccourci{"couper", "x", cmd, "cut:", Cible::aucune},
-        Raccourci{"copier", "c", cmd, "copy:", Cible::aucune},
-        Raccourci{"coller", "v", cmd, "paste:", Cible::aucune},
-        Raccourci{"coller_sans_style", "v", cmd | opt | maj, "pasteAsPlainText:", Cible::aucune},
-        Raccourci{"tout_selectionner", "a", cmd, "selectAll:", Cible::aucune},
+        Raccourci{"changer_instance", "e", cmd | maj, "changerInstance:", Destinataire::delegue},
+        Raccourci{"imprimer", "p", cmd, "imprimer:", Destinataire::delegue},
+        Raccourci{"masquer", "h", cmd, "hide:", Destinataire::aucune},
+        Raccourci{"masquer_les_autres", "h", cmd | opt, "hideOtherApplications:", Destinataire::aucune},
+        Raccourci{"quitter", "q", cmd, "terminate:", Destinataire::aucune},
+        Raccourci{"annuler", "z", cmd, "undo:", Destinataire::aucune},
+        Raccourci{"retablir", "z", cmd | maj, "redo:", Destinataire::aucune},
+        Raccourci{"couper", "x", cmd, "cut:", Destinataire::aucune},
+        Raccourci{"copier", "c", cmd, "copy:", Destinataire::aucune},
+        Raccourci{"coller", "v", cmd, "paste:", Destinataire::aucune},
+        Raccourci{"coller_sans_style", "v", cmd | opt | maj, "pasteAsPlainText:", Destinataire::aucune},
+        Raccourci{"tout_selectionner", "a", cmd, "selectAll:", Destinataire::aucune},
         // La recherche suit la fenêtre au premier plan : pas de cible, une étiquette par geste.
-        Raccourci{"rechercher", "f", cmd, "performTextFinderAction:", Cible::aucune, 1},
-        Raccourci{"rechercher_suivant", "g", cmd, "performTextFinderAction:", Cible::aucune, 2},
-        Raccourci{"rechercher_precedent", "g", cmd | maj, "performTextFinderAction:", Cible::aucune, 3},
-        Raccourci{"emoji", " ", cmd | ctrl, "orderFrontCharacterPalette:", Cible::aucune},
+        Raccourci{"rechercher", "f", cmd, "performTextFinderAction:", Destinataire::aucune, 1},
+        Raccourci{"rechercher_suivant", "g", cmd, "performTextFinderAction:", Destinataire::aucune, 2},
+        Raccourci{"rechercher_precedent", "g", cmd | maj, "performTextFinderAction:", Destinataire::aucune, 3},
+        Raccourci{"emoji", " ", cmd | ctrl, "orderFrontCharacterPalette:", Destinataire::aucune},
         // Orthographe et grammaire, comme dans les applications du système.
-        Raccourci{"orthographe_et_grammaire", ":", cmd, "showGuessPanel:", Cible::aucune},
-        Raccourci{"verifier_le_document", ";", cmd, "checkSpelling:", Cible::aucune},
+        Raccourci{"orthographe_et_grammaire", ":", cmd, "showGuessPanel:", Destinataire::aucune},
+        Raccourci{"verifier_le_document", ";", cmd, "checkSpelling:", Destinataire::aucune},
         // Recharger et l'historique vont à la vue principale, quelle que soit la fenêtre devant.
-        Raccourci{"recharger", "r", cmd, "reload:", Cible::vue},
-        Raccourci{"taille_reelle", "0", cmd, "zoomReel:", Cible::delegue},
-        Raccourci{"agrandir", "+", cmd, "zoomAvant:", Cible::delegue},
-        Raccourci{"reduire", "-", cmd, "zoomArriere:", Cible::delegue},
-        Raccourci{"page_precedente", "[", cmd, "goBack:", Cible::vue},
-        Raccourci{"page_suivante", "]", cmd, "goForward:", Cible::vue},
-        Raccourci{"plein_ecran", "f", cmd | ctrl, "toggleFullScreen:", Cible::aucune},
-        Raccourci{"placer_dans_le_dock", "m", cmd, "performMiniaturize:", Cible::aucune},
-        Raccourci{"fermer", "w", cmd, "performClose:", Cible::aucune},
-        Raccourci{"aide", "?", cmd, "aide:", Cible::delegue}),
+        Raccourci{"recharger", "r", cmd, "reload:", Destinataire::vue},
+        Raccourci{"taille_reelle", "0", cmd, "zoomReel:", Destinataire::delegue},
+        Raccourci{"agrandir", "+", cmd, "zoomAvant:", Destinataire::delegue},
+        Raccourci{"reduire", "-", cmd, "zoomArriere:", Destinataire::delegue},
+        Raccourci{"page_precedente", "[", cmd, "goBack:", Destinataire::vue},
+        Raccourci{"page_suivante", "]", cmd, "goForward:", Destinataire::vue},
+        Raccourci{"plein_ecran", "f", cmd | ctrl, "toggleFullScreen:", Destinataire::aucune},
+        Raccourci{"placer_dans_le_dock", "m", cmd, "performMiniaturize:", Destinataire::aucune},
+        Raccourci{"fermer", "w", cmd, "performClose:", Destinataire::aucune},
+        Raccourci{"aide", "?", cmd, "aide:", Destinataire::delegue}),
     [](const ::testing::TestParamInfo<Raccourci>& i) { return std::string(i.param.nom); });
 
 // Les cinq menus, dans l'ordre de la barre, et ce que chacun a sans raccourci.
@@ -91,16 +91,16 @@ TEST(Menus, MenusEtElementsSansRaccourci) {
   struct SansTouche {
     std::string titre;
     const char* action;
-    Cible cible;
+    Destinataire cible;
   };
   const SansTouche attendus[] = {
-      {"À propos d\u2019ixo", "orderFrontStandardAboutPanel:", Cible::aucune},
-      {"Notifications", "notificationsInstance:", Cible::delegue},
-      {"Tout afficher", "unhideAllApplications:", Cible::aucune},
-      {"Réduire/agrandir", "performZoom:", Cible::aucune},
-      {"Téléchargements", "listeTelechargements", Cible::aucune},
-      {"Orthographe et grammaire", "menuOrthographe", Cible::aucune},
-      {"Site " + std::string(ixo::domaineService), "site:", Cible::delegue},
+      {"À propos d\u2019ixo", "orderFrontStandardAboutPanel:", Destinataire::aucune},
+      {"Notifications", "notificationsInstance:", Destinataire::delegue},
+      {"Tout afficher", "unhideAllApplications:", Destinataire::aucune},
+      {"Réduire/agrandir", "performZoom:", Destinataire::aucune},
+      {"Téléchargements", "listeTelechargements", Destinataire::aucune},
+      {"Orthographe et grammaire", "menuOrthographe", Destinataire::aucune},
+      {"Site " + std::string(ixo::domaineService), "site:", Destinataire::delegue},
   };
   std::vector<std::string> sansTouche;
   for (const auto& m : ixo::barreMenus())
