@@ -82,7 +82,11 @@ struct DossierBanc {
     setenv("XDG_CONFIG_HOME", chemin.c_str(), 1);
     ixo::choisirConvention(ixo::Convention::linux);
   }
-  ~DossierBanc() { std::filesystem::remove_all(chemin); }
+  ~DossierBanc() {
+    // config.json s’écrit sur son propre fil : qu’il ait fini avant de retirer le dossier.
+    ixo::attendreEcritures();
+    std::filesystem::remove_all(chemin);
+  }
 };
 
 void lireReglages(benchmark::State& etat) {

@@ -136,7 +136,6 @@ void demarrer_cb(GApplication*, gpointer) {
   connecterImpression(ucm);
   WebKitSettings* reglages = reglagesVues(logiciel);
   suivreApparence();
-  activerOrthographe();
 
   suivreClignotement(appli);  // avant la première fenêtre
   const TailleFenetre taille = lireTaille(fichierTaille());
@@ -147,6 +146,12 @@ void demarrer_cb(GApplication*, gpointer) {
   g_signal_connect(fenetre, "close-request", G_CALLBACK(fermeture_cb), nullptr);
   vue = nouvelleVuePrincipale(session, ucm, reglages);
   preparerOuverture(session, maj);
+  // Les dictionnaires se chargent en une trentaine de millisecondes : après le départ de la page,
+  // pendant que le réseau et le processus web travaillent, la boucle libre.
+  g_idle_add_full(G_PRIORITY_LOW, [](gpointer) -> gboolean {
+    activerOrthographe();
+    return G_SOURCE_REMOVE;
+  }, nullptr, nullptr);
   gtk_window_set_child(fenetre, habiller(vue, true));
   surveillerReseau();
   construireMenus();

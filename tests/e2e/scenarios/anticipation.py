@@ -91,6 +91,11 @@ def DEROULER(m):
     m.verifier(len(m.requetes(m.hote_acme, "/")) == charges + 1,
                f"chargée une seule fois ({len(m.requetes(m.hote_acme, '/')) - charges})")
     m.verifier(m.ecran.titre(f) == m.titre_acme, "le titre de l'instance, pas celui que la page s'est donné")
+    # Les dictionnaires, chargés après le départ de la page : le français et l'anglais.
+    langues = m.attendre(lambda: next((l for l in m.journal().splitlines() if "orthographe : " in l), None), 10,
+                         "l'orthographe activée")
+    m.verifier("fr" in langues.split("orthographe : ")[1] and "en" in langues.split("orthographe : ")[1],
+               f"l'orthographe en français et en anglais ({langues.split('orthographe : ')[1]})")
     m.ecran.capture(f, os.path.join(sortie, "e2e-anticipation-acceptee.png"))
     m.ixo.arreter()
     proxy.arreter()
