@@ -96,7 +96,9 @@ void majBandeau(id vueWeb) {
   auto it = bandeaux.find(vueWeb);
   if (it == bandeaux.end()) return;
   const Elements& e = it->second;
-  const auto b = pageIxo(vueWeb) ? std::nullopt : bandeauPour(origineVue(vueWeb), etatPrincipal().instance());
+  // La page chargée d’avance n’est encore de personne : rien d’elle, pas même son hôte.
+  const auto b = pageIxo(vueWeb) || anticipee(vueWeb) ? std::nullopt
+                                                      : bandeauPour(origineVue(vueWeb), etatPrincipal().instance());
   if (b) {
     msg<void>(e.cadenas, "setImage:", symbole(b->chiffre));
     // Le cadenas dit la sécurité de la page, pas seulement son image.

@@ -133,7 +133,9 @@ GtkWidget* habiller(WebKitWebView* v, bool principale) {
 void majBandeau(WebKitWebView* v) {
   auto it = bandeaux.find(v);
   if (it == bandeaux.end()) return;
-  const std::optional<Bandeau> b = pageIxo(v) ? std::nullopt : bandeauPour(origineVue(v), etatPrincipal().instance());
+  // La page chargée d'avance n'est encore de personne : rien d'elle, pas même son hôte.
+  const std::optional<Bandeau> b =
+      pageIxo(v) || anticipee(v) ? std::nullopt : bandeauPour(origineVue(v), etatPrincipal().instance());
   const Elements& e = it->second;
   if (b) {
     g_autofree char* avant = g_markup_escape_text(std::string(b->avant()).c_str(), -1);

@@ -398,12 +398,14 @@ TEST_F(Lancement, RefuseeLaPageDAvanceNeFaitRien) {
                                       EXPECT_TRUE(sim::impressionsLancees().empty());
                                       EXPECT_TRUE(sim::alertesMontrees().empty());
                                       EXPECT_TRUE(ixo::fenetresPopup.empty());
+                                      EXPECT_FALSE(sim::bandeau(s(ixo::fenetre)).visible) << "ni son hôte";
                                       b.liberer();
                                       attendreFenetre();
                                     },
                                     [&] {
                                       EXPECT_TRUE(fenetreMontree());
                                       EXPECT_TRUE(cachee()) << "cachée jusqu’à l’accueil validé";
+                                      EXPECT_FALSE(sim::bandeau(s(ixo::fenetre)).visible);
                                       sim::validerNavigation(s(ixo::vue));
                                       EXPECT_FALSE(cachee());
                                     }}),
