@@ -91,6 +91,8 @@ LectureAdmin decoderReglagesAdmin(std::string_view texte, std::string_view sourc
     return ecarter("plus de " + std::to_string(tailleReglagesAdminMax) + " octets");
   if (profondeurJson(texte, profondeurReglagesAdminMax) > profondeurReglagesAdminMax)
     return ecarter("plus de " + std::to_string(profondeurReglagesAdminMax) + " niveaux imbriqués");
+  // Le lecteur JSON prend un octet nul pour la fin du texte : ce qui suivrait passerait inaperçu.
+  if (texte.find('\0') != std::string_view::npos) return ecarter("ce n’est pas du JSON valide");
   NombresC enC;  // le lecteur JSON lit les nombres avec strtod
   const auto borne = bornerNombres(texte);
   const auto json = nlohmann::ordered_json::parse(borne ? std::string_view(*borne) : texte, nullptr, false);

@@ -186,6 +186,9 @@ void installerChercheurProxys(const char* chemin) {
   // Mode 9 de macOS, comme les cadres ; la bibliothèque n’est jamais déchargée.
   void* b = dlopen(chemin, RTLD_LAZY | RTLD_GLOBAL);
   if (!b) return;
+  // Déjà lu par ce processus (un second lancement de la même coquille, ixo-verifier) : le même
+  // cadre, gardé tel quel ; une recherche en cours s’en sert peut-être encore.
+  if (cadre) return (void)remplacerChercheurProxys(chercherProxys);
   auto* c = new CFNetwork;
   if (!prendre(b, "CFNetworkCopySystemProxySettings", c->copierReglages) ||
       !prendre(b, "CFNetworkCopyProxiesForURL", c->copierProxys) ||

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <set>
+#include <vector>
 
 #include "common/accueil.h"
 #include "common/demarrage.h"
@@ -353,8 +355,9 @@ struct Barriere {
   }
 };
 Barriere& barriereNeuve() {
-  auto* b = new Barriere;
-  return *b;
+  // Gardées jusqu’à la fin du processus, et atteignables : ce n’est pas une fuite.
+  static auto* toutes = new std::vector<std::unique_ptr<Barriere>>;
+  return *toutes->emplace_back(std::make_unique<Barriere>());
 }
 ixo::Resolveur resolveurRetenu(Barriere& b, std::set<std::string> existants) {
   return [&b, existants](const std::string& hote) {

@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
 // des longueurs limites.
 TEST(EstNomInstanceOracle, CommeLeMotif) {
   const std::regex motif("^[a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?$");
-  const std::string alphabet("az09-.A_ \0\x80\xff/", 15);
+  constexpr char lettres[] = "az09-.A_ \0\x80\xff/";
+  const std::string alphabet(lettres, sizeof lettres - 1);  // le NUL du milieu compris
   std::vector<std::string> textes{""};
   for (size_t debut = 0, longueur = 1; longueur <= 3; ++longueur) {
     const size_t fin = textes.size();
