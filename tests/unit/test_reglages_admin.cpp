@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {ligne("ce n’est pas du JSON valide, réglages ignorés")}},
         CasFichier{"vide", "", rien, {ligne("ce n’est pas du JSON valide, réglages ignorés")}},
         // Trouvé par le fuzzing : après un octet nul, le lecteur JSON ne voyait plus rien.
-        CasFichier{"octet_nul_puis_autre_chose", std::string("{}\0{\"instance\":\"acme\"}", 19), rien,
+        CasFichier{"octet_nul_puis_autre_chose", std::string("{}\0{\"instance\":\"acme\"}", 22), rien,
                    {ligne("ce n’est pas du JSON valide, réglages ignorés")}},
         CasFichier{"utf8_invalide", "{\"instance\":\"ac\xff\"}", rien,
                    {ligne("ce n’est pas du JSON valide, réglages ignorés")}},
