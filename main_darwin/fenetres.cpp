@@ -70,6 +70,8 @@ void appliquer(const Effets& e) {
   // l’accueil qui la remplace.
   if (e.visible == true) {
     msg<void>(vue, "setHidden:", NO);
+    // Cachée, elle n’avait pas pu prendre le clavier : la page le reçoit dès qu’elle se montre.
+    msg<BOOL>(fenetre, "makeFirstResponder:", vue);
     // Ce qui suit l’instance du document, que l’acceptation vient de nommer.
     majBandeau(vue);
     badgeDuTitre();

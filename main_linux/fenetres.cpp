@@ -159,6 +159,8 @@ void appliquer(const Effets& e) {
   // l’accueil qui la remplace.
   if (e.visible == true) {
     gtk_widget_set_visible(GTK_WIDGET(vue), TRUE);
+    // Cachée, elle n'avait pas pu prendre le clavier : la page le reçoit dès qu'elle se montre.
+    gtk_widget_grab_focus(GTK_WIDGET(vue));
     // Ce qui suit l'instance du document, que l'acceptation vient de nommer.
     majBandeau(vue);
     majMenuNotifications();

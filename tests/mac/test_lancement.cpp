@@ -440,6 +440,7 @@ TEST_F(Lancement, AccepteeLaPageDAvanceMontreeSansSecondChargement) {
                                     [&] {
                                       EXPECT_TRUE(fenetreMontree());
                                       EXPECT_FALSE(cachee());
+                                      EXPECT_EQ(msg<id>(ixo::fenetre, "firstResponder"), ixo::vue) << "le clavier";
                                     }}),
             EXIT_SUCCESS);
   ixo::remplacerResolveur(precedent);

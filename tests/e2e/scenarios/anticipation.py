@@ -21,6 +21,7 @@ try { window.print(); } catch (e) {}
 try { window.open('https://autre.test/fenetre', '_blank', 'width=400,height=300'); } catch (e) {}
 try { alert("Une alerte de la page d'avance"); } catch (e) {}
 fetch('/fini?' + Date.now());
+document.addEventListener('keydown', function (e) { fetch('/touche?' + e.key); });
 </script></body></html>"""
 
 etat = {}
@@ -87,6 +88,10 @@ def DEROULER(m):
     m.ixo.lancer()
     pendant_la_verification(fini)
     f = m.fenetre(m.titre_acme, delai=20)
+    # Le clavier va à la page, sans clic : la vue cachée au départ l'a reçu en se montrant.
+    m.ecran.focaliser(f)
+    m.ecran.touches("x")
+    m.verifier(m.observer(lambda: m.requetes(m.hote_acme, "/touche?x"), 10), "une touche frappée va à la page")
     m.attendre(lambda: "chargé d'avance" in m.texte_page(f), 20, "la page chargée d'avance, montrée")
     m.verifier(len(m.requetes(m.hote_acme, "/")) == charges + 1,
                f"chargée une seule fois ({len(m.requetes(m.hote_acme, '/')) - charges})")
