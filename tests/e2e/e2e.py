@@ -487,11 +487,12 @@ def scenarios_disponibles():
 
 
 def charger_scenario(nom):
-    import importlib.util
+    import types
     chemin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios", nom + ".py")
-    spec = importlib.util.spec_from_file_location("scenario_" + nom, chemin)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = types.ModuleType("scenario_" + nom)
+    module.__file__ = chemin
+    with open(chemin, encoding="utf-8") as f:
+        exec(compile(f.read(), chemin, "exec"), module.__dict__)
     return module
 
 

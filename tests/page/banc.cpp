@@ -192,6 +192,19 @@ void Vue::relacher() {
   retenus_.clear();
 }
 
+bool Vue::poser() {
+  return executer(R"(
+    await document.fonts.ready;
+    await Promise.all(document.getAnimations().filter(a => a.effect.getTiming().iterations !== Infinity)
+                                              .map(a => a.finished));
+    return true;)") == true;
+}
+
+bool Vue::capturerPosee(const std::string& chemin) {
+  const char* image = "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))); return true;";
+  return poser() && executer(image) == true && capturer(chemin);
+}
+
 bool Vue::capturer(const std::string& chemin) {
   struct Capture {
     bool fini = false;

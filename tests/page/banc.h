@@ -54,6 +54,10 @@ class Vue {
 
   // Capture de ce que montre la vue, en PNG.
   bool capturer(const std::string& chemin);
+  // La page posée : police chargée, fondus finis (les animations sans fin exceptées).
+  bool poser();
+  // Posée, l'image à jour, puis capturée.
+  bool capturerPosee(const std::string& chemin);
 
   // De vraies touches du clavier (noms de xdotool : « Tab », « shift+Tab »), la fenêtre de la
   // vue ayant le clavier ; faux si l'écran ne les a pas prises.

@@ -33,16 +33,7 @@ class AccueilAdmin : public ::testing::Test {
     ASSERT_TRUE(banc::tourner([&] { return vue.messages.size() > avant; }));
     vue.executer("await null;");
   }
-  void capturer(const std::string& nom) {
-    ASSERT_EQ(vue.executer(R"(
-      await document.fonts.ready;
-      await Promise.all(document.getAnimations().filter(a => a.effect.getTiming().iterations !== Infinity)
-                                                .map(a => a.finished));
-      await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-      return true;)"),
-              true);
-    EXPECT_TRUE(vue.capturer("captures/" + nom + ".png")) << nom;
-  }
+  void capturer(const std::string& nom) { EXPECT_TRUE(vue.capturerPosee("captures/" + nom + ".png")) << nom; }
   // Ce que l’utilisateur voit et peut faire.
   json etatPage() {
     return vue.executer(R"(

@@ -36,17 +36,7 @@ class Accueil : public ::testing::Test {
   void valider() { vue.executer("document.getElementById('f').requestSubmit();"); }  // touche Entrée
   void cliquerOuvrir() { vue.executer("document.getElementById('b').click();"); }
 
-  // La page posée : police chargée, fondu d'entrée fini, image à jour.
-  void capturer(const std::string& nom) {
-    ASSERT_EQ(vue.executer(R"(
-      await document.fonts.ready;
-      await Promise.all(document.getAnimations().filter(a => a.effect.getTiming().iterations !== Infinity)
-                                                .map(a => a.finished));
-      await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-      return true;)"),
-              true);
-    EXPECT_TRUE(vue.capturer("captures/" + nom + ".png")) << nom;
-  }
+  void capturer(const std::string& nom) { EXPECT_TRUE(vue.capturerPosee("captures/" + nom + ".png")) << nom; }
 
   json etatPage() {
     return vue.executer(R"(

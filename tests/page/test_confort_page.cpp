@@ -92,17 +92,7 @@ class PagesIxo : public ::testing::Test {
     }
   }
 
-  // La page posée : police chargée, fondus finis, image à jour.
-  void capturer(const std::string& nom) {
-    ASSERT_EQ(vue.executer(R"(
-      await document.fonts.ready;
-      await Promise.all(document.getAnimations().filter(a => a.effect.getTiming().iterations !== Infinity)
-                                                .map(a => a.finished));
-      await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-      return true;)"),
-              true);
-    EXPECT_TRUE(vue.capturer("captures/" + nom + ".png")) << nom;
-  }
+  void capturer(const std::string& nom) { EXPECT_TRUE(vue.capturerPosee("captures/" + nom + ".png")) << nom; }
 
   bool sombreVu() { return vue.executer("return matchMedia('(prefers-color-scheme: dark)').matches;") == true; }
 
@@ -255,9 +245,7 @@ class Accessibilite : public PagesIxo, public ::testing::WithParamInterface<Cas>
       return nullptr;
     }
     // La page posée : l'entrée de la carte, en fondu, mêlerait ses couleurs au fond.
-    vue.executer(R"(await document.fonts.ready;
-      await Promise.all(document.getAnimations().filter(a => a.effect.getTiming().iterations !== Infinity)
-                                                .map(a => a.finished));)");
+    EXPECT_TRUE(vue.poser());
     vue.evaluer(axe);
     EXPECT_TRUE(vue.attendre("window.axe && axe.run", 10));
     // Les minuteurs de la page sont ceux de l'horloge du banc : on la fait avancer, en rendant
@@ -342,9 +330,7 @@ TEST_P(Focus, VisibleAChaqueTab) {
   const CasFocus& c = GetParam();
   banc::apparence(c.sombre);
   montrer(c.page);
-  vue.executer(R"(await document.fonts.ready;
-    await Promise.all(document.getAnimations().filter(a => a.effect.getTiming().iterations !== Infinity)
-                                              .map(a => a.finished));)");
+  ASSERT_TRUE(vue.poser());
   const std::string lire = std::string(contraste) + R"(
     const el = document.activeElement;
     const nom = el === document.body ? 'body' : el.id || el.className || el.textContent.trim() || el.localName;

@@ -33,16 +33,7 @@ class PageErreurVue : public ::testing::Test {
                focus: document.activeElement && document.activeElement.id, document: document.title };)");
   }
 
-  void capturer(const std::string& nom) {
-    ASSERT_EQ(vue.executer(R"(
-      await document.fonts.ready;
-      await Promise.all(document.getAnimations().filter(a => a.effect.getTiming().iterations !== Infinity)
-                                                .map(a => a.finished));
-      await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));
-      return true;)"),
-              true);
-    EXPECT_TRUE(vue.capturer("captures/" + nom + ".png")) << nom;
-  }
+  void capturer(const std::string& nom) { EXPECT_TRUE(vue.capturerPosee("captures/" + nom + ".png")) << nom; }
 
   banc::Vue vue;
 };

@@ -99,13 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false,
                  "",
-                 [] {
-                   ixo::Effets e;
-                   e.zoom = "acme";
-                   e.titre = titreAcme;
-                   e.adresse = acme + "/";
-                   return e;
-                 }()},
+                 ixo::Effets{.zoom = "acme", .titre = titreAcme, .adresse = acme + "/"}},
         Parcours{"document_de_l_instance", {"naviguer acme", "valide " + acme + "/page"}, false, false, "",
                  titre(titreAcme, acme)},
         Parcours{"une_autre_instance", {"naviguer acme", "valide https://evil." + D + "/"}, false, false, "",
@@ -155,22 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false,
                  acme + "/page",
-                 [] {
-                   ixo::Effets e;
-                   e.zoom = "acme";
-                   e.titre = titreAcme;
-                   e.retourA = acme + "/page";
-                   return e;
-                 }()},
+                 ixo::Effets{.zoom = "acme", .titre = titreAcme, .retourA = acme + "/page"}},
         Parcours{"echap_sans_page_laissee", {"accueil", "revenir"}, true, false, "", ixo::Effets{}},
         // Chargée d’avance pendant la vérification du démarrage : cachée, sans titre ni secret.
         Parcours{"anticiper_cache_et_charge", {"anticiper acme"}, false, false, "",
-                 [] {
-                   ixo::Effets e;
-                   e.visible = false;
-                   e.adresse = acme + "/";
-                   return e;
-                 }()},
+                 ixo::Effets{.adresse = acme + "/", .visible = false}},
         Parcours{"anticipe_valide_ne_compte_pas", {"anticiper acme", "valide " + acme + "/"}, false, false, "",
                  ixo::Effets{}},
         Parcours{"confirmee_apres_le_document",
@@ -178,26 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false,
                  "",
-                 [] {
-                   ixo::Effets e;
-                   e.zoom = "acme";
-                   e.titre = titreAcme;
-                   e.secretPour = acme;
-                   e.visible = true;
-                   return e;
-                 }()},
+                 ixo::Effets{.zoom = "acme", .titre = titreAcme, .secretPour = acme, .visible = true}},
         Parcours{"confirmee_avant_le_document",
                  {"anticiper acme", "confirmer acme"},
                  false,
                  false,
                  "",
-                 [] {
-                   ixo::Effets e;
-                   e.zoom = "acme";
-                   e.titre = titreAcme;
-                   e.visible = true;
-                   return e;
-                 }()},
+                 ixo::Effets{.zoom = "acme", .titre = titreAcme, .visible = true}},
         Parcours{"confirmee_puis_le_document", {"anticiper acme", "confirmer acme", "valide " + acme + "/"}, false,
                  false, "", titre(titreAcme, acme)},
         Parcours{"confirmee_sur_le_fournisseur_d_identite",
@@ -205,13 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false,
                  "",
-                 [] {
-                   ixo::Effets e;
-                   e.zoom = "acme";
-                   e.titre = "ixo \xE2\x80\x94 login.autre.test";
-                   e.visible = true;
-                   return e;
-                 }()},
+                 ixo::Effets{.zoom = "acme", .titre = "ixo \xE2\x80\x94 login.autre.test", .visible = true}},
         // Un chargement d’avance qui a échoué, ou une autre adresse : rechargée, encore cachée ;
         // le document qui vient la montre.
         Parcours{"confirmee_apres_un_echec",
@@ -219,35 +183,19 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false,
                  "",
-                 [] {
-                   ixo::Effets e;
-                   e.zoom = "acme";
-                   e.titre = titreAcme;
-                   e.adresse = acme + "/";
-                   return e;
-                 }()},
+                 ixo::Effets{.zoom = "acme", .titre = titreAcme, .adresse = acme + "/"}},
         Parcours{"rechargee_montree_par_son_document",
                  {"anticiper acme", "echec_anticipe", "confirmer acme", "valide " + acme + "/"},
                  false,
                  false,
                  "",
-                 [] {
-                   ixo::Effets e = titre(titreAcme, acme);
-                   e.visible = true;
-                   return e;
-                 }()},
+                 ixo::Effets{.titre = titreAcme, .secretPour = acme, .visible = true}},
         Parcours{"confirmee_a_une_autre_adresse",
                  {"anticiper acme", "valide " + acme + "/", "confirmer acme " + acme + "/x"},
                  false,
                  false,
                  "",
-                 [] {
-                   ixo::Effets e;
-                   e.zoom = "acme";
-                   e.titre = titreAcme;
-                   e.adresse = acme + "/x";
-                   return e;
-                 }()},
+                 ixo::Effets{.zoom = "acme", .titre = titreAcme, .adresse = acme + "/x"}},
         // La vérification dit non : l’accueil, la vue cachée jusqu’à ce qu’il soit validé, et
         // la page d’avance jamais retenue pour Échap.
         Parcours{"refusee_l_accueil", {"anticiper acme", "valide " + acme + "/", "accueil"}, true, false, "",
@@ -257,11 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  false,
                  "",
-                 [] {
-                   ixo::Effets e;
-                   e.visible = true;
-                   return e;
-                 }()},
+                 ixo::Effets{.visible = true}},
         Parcours{"echap_deja_revenu",
                  {"naviguer acme", "valide " + acme + "/page", "accueil", "revenir", "revenir"},
                  false,
