@@ -545,6 +545,18 @@ class Monde:
         return [r for r in Serveur.requetes if r[0] == hote and (chemin is None or r[1] == chemin)
                 and (debut is None or r[1].startswith(debut))]
 
+    # -- ce que la plupart des scénarios font d'abord
+    def retenir_acme(self):
+        """acme déjà ouverte une fois : le démarrage l'ouvre d'elle-même, sans question."""
+        self.ecrire(os.path.join(self.reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+
+    def lancer_sur_acme(self):
+        """ixo lancé ; sa fenêtre, une fois la page de l'instance chargée."""
+        self.ixo.lancer()
+        f = self.fenetre(self.titre_acme)
+        self.attendre(lambda: self.requetes(self.hote_acme, debut="/chargee?"), 15, "page de l'instance chargée")
+        return f
+
     # -- l'écran
     def fenetre(self, titre, delai=20):
         return attendre(lambda: next((f for f in self.ecran.fenetres("^ixo") if self.ecran.titre(f) == titre),

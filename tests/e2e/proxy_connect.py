@@ -122,3 +122,9 @@ class ProxyConnect:
                 p.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+
+
+def sans_noms_du_service(arguments, domaine):
+    """Les arguments de dnsmasq sans les noms du service : « --local » les fait répondre NXDOMAIN,
+    seul le proxy les connaît."""
+    return [a for a in arguments if not (a.startswith("--host-record=") and ("." + domaine + ",") in a)]

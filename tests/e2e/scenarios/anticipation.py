@@ -9,7 +9,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from proxy_connect import ProxyConnect  # noqa: E402
+from proxy_connect import ProxyConnect, sans_noms_du_service  # noqa: E402
 
 PAGE = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Page d'avance</title></head>
 <body><p>Tableau de bord chargé d'avance.</p><script>
@@ -27,9 +27,7 @@ document.addEventListener('keydown', function (e) { fetch('/touche?' + e.key); }
 etat = {}
 
 
-def DNSMASQ(arguments, domaine):
-    # Seul le proxy connaît les noms du service.
-    return [a for a in arguments if not (a.startswith("--host-record=") and ("." + domaine + ",") in a)]
+DNSMASQ = sans_noms_du_service
 
 
 def PREPARER(m):

@@ -7,15 +7,13 @@ import time
 
 
 def PREPARER(m):
-    m.ecrire(os.path.join(m.reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+    m.retenir_acme()
 
 
 def DEROULER(m):
     e2e = sys.modules["__main__"]
     ecran = m.ecran
-    m.ixo.lancer()
-    f = m.fenetre(m.titre_acme)
-    m.attendre(lambda: m.requetes(m.hote_acme, debut="/chargee?"), 15, "page de l'instance chargée")
+    f = m.lancer_sur_acme()
 
     def page_deux():
         return (lambda t: t if "Contenu de la page deux." in t else None)(m.texte_page(f))

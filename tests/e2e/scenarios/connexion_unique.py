@@ -1,19 +1,16 @@
 """Une connexion par un fournisseur d'identité (autre.test pose son cookie et renvoie d'une
 redirection HTTP vers l'instance), dans la fenêtre principale puis dans une fenêtre
 surgissante : rien n'est bloqué, le retour arrive sur l'instance."""
-import os
 import time
 
 
 def PREPARER(m):
-    m.ecrire(os.path.join(m.reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+    m.retenir_acme()
 
 
 def DEROULER(m):
     ecran = m.ecran
-    m.ixo.lancer()
-    f = m.fenetre(m.titre_acme)
-    m.attendre(lambda: m.requetes(m.hote_acme, debut="/chargee?"), 15, "page de l'instance chargée")
+    f = m.lancer_sur_acme()
 
     m.touche(f, "g")
     m.attendre(lambda: m.requetes(m.hote_acme, "/?sso=principale"), 15, "retour du fournisseur d'identité")

@@ -1,20 +1,17 @@
 """Les dialogues de la page : confirm() dans une boîte « ixo » (OK donne vrai, Échap faux), et le
 choix d'un fichier par le dialogue du bureau, dont la page reçoit le fichier choisi."""
-import os
 import subprocess
 import time
 import urllib.parse
 
 
 def PREPARER(m):
-    m.ecrire(os.path.join(m.reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+    m.retenir_acme()
 
 
 def DEROULER(m):
     ecran = m.ecran
-    m.ixo.lancer()
-    f = m.fenetre(m.titre_acme)
-    m.attendre(lambda: m.requetes(m.hote_acme, debut="/chargee?"), 15, "page de l'instance chargée")
+    f = m.lancer_sur_acme()
 
     for touche, attendu in (("Return", "true"), ("Escape", "false")):
         m.touche(f, "c")

@@ -1,18 +1,15 @@
 """Ctrl+P : la boîte d'impression du bureau, annulée par Échap ; window.print() de la page
 ouvre la même. La page ne peut en rouvrir une qu'après trois secondes."""
-import os
 import time
 
 
 def PREPARER(m):
-    m.ecrire(os.path.join(m.reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+    m.retenir_acme()
 
 
 def DEROULER(m):
     ecran = m.ecran
-    m.ixo.lancer()
-    f = m.fenetre(m.titre_acme)
-    m.attendre(lambda: m.requetes(m.hote_acme, debut="/chargee?"), 15, "page de l'instance chargée")
+    f = m.lancer_sur_acme()
 
     def boite_impression():
         return (ecran.fenetres("^(Print|Imprimer)$") or [None])[0]

@@ -7,7 +7,7 @@ import time
 
 
 def PREPARER(m):
-    m.ecrire(os.path.join(m.reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+    m.retenir_acme()
 
 
 def DEROULER(m):

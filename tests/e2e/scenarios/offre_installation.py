@@ -10,7 +10,7 @@ import time
 
 
 def PREPARER(m):
-    m.ecrire(os.path.join(m.reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+    m.retenir_acme()
     # Le monde pose le marqueur : l'offre est ce qu'on regarde ici.
     os.remove(os.path.join(m.reglages, "ne-pas-installer"))
 

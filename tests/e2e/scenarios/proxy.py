@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from proxy_connect import ProxyConnect  # noqa: E402
+from proxy_connect import ProxyConnect, sans_noms_du_service  # noqa: E402
 
 PAGE_EVIL = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Evil</title></head>
 <body><p>Une autre instance.</p></body></html>"""
@@ -18,9 +18,7 @@ PAGE_EVIL = """<!doctype html><html lang="fr"><head><meta charset="utf-8"><title
 etat = {}
 
 
-def DNSMASQ(arguments, domaine):
-    # Les noms du service disparaissent du DNS : « --local » les fait répondre NXDOMAIN.
-    return [a for a in arguments if not (a.startswith("--host-record=") and ("." + domaine + ",") in a)]
+DNSMASQ = sans_noms_du_service
 
 
 def PREPARER(m):

@@ -6,14 +6,12 @@ import time
 
 
 def PREPARER(m):
-    m.ecrire(os.path.join(m.reglages, "config.json"), '{"last":"acme","recents":["acme"]}')
+    m.retenir_acme()
 
 
 def DEROULER(m):
     ecran = m.ecran
-    m.ixo.lancer()
-    f = m.fenetre(m.titre_acme)
-    m.attendre(lambda: m.requetes(m.hote_acme, debut="/chargee?"), 15, "page de l'instance chargée")
+    f = m.lancer_sur_acme()
     m.touche(f, "ctrl+f")
     time.sleep(0.5)
     ecran.taper("trimestre")
