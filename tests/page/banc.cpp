@@ -24,7 +24,15 @@ void initialiser() {
   // Ni bus d'accessibilité ni bus de session sous Xvfb : autant ne pas les chercher.
   setenv("GTK_A11Y", "none", 1);
   setenv("NO_AT_BRIDGE", "1", 1);
-  gtk_init();
+  // L'écran partagé par les tests refuse parfois une connexion quand beaucoup s'ouvrent à la
+  // fois : quelques essais avant de conclure qu'il n'y en a pas.
+  if (gtk_init_check()) return;
+  for (int essai = 0; essai < 30 && !gdk_display_get_default(); ++essai) {
+    g_usleep(100 * 1000);
+    if (GdkDisplay* ecran = gdk_display_open(nullptr))
+      gdk_display_manager_set_default_display(gdk_display_manager_get(), ecran);
+  }
+  if (!gdk_display_get_default()) g_error("aucun écran : %s", g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "DISPLAY absent");
 }
 
 bool ecranPrive() { return essais::ecranPrive(); }
